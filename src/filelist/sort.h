@@ -1,0 +1,16 @@
+// Sorting the found-file table by name, size or date, by directory or across directories.
+#pragma once
+
+#include <cstddef>
+
+#include "filelist/record.h"
+
+struct SortOptions {
+    int SortMode = 0;   // 0 no sort, 1 name, 2 size, 3 date
+    int SortOrder = 1;  // 1 ascending, -1 descending, 0 never sort
+    int SortDir = 0;    // 0 directory first, 1 across directories
+};
+
+// Sorts the first count slots in place; emptied slots go last. Does nothing when count is 0,
+// SortOrder is 0 or SortMode is 0. Not stable.
+void SortFoundFiles(FoundFileTable& table, std::size_t count, const SortOptions& options);

@@ -1,0 +1,24 @@
+// The user's date and time conventions, the [intl] values of the design, taken from the
+// locale's LC_TIME. Tests put values of their own in place.
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct IntlSettings {
+    int iDate = 0;        // 0 month-day-year, 1 day-month-year, 2 year-month-day
+    char sDate = '/';     // date separator
+    int iTime = 0;        // 1: 24-hour clock
+    char sTime = ':';     // time separator
+    std::string s1159 = "AM";
+    std::string s2359 = "PM";
+};
+
+// The values of the user's locale (LC_TIME), or the override when one is set.
+const IntlSettings& CurrentIntl();
+// Replaces the locale's values until called with nullopt.
+void SetIntlOverride(std::optional<IntlSettings> intl);
+// The values for a date format such as "%m/%d/%y", a time format such as "%I:%M:%S %p" and
+// the AM and PM strings; exposed so that the derivation can be tested for any locale.
+IntlSettings IntlFromFormats(const std::string& dateFormat, const std::string& timeFormat,
+                             const std::string& am, const std::string& pm);

@@ -1,0 +1,68 @@
+// The interfaces through which the engine talks to whoever runs it (the main window, the
+// command-line tool, a test): a search host for the long search operation, and a width
+// measure for shortening texts to a control. The engine calls them on the caller's thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Measures text as a control would draw it; a host without one passes none, and texts are
+// then never shortened.
+class WidthMeasure {
+public:
+    virtual ~WidthMeasure() = default;
+    virtual int TextWidth(const std::string& text) const = 0;  // in the control's units
+    virtual int AvailableWidth() const = 0;                     // client width of the control
+    virtual int AverageCharWidth() const = 0;                   // at least 1
+};
+
+// What a finished search sums up (the Find Results dialog).
+struct FindResults {
+    int FoundTotal = 0;
+    int DirectoriesWithHits = 0;
+    int DirectoriesSearched = 0;
+    int DeepestLevel = 0;
+    std::uint64_t TotalBytes = 0;
+};
+
+// The icon and buttons of a message box, as the design names them.
+enum class BoxIcon { None, Exclamation, Stop, Question, Information };
+
+// Shows the common error box (caption "Vaskor", exclamation icon, OK) and waits for the user.
+class ErrorReporter {
+public:
+    virtual ~ErrorReporter() = default;
+    virtual void ReportError(const std::string& text) = 0;
+};
+
+class SearchHost : public ErrorReporter {
+public:
+
+    // Called once per directory entry. Returns true when the user asked to stop (Esc, a
+    // request to quit, SIGINT); the run then unwinds and lists what it found so far.
+    virtual bool PollAbort() = 0;
+
+    // The status line text ("Searching ..."), already shortened to the status line.
+    virtual void ShowStatus(const std::string& text) = 0;
+    // The width of the status line, or nullptr when texts need no shortening.
+    virtual const WidthMeasure* StatusMeasure() const { return nullptr; }
+
+    // A message box with the given icon and an OK button. Waits for the user.
+    virtual void ShowMessage(const std::string& text, BoxIcon icon) = 0;
+    // The warning beep.
+    virtual void Beep() = 0;
+
+    // The Sub-Directory Level question before a further pattern. Returns the depth limit for
+    // the next pattern (0, -2 or a level) or -1 for Cancel; sets useForRest when the user
+    // asked not to be asked again in this run.
+    virtual int AskSubDirectoryLevel(int depthMode, unsigned depthLevel, bool& useForRest) = 0;
+    // "Bad path %s\nspecified! Continue?" with Yes and No. Returns true for Yes.
+    virtual bool AskContinueAfterBadPath(const std::string& text) = 0;
+
+    // Around a run: the wait cursor, "Type Esc to abort." in the prompt field and the File
+    // Info List's drawing switched off; EndRun undoes all of it.
+    virtual void BeginRun() {}
+    virtual void EndRun() {}
+    // After a run that ended without error: the Find Results summary.
+    virtual void ShowFindResults(const FindResults&) {}
+};

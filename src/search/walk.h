@@ -1,0 +1,58 @@
+// The search run: the patterns of the list taken one by one, each walking its directory and
+// sub-directories down to the depth limit, every file that passes the name, exclude, date and
+// content tests recorded in the found-file table; then the sort and the File Info List.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "filelist/listline.h"
+#include "filelist/record.h"
+#include "filelist/sort.h"
+#include "search/criteria.h"
+#include "search/host.h"
+#include "search/scanner.h"
+
+struct SearchCounters {
+    int DirectoriesSearched = 0;
+    int DirectoriesWithHits = 0;
+    int CurrentDepth = 0;
+    int DeepestLevel = 0;
+    std::uint64_t TotalBytes = 0;
+    int FoundTotal = 0;
+};
+
+struct RunState {
+    bool SearchAborted = false;
+    int LevelQuery = 0;  // 0 start, 1 ask before the next pattern, 2 never ask again
+    bool DuplicateCheck = false;
+};
+
+// Everything one search works on. The host, the list and the measures belong to the caller.
+struct SearchSession {
+    SearchCriteria Criteria;
+    PatternReader Patterns;
+    SearchCounters Counters;
+    RunState Run;
+    FoundFileTable Table;
+    SortOptions Sort;
+    Scanner Scan;
+
+    SearchHost* Host = nullptr;              // required
+    FileInfoList* List = nullptr;            // nullptr: nothing is listed
+    const WidthMeasure* ListMeasure = nullptr;
+};
+
+enum class RunOutcome { Listed, Abandoned, OutOfMemory };
+
+// Runs the whole search from the first pattern that GatherCriteria took. Listed: the run ended
+// (also when stopped by the user) and its results were listed and summed up; Abandoned: the
+// user cancelled, nothing listed, the table emptied; OutOfMemory: a record could not be made.
+RunOutcome RunSearch(SearchSession& session, const std::string& firstDirectory,
+                     const std::string& firstPattern);
+
+// Walks directory and its sub-directories down to depthLimit (0 the directory only, n levels,
+// negative all). Returns the number of files recorded there and below, or -1 when a record
+// could not be made.
+int WalkDirectory(SearchSession& session, const std::string& directory, int depthLimit,
+                  const std::string& filePattern);

@@ -1,0 +1,33 @@
+// A temporary directory tree for tests: files, directories, links and dates made on demand,
+// removed with everything in it when the fixture goes.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+class TempTree {
+public:
+    TempTree();
+    ~TempTree();
+    TempTree(const TempTree&) = delete;
+    TempTree& operator=(const TempTree&) = delete;
+
+    const std::string& Root() const { return m_root; }
+    std::string Path(const std::string& relative) const;
+
+    // Writes content to relative, making the directories above it. Returns the full path.
+    std::string Write(const std::string& relative, const std::string& content = "");
+    std::string Mkdir(const std::string& relative);
+    std::string Symlink(const std::string& target, const std::string& relative);
+    std::string Fifo(const std::string& relative);
+    // Sets the last-write time of relative to the given local date and time.
+    void SetTime(const std::string& relative, int year, int month, int day, int hour = 12,
+                 int minute = 0, int second = 0);
+    void Chmod(const std::string& relative, unsigned mode);
+
+private:
+    std::string m_root;
+};
+
+// The whole content of a file, or "" when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
