@@ -89,15 +89,16 @@ int AddLineListEntry(Scanner& scanner, std::string_view chunk, std::size_t offse
         Report(scanner, "Line List full!");
         return 0;
     }
-    std::size_t pos = offset;
     // An occurrence that begins with the line feed ending the line before belongs to the
-    // line after it: it is entered as if it began one byte later.
+    // line after it: it is entered as if it began one byte later. Counting through that line
+    // feed gives its line, and its line start is the byte after it.
+    std::size_t pos = offset;
     if (chunk[pos] == '\n' && pos + 1 < chunk.size()) {
         ++pos;
         length = std::max<std::int64_t>(length - 1, 0);
     }
     const std::size_t lineStart =
-        AdvanceLineCount(chunk, scanner.LineMark, pos, scanner.LineNumber);
+        AdvanceLineCount(chunk, scanner.LineMark, offset, scanner.LineNumber);
     scanner.LineMark = lineStart;
     const auto column = static_cast<std::int64_t>(pos - lineStart);
     const std::size_t limit = limits::LineLengthLimit;
