@@ -40,8 +40,11 @@ FoundFileTable MakeTable(const std::vector<Row>& rows) {
 // "dir/name" per slot, "-" for an empty one.
 std::vector<std::string> Order(const FoundFileTable& table) {
     std::vector<std::string> out;
-    for (const auto& slot : table.Slots)
-        out.push_back(slot ? slot->Directory + "/" + slot->FileName : "-");
+    for (const auto& slot : table.Slots) {
+        std::string line = slot ? slot->Directory : "-";
+        if (slot) line.append("/").append(slot->FileName);
+        out.push_back(line);
+    }
     return out;
 }
 
