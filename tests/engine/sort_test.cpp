@@ -94,10 +94,10 @@ TEST(SortFoundFiles, NothingMovesWithoutSortModeOrOrder) {
     EXPECT_EQ(Order(table), unsorted);
 }
 
-FoundFileRecord Named(const char* directory, const char* name) {
+FoundFileRecord Named(std::string directory, std::string name) {
     FoundFileRecord r;
-    r.Directory = directory;
-    r.FileName = name;
+    r.Directory = std::move(directory);
+    r.FileName = std::move(name);
     return r;
 }
 
