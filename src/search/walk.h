@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "filelist/listline.h"
 #include "filelist/record.h"
@@ -26,6 +27,7 @@ struct RunState {
     bool SearchAborted = false;
     int LevelQuery = 0;  // 0 start, 1 ask before the next pattern, 2 never ask again
     bool DuplicateCheck = false;
+    std::vector<std::string> PseudoMounts;  // directories never entered: proc, sysfs, ...
 };
 
 // Everything one search works on. The host, the list and the measures belong to the caller.
@@ -38,8 +40,8 @@ struct SearchSession {
     SortOptions Sort;
     Scanner Scan;
 
-    SearchHost* Host = nullptr;              // required
-    FileInfoList* List = nullptr;            // nullptr: nothing is listed
+    SearchHost* Host = nullptr;    // required
+    FileInfoList* List = nullptr;  // nullptr: nothing is listed
     const WidthMeasure* ListMeasure = nullptr;
 };
 
