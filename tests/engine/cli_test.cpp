@@ -110,3 +110,22 @@ TEST(VaskorFind, MaxFilesLimitsTheTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VaskorFind, ReadsItsSettingsButNeverWritesThem) {
+    TempTree tree;
+    tree.Write("a.md");
+    tree.Write("b.txt");
+    tree.Write("c.exe");
+    const std::string ini = "[Find]\nFilePattern=*.md\n[Options]\nEnableExcludeFiles=1\n";
+    TempTree config;
+    config.Write("vaskor/vaskor.ini", ini);
+    ToolRun run = RunFind("--paths", tree.Root(), "XDG_CONFIG_HOME='" + config.Root() + "'");
+    EXPECT_EQ(run.Out, tree.Path("a.md") + "\n");
+    run = RunFind("--paths '*.*'", tree.Root(), "XDG_CONFIG_HOME='" + config.Root() + "'");
+    EXPECT_EQ(run.Out.find("c.exe"), std::string::npos) << run.Out;
+    EXPECT_EQ(ReadWholeFile(config.Path("vaskor/vaskor.ini")), ini);
+}
+
+}  // namespace
