@@ -8,6 +8,7 @@
 #include "platform/filetime.h"
 #include "platform/mounts.h"
 #include "platform/paths.h"
+#include "search/scanpool.h"
 
 namespace {
 
@@ -36,47 +37,99 @@ bool IsPseudoMount(const SearchSession& session, const std::string& dir) {
     return std::find(mounts.begin(), mounts.end(), dir) != mounts.end();
 }
 
-// The file tests in the walk's order: name, exclude list, date, content. Returns 1 when the
-// file was recorded, 0 when it was not, -1 when no record could be made.
-int ExamineFile(SearchSession& session, DirReader& reader, const std::string& directory,
-                const std::string& name, const std::string& filePattern, int count) {
+// Records a file whose content test passed, in walk order. Returns false when no record
+// could be made ("Out of memory!" has been shown).
+bool Record(SearchSession& session, const std::string& directory, const FileEntryInfo& info) {
+    RunState& run = session.Run;
+    int count = AddFoundFile(session.Table, run.DuplicateCheck, directory, info,
+                             run.RecordedInDirectory, session.Counters.TotalBytes);
+    if (count < 0) {
+        session.Host->ReportError("Out of memory!");
+        run.Failed = true;
+        return false;
+    }
+    run.Recorded += count - run.RecordedInDirectory;
+    run.RecordedInDirectory = count;
+    return true;
+}
+
+// The end of a directory's files: it counts when a file was recorded in it.
+void FinishDirectory(SearchSession& session) {
+    if (session.Run.RecordedInDirectory > 0) ++session.Counters.DirectoriesWithHits;
+    session.Run.RecordedInDirectory = 0;
+}
+
+// Commits a job that a scanning thread finished, as the one-thread walk would have: a full
+// table, or a failure before it, means the file would not even have been scanned.
+void CommitJob(SearchSession& session, ScanJob& job) {
+    if (job.DirectoryEnd) {
+        FinishDirectory(session);
+        return;
+    }
+    if (session.Run.Failed || session.Table.Full()) return;
+    for (const std::string& message : job.Messages) session.Host->ReportError(message);
+    if (job.Count != 0) Record(session, job.Directory, job.Info);
+}
+
+// Commits the finished jobs at the front of the pool; with wait, also waits for the oldest
+// one while the pool holds more than it should.
+void CommitReady(SearchSession& session, bool drain) {
+    ScanPool& pool = *session.Run.Pool;
+    const std::size_t ahead = drain ? 0 : 64;
+    while (std::unique_ptr<ScanJob> job = pool.TakeOldest(pool.InFlight() > ahead))
+        CommitJob(session, *job);
+}
+
+// The file tests in the walk's order: name, exclude list, date, content. Returns false when
+// the walk must unwind because a record could not be made.
+bool ExamineFile(SearchSession& session, DirReader& reader, const std::string& directory,
+                 const std::string& name, const std::string& filePattern) {
     SearchCriteria& criteria = session.Criteria;
-    if (!MatchFileName(filePattern, name) || IsExcluded(criteria, name)) return 0;
+    if (!MatchFileName(filePattern, name) || IsExcluded(criteria, name)) return true;
     // A full table records nothing more, so the file need not even be examined.
-    if (session.Table.Full()) return 0;
+    if (session.Table.Full()) return true;
     FileEntryInfo info;
     std::time_t lastWrite = 0;
-    if (!reader.FileInfo(name, info.Size, lastWrite)) return 0;
+    if (!reader.FileInfo(name, info.Size, lastWrite)) return true;
     PackedDateTime packed = PackFileTime(lastWrite);
-    if (!FileDateInRange(packed.Date, criteria.DateFrom, criteria.DateTo)) return 0;
-
-    std::string path = JoinPath(directory, name);
-    ShowSearching(session, directory, path);
-    if (ScanFile(session.Scan, path, criteria.SearchText, criteria.TextOptions) == 0) return 0;
-
+    if (!FileDateInRange(packed.Date, criteria.DateFrom, criteria.DateTo)) return true;
     info.Name = name;
     info.Date = packed.Date;
     info.Time = packed.Time;
-    int added = AddFoundFile(session.Table, session.Run.DuplicateCheck, directory, info, count,
-                             session.Counters.TotalBytes);
-    if (added < 0) {
-        session.Host->ReportError("Out of memory!");
-        return -1;
+
+    std::string path = JoinPath(directory, name);
+    ShowSearching(session, directory, path);
+    if (ScanPool* pool = session.Run.Pool) {
+        auto job = std::make_unique<ScanJob>();
+        job->Directory = directory;
+        job->Path = std::move(path);
+        job->Info = std::move(info);
+        pool->Submit(std::move(job));
+        CommitReady(session, false);
+        return !session.Run.Failed;
     }
-    return added - count;
+    if (ScanFile(session.Scan, path, criteria.SearchText, criteria.TextOptions) == 0) return true;
+    return Record(session, directory, info);
 }
 
-}  // namespace
+void EndOfFiles(SearchSession& session) {
+    if (ScanPool* pool = session.Run.Pool) {
+        auto marker = std::make_unique<ScanJob>();
+        marker->DirectoryEnd = true;
+        pool->Submit(std::move(marker));
+    } else {
+        FinishDirectory(session);
+    }
+}
 
-int WalkDirectory(SearchSession& session, const std::string& directory, int depthLimit,
-                  const std::string& filePattern) {
+// The walk itself; the files it finds are recorded by the commits, possibly later.
+void WalkTree(SearchSession& session, const std::string& directory, int depthLimit,
+              const std::string& filePattern) {
     RunState& run = session.Run;
     SearchCounters& counters = session.Counters;
-    if (run.SearchAborted) return 0;
+    if (run.SearchAborted) return;
     ++counters.DirectoriesSearched;
-    int count = 0;
     std::vector<std::string> subDirectories;
-
     {
         // A pattern directory on a pseudo file system yields no entries: reads there can block.
         bool readable = counters.CurrentDepth > 0 || !IsPseudoFileSystem(directory);
@@ -85,33 +138,39 @@ int WalkDirectory(SearchSession& session, const std::string& directory, int dept
         while (reader.Next(entry)) {
             if (session.Host->PollAbort()) {
                 run.SearchAborted = true;
-                return count;
+                return;
             }
             if (entry.Kind == EntryKind::Directory) {
                 subDirectories.push_back(entry.Name);
                 continue;
             }
-            int recorded = ExamineFile(session, reader, directory, entry.Name, filePattern, count);
-            if (recorded < 0) return -1;
-            count += recorded;
-            if (run.SearchAborted) break;
+            if (!ExamineFile(session, reader, directory, entry.Name, filePattern)) return;
         }
     }
-    if (count > 0) ++counters.DirectoriesWithHits;
-    if (subDirectories.empty() || depthLimit == 0) return count;
+    EndOfFiles(session);
+    if (depthLimit == 0) return;
 
     for (const std::string& name : subDirectories) {
         std::string sub = JoinPath(directory, name);
         if (IsPseudoMount(session, sub)) continue;
         ++counters.CurrentDepth;
         counters.DeepestLevel = std::max(counters.DeepestLevel, counters.CurrentDepth);
-        int found = WalkDirectory(session, sub, depthLimit - 1, filePattern);
+        WalkTree(session, sub, depthLimit - 1, filePattern);
         --counters.CurrentDepth;
-        if (found < 0) return -1;
-        count += found;
-        if (run.SearchAborted) break;
+        if (run.Failed || run.SearchAborted) return;
     }
-    return count;
+}
+
+}  // namespace
+
+int WalkDirectory(SearchSession& session, const std::string& directory, int depthLimit,
+                  const std::string& filePattern) {
+    RunState& run = session.Run;
+    run.Recorded = 0;
+    run.RecordedInDirectory = 0;
+    WalkTree(session, directory, depthLimit, filePattern);
+    if (run.Pool) CommitReady(session, true);
+    return run.Failed ? -1 : run.Recorded;
 }
 
 namespace {
@@ -159,6 +218,17 @@ RunOutcome RunSearch(SearchSession& session, const std::string& firstDirectory,
         if (mount.Pseudo) run.PseudoMounts.push_back(mount.Path);
     session.Scan.Mode = ScanMode::Search;
     session.Scan.Errors = &host;
+    run.Failed = false;
+    // Threads pay only where files are opened and read.
+    std::unique_ptr<ScanPool> pool;
+    if (session.Jobs > 1 && !session.Criteria.SearchText.empty())
+        pool = std::make_unique<ScanPool>(session.Jobs, session.Criteria.SearchText,
+                                          session.Criteria.TextOptions);
+    run.Pool = pool.get();
+    struct PoolReset {
+        RunState& run;
+        ~PoolReset() { run.Pool = nullptr; }
+    } poolReset{run};
 
     std::string directory = firstDirectory;
     std::string pattern = firstPattern;
