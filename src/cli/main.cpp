@@ -91,7 +91,8 @@ enum LongOnly {
     OptResults,
     OptProgress,
     OptPositions,
-    OptVersion
+    OptVersion,
+    OptJobs
 };
 
 int UsageError(const char* what) {
@@ -229,6 +230,13 @@ int ParseCommandLine(int argc, char** argv, CliOptions& options) {
             case OptProgress:
                 options.Progress = true;
                 break;
+            case OptJobs: {
+                std::optional<std::size_t> jobs = ParseCount(optarg);
+                if (!jobs || *jobs == 0 || *jobs > 256)
+                    return UsageError("--jobs takes a number from 1 to 256");
+                options.Jobs = static_cast<int>(*jobs);
+                break;
+            }
             case 'l':
                 options.LinesFile = optarg;
                 break;
