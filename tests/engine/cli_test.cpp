@@ -129,3 +129,26 @@ TEST(VaskorFind, ReadsItsSettingsButNeverWritesThem) {
 }
 
 }  // namespace
+
+#include <csignal>
+
+#include "cli/cli_host.h"
+
+namespace {
+
+TEST(CliHost, InterruptStopsTheSearchAndQuestionsKeepItGoing) {
+    CliHost host(false);
+    CliHost::CatchInterrupt();
+    EXPECT_FALSE(host.PollAbort());
+    std::raise(SIGINT);
+    EXPECT_TRUE(host.PollAbort());
+    EXPECT_TRUE(CliHost::Interrupted());
+    bool rest = false;
+    EXPECT_EQ(host.AskSubDirectoryLevel(2, 7, rest), 7);
+    EXPECT_TRUE(rest);
+    EXPECT_EQ(host.AskSubDirectoryLevel(1, 7, rest), -2);
+    EXPECT_EQ(host.AskSubDirectoryLevel(0, 7, rest), 0);
+    EXPECT_FALSE(host.StatusDue());  // no terminal, no progress
+}
+
+}  // namespace
