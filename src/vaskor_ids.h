@@ -45,4 +45,13 @@ inline constexpr int CtlLevelNew = 733;
 inline constexpr int CtlLevelNewField = 734;
 inline constexpr int CtlLevelUseForRest = 735;
 
+// FileView Settings dialog: the viewer choices and when the dialog is shown before opening.
+inline constexpr int CtlViewerInternal = 400;
+inline constexpr int CtlViewerAssociated = 401;
+inline constexpr int CtlViewerNotepad = 402;
+inline constexpr int CtlViewerOther = 403;
+inline constexpr int CtlAskEveryTime = 405;
+inline constexpr int CtlAskTooLarge = 406;
+inline constexpr int CtlAskNever = 407;
+
 }  // namespace ids

@@ -10,7 +10,7 @@
 
 // The File Info List as the engine sees it: lines added at the end, each with its record.
 class FileInfoList {
-public:
+  public:
     virtual ~FileInfoList() = default;
     // Adds the line at the end with the record attached. Returns false when the list refused it.
     virtual bool AddLine(const std::string& line, FoundFileRecord* record) = 0;

@@ -16,7 +16,7 @@ struct FoundFileRecord {
     std::uint64_t Size = 0;
     std::uint16_t Date = 0;  // packed: day bits 0-4, month 5-8, years since 1980 9-15
     std::uint16_t Time = 0;  // packed: seconds/2 bits 0-4, minutes 5-10, hours 11-15
-    std::string TempName;   // temporary copy kept while replacing in all files
+    std::string TempName;    // temporary copy kept while replacing in all files
 };
 
 // What the directory listing tells about one file.

@@ -9,6 +9,8 @@ struct SortOptions {
     int SortMode = 0;   // 0 no sort, 1 name, 2 size, 3 date
     int SortOrder = 1;  // 1 ascending, -1 descending, 0 never sort
     int SortDir = 0;    // 0 directory first, 1 across directories
+
+    bool operator==(const SortOptions&) const = default;
 };
 
 // Sorts the first count slots in place; emptied slots go last. Does nothing when count is 0,

@@ -19,7 +19,7 @@ struct DirEntry {
 
 // Reads the entries of one directory in the order the file system gives them.
 class DirReader {
-public:
+  public:
     explicit DirReader(const std::string& dir);
     ~DirReader();
     DirReader(const DirReader&) = delete;
@@ -34,7 +34,7 @@ public:
     bool FileInfo(const std::string& name, std::uint64_t& size, std::time_t& lastWrite) const;
     int Fd() const;
 
-private:
+  private:
     DIR* m_dir = nullptr;
     std::string m_path;
 };

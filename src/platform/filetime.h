@@ -11,9 +11,21 @@ struct PackedDateTime {
 };
 
 PackedDateTime PackFileTime(std::time_t lastWrite);
-inline int PackedDay(std::uint16_t date) { return date & 0x1F; }
-inline int PackedMonth(std::uint16_t date) { return (date >> 5) & 0x0F; }
-inline int PackedYear(std::uint16_t date) { return 1980 + (date >> 9); }
-inline int PackedHours(std::uint16_t time) { return time >> 11; }
-inline int PackedMinutes(std::uint16_t time) { return (time >> 5) & 0x3F; }
-inline int PackedSeconds(std::uint16_t time) { return (time & 0x1F) * 2; }
+inline int PackedDay(std::uint16_t date) {
+    return date & 0x1F;
+}
+inline int PackedMonth(std::uint16_t date) {
+    return (date >> 5) & 0x0F;
+}
+inline int PackedYear(std::uint16_t date) {
+    return 1980 + (date >> 9);
+}
+inline int PackedHours(std::uint16_t time) {
+    return time >> 11;
+}
+inline int PackedMinutes(std::uint16_t time) {
+    return (time >> 5) & 0x3F;
+}
+inline int PackedSeconds(std::uint16_t time) {
+    return (time & 0x1F) * 2;
+}

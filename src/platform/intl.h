@@ -6,10 +6,10 @@
 #include <string>
 
 struct IntlSettings {
-    int iDate = 0;        // 0 month-day-year, 1 day-month-year, 2 year-month-day
-    char sDate = '/';     // date separator
-    int iTime = 0;        // 1: 24-hour clock
-    char sTime = ':';     // time separator
+    int iDate = 0;     // 0 month-day-year, 1 day-month-year, 2 year-month-day
+    char sDate = '/';  // date separator
+    int iTime = 0;     // 1: 24-hour clock
+    char sTime = ':';  // time separator
     std::string s1159 = "AM";
     std::string s2359 = "PM";
 };

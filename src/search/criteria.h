@@ -56,9 +56,9 @@ struct PatternReader {
 };
 
 struct NextPattern {
-    int Result = 0;          // 1 a pattern, 0 no further pattern, -1 a bad path
-    std::string Directory;   // full path of the pattern's directory (also for -1, when known)
-    std::string FilePattern; // base name and extension, completed by the default type
+    int Result = 0;           // 1 a pattern, 0 no further pattern, -1 a bad path
+    std::string Directory;    // full path of the pattern's directory (also for -1, when known)
+    std::string FilePattern;  // base name and extension, completed by the default type
 };
 
 // Starts over on list, or goes on after the pattern taken last when list is nullptr. Relative
@@ -72,7 +72,7 @@ int CheckDate(const SearchDate& date);
 struct ParsedDate {
     bool Readable = false;  // false when the text holds no separator
     SearchDate Date;
-    int Check = 0;          // CheckDate of Date
+    int Check = 0;  // CheckDate of Date
 };
 ParsedDate ParseDate(std::string_view text, const IntlSettings& intl);
 // 1 both valid and in order; 0 a date refused or the range reversed; -1 From unreadable or

@@ -9,11 +9,11 @@
 // Measures text as a control would draw it; a host without one passes none, and texts are
 // then never shortened.
 class WidthMeasure {
-public:
+  public:
     virtual ~WidthMeasure() = default;
     virtual int TextWidth(const std::string& text) const = 0;  // in the control's units
-    virtual int AvailableWidth() const = 0;                     // client width of the control
-    virtual int AverageCharWidth() const = 0;                   // at least 1
+    virtual int AvailableWidth() const = 0;                    // client width of the control
+    virtual int AverageCharWidth() const = 0;                  // at least 1
 };
 
 // What a finished search sums up (the Find Results dialog).
@@ -30,18 +30,20 @@ enum class BoxIcon { None, Exclamation, Stop, Question, Information };
 
 // Shows the common error box (caption "Vaskor", exclamation icon, OK) and waits for the user.
 class ErrorReporter {
-public:
+  public:
     virtual ~ErrorReporter() = default;
     virtual void ReportError(const std::string& text) = 0;
 };
 
 class SearchHost : public ErrorReporter {
-public:
-
+  public:
     // Called once per directory entry. Returns true when the user asked to stop (Esc, a
     // request to quit, SIGINT); the run then unwinds and lists what it found so far.
     virtual bool PollAbort() = 0;
 
+    // Whether a status text should be built and shown now; a host that redraws its status line
+    // only a few times a second says no in between, which saves building and measuring texts.
+    virtual bool StatusDue() { return true; }
     // The status line text ("Searching ..."), already shortened to the status line.
     virtual void ShowStatus(const std::string& text) = 0;
     // The width of the status line, or nullptr when texts need no shortening.

@@ -5,14 +5,14 @@
 
 namespace limits {
 
-inline constexpr std::size_t TextBufferSize = 61440;   // largest scanner chunk; editor limit
-inline constexpr std::size_t LineLengthLimit = 250;    // longest Line List entry
-inline constexpr std::size_t MaxFoundFiles = 1000;     // found-file table slots per search
+inline constexpr std::size_t TextBufferSize = 61440;  // largest scanner chunk; editor limit
+inline constexpr std::size_t LineLengthLimit = 250;   // longest Line List entry
+inline constexpr std::size_t MaxFoundFiles = 1000;    // found-file table slots per search
 inline constexpr std::size_t MaxLineListEntries = 1000;
 inline constexpr std::size_t SearchTextLimit = 127;
-inline constexpr std::size_t PatternListLimit = 255;   // File Name(s) box
-inline constexpr std::size_t DirectoryTextLimit = 255; // Directory box
-inline constexpr std::size_t DateTextLimit = 9;        // From and To boxes are read this far
+inline constexpr std::size_t PatternListLimit = 255;    // File Name(s) box
+inline constexpr std::size_t DirectoryTextLimit = 255;  // Directory box
+inline constexpr std::size_t DateTextLimit = 9;         // From and To boxes are read this far
 inline constexpr std::size_t ExcludeListMax = 32;
 inline constexpr std::size_t ExcludePatternMax = 31;
 inline constexpr std::size_t DefaultTypeMax = 12;

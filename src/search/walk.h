@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "filelist/listline.h"
 #include "filelist/record.h"
@@ -22,10 +23,17 @@ struct SearchCounters {
     int FoundTotal = 0;
 };
 
+class ScanPool;
+
 struct RunState {
     bool SearchAborted = false;
     int LevelQuery = 0;  // 0 start, 1 ask before the next pattern, 2 never ask again
     bool DuplicateCheck = false;
+    bool Failed = false;                    // a record could not be made
+    std::vector<std::string> PseudoMounts;  // directories never entered: proc, sysfs, ...
+    int RecordedInDirectory = 0;  // files recorded in the directory whose files are committed
+    int Recorded = 0;             // files recorded by the current pattern's walk
+    ScanPool* Pool = nullptr;     // the scanning threads, when the run has them
 };
 
 // Everything one search works on. The host, the list and the measures belong to the caller.
@@ -38,8 +46,10 @@ struct SearchSession {
     SortOptions Sort;
     Scanner Scan;
 
-    SearchHost* Host = nullptr;              // required
-    FileInfoList* List = nullptr;            // nullptr: nothing is listed
+    int Jobs = 1;  // scanning threads; the results are the same for any number
+
+    SearchHost* Host = nullptr;    // required
+    FileInfoList* List = nullptr;  // nullptr: nothing is listed
     const WidthMeasure* ListMeasure = nullptr;
 };
 
@@ -53,6 +63,7 @@ RunOutcome RunSearch(SearchSession& session, const std::string& firstDirectory,
 
 // Walks directory and its sub-directories down to depthLimit (0 the directory only, n levels,
 // negative all). Returns the number of files recorded there and below, or -1 when a record
-// could not be made.
+// could not be made. With scanning threads the content tests run ahead of the commits, which
+// still happen in walk order; all are done when it returns.
 int WalkDirectory(SearchSession& session, const std::string& directory, int depthLimit,
                   const std::string& filePattern);

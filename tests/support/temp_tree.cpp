@@ -22,9 +22,11 @@ TempTree::TempTree() {
 TempTree::~TempTree() {
     std::error_code ec;
     // Give back any rights a test took away so that everything can be removed.
-    for (auto it = fs::recursive_directory_iterator(m_root, fs::directory_options::skip_permission_denied, ec);
+    for (auto it = fs::recursive_directory_iterator(
+             m_root, fs::directory_options::skip_permission_denied, ec);
          it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_symlink(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        if (!it->is_symlink(ec))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
     }
     ::chmod(m_root.c_str(), 0700);
     fs::remove_all(m_root, ec);

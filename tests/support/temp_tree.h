@@ -6,7 +6,7 @@
 #include <string>
 
 class TempTree {
-public:
+  public:
     TempTree();
     ~TempTree();
     TempTree(const TempTree&) = delete;
@@ -25,7 +25,7 @@ public:
                  int minute = 0, int second = 0);
     void Chmod(const std::string& relative, unsigned mode);
 
-private:
+  private:
     std::string m_root;
 };
 

@@ -1,0 +1,78 @@
+// The File Info List line of a record, the shortening of its path, and filling the list.
+#include "filelist/listline.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "platform/filetime.h"
+
+namespace {
+
+std::string LowerAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The date numbers in the [intl] order.
+void DateOrder(const IntlSettings& intl, int day, int month, int year, int out[3]) {
+    out[0] = month, out[1] = day, out[2] = year;
+    if (intl.iDate == 1) out[0] = day, out[1] = month, out[2] = year;
+    if (intl.iDate == 2) out[0] = year, out[1] = month, out[2] = day;
+}
+
+}  // namespace
+
+std::string FormatListLine(const FoundFileRecord& record, const IntlSettings& intl,
+                           const WidthMeasure* pathColumn) {
+    std::size_t dot = record.FileName.find('.');
+    std::string base = record.FileName.substr(0, dot);
+    std::string extension = dot == std::string::npos ? "." : record.FileName.substr(dot);
+
+    int date[3];
+    DateOrder(intl, PackedDay(record.Date), PackedMonth(record.Date), PackedYear(record.Date) % 100,
+              date);
+
+    int hours = PackedHours(record.Time);
+    std::string suffix = " ";
+    if (intl.iTime != 1) {
+        suffix = LowerAscii((hours < 12 ? intl.s1159 : intl.s2359).substr(0, 4));
+        hours %= 12;
+        if (hours == 0) hours = 12;
+    }
+
+    std::string path = pathColumn ? ShortenPath(record.Directory, *pathColumn) : record.Directory;
+
+    char columns[128];
+    std::snprintf(
+        columns, sizeof columns, " \t%08" PRIu64 " \t%02d%c%02d%c%02d \t%02d%c%02d%c%02d%s \t",
+        record.Size, date[0], intl.sDate, date[1], intl.sDate, date[2], hours, intl.sTime,
+        PackedMinutes(record.Time), intl.sTime, PackedSeconds(record.Time), suffix.c_str());
+    return " " + base + extension + columns + path;
+}
+
+std::string ShortenPath(std::string path, const WidthMeasure& listMeasure) {
+    // The room left beside the first four columns, which take about 45 characters.
+    const int room = listMeasure.AvailableWidth() - listMeasure.TextWidth(std::string(45, 'H'));
+    // Whole leading directory names give way to "...", the root "/" stays: "/.../x/y".
+    while (listMeasure.TextWidth(path) > room) {
+        std::size_t slash = path.find('/', 5);
+        if (slash == std::string::npos || path.size() < 5) break;
+        path = path.substr(0, 1) + "..." + path.substr(slash);
+    }
+    return path;
+}
+
+int FillFileInfoList(FoundFileTable& table, std::size_t count, FileInfoList& list,
+                     const IntlSettings& intl, ErrorReporter& errors,
+                     const WidthMeasure* listMeasure) {
+    for (std::size_t i = 0; i < count && i < table.Slots.size(); ++i) {
+        FoundFileRecord* record = table.Slots[i].get();
+        if (!record) continue;
+        if (!list.AddLine(FormatListLine(*record, intl, listMeasure), record)) {
+            errors.ReportError("Out of memory! File list incomplete.");
+            return 0;
+        }
+    }
+    return 1;
+}

@@ -1,0 +1,141 @@
+// Replacing a file through a temporary file and a rename, with POSIX calls only.
+#include "platform/atomicfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <random>
+
+namespace {
+
+// Closes the descriptor it holds when it goes.
+class UniqueFd {
+  public:
+    explicit UniqueFd(int fd = -1) : m_fd(fd) {}
+    ~UniqueFd() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    int Get() const { return m_fd; }
+    // Closes now and tells whether the close succeeded (write errors can show only here).
+    bool Close() {
+        int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+  private:
+    int m_fd;
+};
+
+// The file a replace works on: where it really lives and what it was.
+struct Target {
+    std::string Path;  // symbolic links resolved
+    bool Exists = false;
+    struct stat Info {};
+};
+
+ReplaceResult Failed(int error) {
+    return ReplaceResult{0, error};
+}
+
+// Resolves a symbolic link and checks that path is a regular file or not there at all.
+int FindTarget(const std::string& path, Target& target) {
+    target.Path = path;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        char resolved[PATH_MAX];
+        if (!::realpath(path.c_str(), resolved)) return errno;
+        target.Path = resolved;
+    }
+    if (::stat(target.Path.c_str(), &target.Info) != 0) return errno == ENOENT ? 0 : errno;
+    target.Exists = true;
+    if (S_ISDIR(target.Info.st_mode)) return EISDIR;
+    return S_ISREG(target.Info.st_mode) ? 0 : EINVAL;
+}
+
+std::string DirectoryOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Creates dir/tmpXXXXXX exclusively, as mkstemp does, but with the given mode so that a new
+// file takes the umask (and any default ACL) of its directory. Sets name; -1 and errno on failure.
+int CreateTempFile(const std::string& dir, mode_t mode, std::string& name) {
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<int> pick(0, sizeof(kChars) - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = dir + "/tmp";
+        for (int i = 0; i < 6; ++i) name += kChars[pick(random)];
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+int WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return errno;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+// Gives the temporary file the owner and permission bits of the file it replaces. The owner
+// goes first, since a change of owner clears the set-user-id bits. A refused change of owner
+// is no failure: only a privileged process may give a file away.
+int CopyOwnerAndMode(int fd, const Target& target) {
+    if (!target.Exists) return 0;
+    struct stat own {};
+    if (::fstat(fd, &own) != 0) return errno;
+    if (own.st_uid != target.Info.st_uid || own.st_gid != target.Info.st_gid)
+        (void)::fchown(fd, target.Info.st_uid, target.Info.st_gid);
+    return ::fchmod(fd, target.Info.st_mode & 07777) == 0 ? 0 : errno;
+}
+
+// Everything up to and including the rename; the temporary file is the caller's to remove.
+int WriteAndRename(int rawFd, const std::string& tempName, const Target& target,
+                   std::string_view bytes) {
+    UniqueFd fd(rawFd);
+    if (int error = WriteAll(fd.Get(), bytes)) return error;
+    if (::fsync(fd.Get()) != 0) return errno;
+    if (int error = CopyOwnerAndMode(fd.Get(), target)) return error;
+    if (!fd.Close()) return errno;
+    return ::rename(tempName.c_str(), target.Path.c_str()) == 0 ? 0 : errno;
+}
+
+// The rename is done once this runs, so a directory that cannot be flushed (some file systems
+// refuse fsync on a directory) does not make the replace a failure.
+void SyncDirectory(const std::string& dir) {
+    UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.Get() >= 0) (void)::fsync(fd.Get());
+}
+
+}  // namespace
+
+ReplaceResult ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+    if (path.empty()) return Failed(ENOENT);
+    Target target;
+    if (int error = FindTarget(path, target)) return Failed(error);
+    std::string dir = DirectoryOf(target.Path);
+    std::string tempName;
+    // An existing file's content may be private: its copy stays owner-only until its own
+    // bits are given to it.
+    int fd = CreateTempFile(dir, target.Exists ? 0600 : 0644, tempName);
+    if (fd < 0) return Failed(errno);
+    if (int error = WriteAndRename(fd, tempName, target, bytes)) {
+        ::unlink(tempName.c_str());
+        return Failed(error);
+    }
+    SyncDirectory(dir);
+    return ReplaceResult{1, 0};
+}

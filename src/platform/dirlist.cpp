@@ -1,0 +1,91 @@
+// Directory enumeration with the walk's visibility rules.
+#include "platform/dirlist.h"
+
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+namespace {
+
+bool IsPseudoType(long type) {
+    switch (type) {
+        case PROC_SUPER_MAGIC:
+        case SYSFS_MAGIC:
+        case DEVPTS_SUPER_MAGIC:
+        case CGROUP_SUPER_MAGIC:
+        case CGROUP2_SUPER_MAGIC:
+        case DEBUGFS_MAGIC:
+        case TRACEFS_MAGIC:
+        case SECURITYFS_MAGIC:
+        case BPF_FS_MAGIC:
+        case PSTOREFS_MAGIC:
+        case EFIVARFS_MAGIC:
+        case 0x62656570:  // configfs
+        case 0x65735543:  // fusectl
+        case BINFMTFS_MAGIC:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool IsPseudoFileSystem(const std::string& dir) {
+    struct statfs st {};
+    return ::statfs(dir.c_str(), &st) == 0 && IsPseudoType(static_cast<long>(st.f_type));
+}
+
+DirReader::DirReader(const std::string& dir) : m_path(dir) {
+    m_dir = ::opendir(dir.c_str());
+}
+
+DirReader::~DirReader() {
+    if (m_dir) ::closedir(m_dir);
+}
+
+int DirReader::Fd() const {
+    return m_dir ? ::dirfd(m_dir) : -1;
+}
+
+bool DirReader::Next(DirEntry& entry) {
+    if (!m_dir) return false;
+    while (dirent* d = ::readdir(m_dir)) {
+        if (d->d_name[0] == '.') continue;  // hidden, and "." and ".."
+        unsigned char type = d->d_type;
+        if (type == DT_LNK || type == DT_UNKNOWN) {
+            // A link is what it points to, except that a link to a directory is never seen.
+            struct stat st {};
+            int flags = type == DT_LNK ? 0 : AT_SYMLINK_NOFOLLOW;
+            if (::fstatat(Fd(), d->d_name, &st, flags) != 0) continue;
+            if (S_ISREG(st.st_mode))
+                type = DT_REG;
+            else if (S_ISDIR(st.st_mode) && type != DT_LNK)
+                type = DT_DIR;
+            else
+                continue;
+        }
+        if (type == DT_REG) {
+            entry.Name = d->d_name;
+            entry.Kind = EntryKind::File;
+            return true;
+        }
+        if (type == DT_DIR) {
+            entry.Name = d->d_name;
+            entry.Kind = EntryKind::Directory;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DirReader::FileInfo(const std::string& name, std::uint64_t& size,
+                         std::time_t& lastWrite) const {
+    struct stat st {};
+    if (!m_dir || ::fstatat(Fd(), name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return false;
+    size = static_cast<std::uint64_t>(st.st_size);
+    lastWrite = st.st_mtime;
+    return true;
+}

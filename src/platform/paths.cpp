@@ -1,0 +1,70 @@
+// Full-path resolution of typed paths and the process's current directory.
+#include "platform/paths.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+std::string HomeDirectory() {
+    const char* home = std::getenv("HOME");
+    return home ? home : "";
+}
+
+}  // namespace
+
+std::optional<std::string> ResolveFullPath(const std::string& typed, const std::string& base) {
+    if (typed.find('\0') != std::string::npos) return std::nullopt;
+    std::string path = typed;
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    if (path == "~" || path.rfind("~/", 0) == 0) {
+        std::string home = HomeDirectory();
+        if (home.empty()) return std::nullopt;
+        path = home + path.substr(1);
+    }
+    if (path.empty() || path[0] != '/') path = base + "/" + path;
+
+    std::vector<std::string> parts;
+    std::size_t i = 0;
+    while (i < path.size()) {
+        std::size_t j = path.find('/', i);
+        if (j == std::string::npos) j = path.size();
+        std::string part = path.substr(i, j - i);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(std::move(part));
+        }
+        i = j + 1;
+    }
+    std::string full;
+    for (const std::string& part : parts) full += "/" + part;
+    return full.empty() ? std::string("/") : full;
+}
+
+std::string CurrentDirectory() {
+    std::vector<char> buffer(4096);
+    while (!::getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE) return "/";
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+bool ChangeDirectory(const std::string& dir) {
+    return ::chdir(dir.c_str()) == 0;
+}
+
+bool CanEnterDirectory(const std::string& dir) {
+    struct stat st {};
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(dir.c_str(), X_OK) == 0;
+}
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+    if (!dir.empty() && dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}

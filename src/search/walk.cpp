@@ -1,0 +1,270 @@
+// The search run and the directory walk: files of a directory first, then its
+// sub-directories depth first, in the order the file system lists them.
+#include "search/walk.h"
+
+#include <algorithm>
+
+#include "platform/dirlist.h"
+#include "platform/filetime.h"
+#include "platform/mounts.h"
+#include "platform/paths.h"
+#include "search/scanpool.h"
+
+namespace {
+
+// "Searching %s", shortened to the status line by cutting whole leading directory names.
+std::string StatusText(const std::string& shown, const WidthMeasure* measure) {
+    std::string text = "Searching " + shown;
+    if (!measure) return text;
+    int excess = measure->TextWidth(text) - measure->AvailableWidth();
+    if (excess <= 0) return text;
+    std::size_t k = static_cast<std::size_t>(excess / std::max(1, measure->AverageCharWidth()));
+    std::size_t from = std::min(k + 2, shown.size() > 0 ? shown.size() - 1 : 0);
+    std::size_t slash = shown.find('/', from);
+    // Without a directory boundary left to cut at, the tail of the path from that index on.
+    return "Searching..." + shown.substr(slash == std::string::npos ? from : slash);
+}
+
+void ShowSearching(SearchSession& session, const std::string& directory, const std::string& path) {
+    SearchHost& host = *session.Host;
+    if (!host.StatusDue()) return;
+    const std::string& shown = session.Criteria.SearchText.empty() ? directory : path;
+    host.ShowStatus(StatusText(shown, host.StatusMeasure()));
+}
+
+bool IsPseudoMount(const SearchSession& session, const std::string& dir) {
+    const auto& mounts = session.Run.PseudoMounts;
+    return std::find(mounts.begin(), mounts.end(), dir) != mounts.end();
+}
+
+// Records a file whose content test passed, in walk order. Returns false when no record
+// could be made ("Out of memory!" has been shown).
+bool Record(SearchSession& session, const std::string& directory, const FileEntryInfo& info) {
+    RunState& run = session.Run;
+    int count = AddFoundFile(session.Table, run.DuplicateCheck, directory, info,
+                             run.RecordedInDirectory, session.Counters.TotalBytes);
+    if (count < 0) {
+        session.Host->ReportError("Out of memory!");
+        run.Failed = true;
+        return false;
+    }
+    run.Recorded += count - run.RecordedInDirectory;
+    run.RecordedInDirectory = count;
+    return true;
+}
+
+// The end of a directory's files: it counts when a file was recorded in it.
+void FinishDirectory(SearchSession& session) {
+    if (session.Run.RecordedInDirectory > 0) ++session.Counters.DirectoriesWithHits;
+    session.Run.RecordedInDirectory = 0;
+}
+
+// Commits a job that a scanning thread finished, as the one-thread walk would have: a full
+// table, or a failure before it, means the file would not even have been scanned.
+void CommitJob(SearchSession& session, ScanJob& job) {
+    if (job.DirectoryEnd) {
+        FinishDirectory(session);
+        return;
+    }
+    if (session.Run.Failed || session.Table.Full()) return;
+    for (const std::string& message : job.Messages) session.Host->ReportError(message);
+    if (job.Count != 0) Record(session, job.Directory, job.Info);
+}
+
+// Commits the finished jobs at the front of the pool; with wait, also waits for the oldest
+// one while the pool holds more than it should.
+void CommitReady(SearchSession& session, bool drain) {
+    ScanPool& pool = *session.Run.Pool;
+    const std::size_t ahead = drain ? 0 : 64;
+    while (std::unique_ptr<ScanJob> job = pool.TakeOldest(pool.InFlight() > ahead))
+        CommitJob(session, *job);
+}
+
+// The file tests in the walk's order: name, exclude list, date, content. Returns false when
+// the walk must unwind because a record could not be made.
+bool ExamineFile(SearchSession& session, DirReader& reader, const std::string& directory,
+                 const std::string& name, const std::string& filePattern) {
+    SearchCriteria& criteria = session.Criteria;
+    if (!MatchFileName(filePattern, name) || IsExcluded(criteria, name)) return true;
+    // A full table records nothing more, so the file need not even be examined.
+    if (session.Table.Full()) return true;
+    FileEntryInfo info;
+    std::time_t lastWrite = 0;
+    if (!reader.FileInfo(name, info.Size, lastWrite)) return true;
+    PackedDateTime packed = PackFileTime(lastWrite);
+    if (!FileDateInRange(packed.Date, criteria.DateFrom, criteria.DateTo)) return true;
+    info.Name = name;
+    info.Date = packed.Date;
+    info.Time = packed.Time;
+
+    std::string path = JoinPath(directory, name);
+    ShowSearching(session, directory, path);
+    if (ScanPool* pool = session.Run.Pool) {
+        auto job = std::make_unique<ScanJob>();
+        job->Directory = directory;
+        job->Path = std::move(path);
+        job->Info = std::move(info);
+        pool->Submit(std::move(job));
+        CommitReady(session, false);
+        return !session.Run.Failed;
+    }
+    if (ScanFile(session.Scan, path, criteria.SearchText, criteria.TextOptions) == 0) return true;
+    return Record(session, directory, info);
+}
+
+void EndOfFiles(SearchSession& session) {
+    if (ScanPool* pool = session.Run.Pool) {
+        auto marker = std::make_unique<ScanJob>();
+        marker->DirectoryEnd = true;
+        pool->Submit(std::move(marker));
+    } else {
+        FinishDirectory(session);
+    }
+}
+
+// The walk itself; the files it finds are recorded by the commits, possibly later.
+void WalkTree(SearchSession& session, const std::string& directory, int depthLimit,
+              const std::string& filePattern) {
+    RunState& run = session.Run;
+    SearchCounters& counters = session.Counters;
+    if (run.SearchAborted) return;
+    ++counters.DirectoriesSearched;
+    std::vector<std::string> subDirectories;
+    {
+        // A pattern directory on a pseudo file system yields no entries: reads there can block.
+        bool readable = counters.CurrentDepth > 0 || !IsPseudoFileSystem(directory);
+        DirReader reader(readable ? directory : std::string());
+        DirEntry entry;
+        while (reader.Next(entry)) {
+            if (session.Host->PollAbort()) {
+                run.SearchAborted = true;
+                return;
+            }
+            if (entry.Kind == EntryKind::Directory) {
+                subDirectories.push_back(entry.Name);
+                continue;
+            }
+            if (!ExamineFile(session, reader, directory, entry.Name, filePattern)) return;
+        }
+    }
+    EndOfFiles(session);
+    if (depthLimit == 0) return;
+
+    for (const std::string& name : subDirectories) {
+        std::string sub = JoinPath(directory, name);
+        if (IsPseudoMount(session, sub)) continue;
+        ++counters.CurrentDepth;
+        counters.DeepestLevel = std::max(counters.DeepestLevel, counters.CurrentDepth);
+        WalkTree(session, sub, depthLimit - 1, filePattern);
+        --counters.CurrentDepth;
+        if (run.Failed || run.SearchAborted) return;
+    }
+}
+
+}  // namespace
+
+int WalkDirectory(SearchSession& session, const std::string& directory, int depthLimit,
+                  const std::string& filePattern) {
+    RunState& run = session.Run;
+    run.Recorded = 0;
+    run.RecordedInDirectory = 0;
+    WalkTree(session, directory, depthLimit, filePattern);
+    if (run.Pool) CommitReady(session, true);
+    return run.Failed ? -1 : run.Recorded;
+}
+
+namespace {
+
+// Takes the pattern after the current one; a bad path is reported and, when the user wants to
+// go on, passed over. Returns 1 with the next pattern, 0 at the end of the list, -1 when the
+// user chose to abandon the run.
+int TakeNextPattern(SearchSession& session, std::string& directory, std::string& pattern) {
+    for (;;) {
+        NextPattern next =
+            NextSearchPattern(session.Patterns, nullptr, session.Criteria.DefaultFileType,
+                              session.Criteria.SearchDirectory);
+        if (next.Result == 0) return 0;
+        if (next.Result == 1) {
+            directory = next.Directory;
+            pattern = next.FilePattern;
+            return 1;
+        }
+        session.Host->Beep();
+        if (!session.Host->AskContinueAfterBadPath("Bad path " + next.Directory +
+                                                   "\nspecified! Continue?"))
+            return -1;
+    }
+}
+
+RunOutcome Abandon(SearchSession& session, RunOutcome outcome) {
+    session.Table.Clear();
+    session.Host->EndRun();
+    return outcome;
+}
+
+}  // namespace
+
+RunOutcome RunSearch(SearchSession& session, const std::string& firstDirectory,
+                     const std::string& firstPattern) {
+    SearchHost& host = *session.Host;
+    RunState& run = session.Run;
+    SearchCounters& counters = session.Counters;
+    host.BeginRun();
+    run.LevelQuery = 0;
+    run.DuplicateCheck = false;
+    run.SearchAborted = false;
+    run.PseudoMounts.clear();
+    for (const MountPoint& mount : ListMounts())
+        if (mount.Pseudo) run.PseudoMounts.push_back(mount.Path);
+    session.Scan.Mode = ScanMode::Search;
+    session.Scan.Errors = &host;
+    run.Failed = false;
+    // Threads pay only where files are opened and read.
+    std::unique_ptr<ScanPool> pool;
+    if (session.Jobs > 1 && !session.Criteria.SearchText.empty())
+        pool = std::make_unique<ScanPool>(session.Jobs, session.Criteria.SearchText,
+                                          session.Criteria.TextOptions);
+    run.Pool = pool.get();
+    struct PoolReset {
+        RunState& run;
+        ~PoolReset() { run.Pool = nullptr; }
+    } poolReset{run};
+
+    std::string directory = firstDirectory;
+    std::string pattern = firstPattern;
+    for (;;) {
+        if (run.LevelQuery == 1) {
+            bool useForRest = false;
+            int limit = host.AskSubDirectoryLevel(session.Criteria.DepthMode,
+                                                  session.Criteria.DepthLevel, useForRest);
+            if (limit == -1) return Abandon(session, RunOutcome::Abandoned);
+            session.Criteria.DepthLimit = limit;
+            run.DuplicateCheck = true;
+            if (useForRest) run.LevelQuery = 2;
+        }
+        int found = WalkDirectory(session, directory, session.Criteria.DepthLimit, pattern);
+        if (run.LevelQuery != 2) run.LevelQuery = 1;
+        if (found < 0) {
+            host.ShowMessage("Out of memory", BoxIcon::Exclamation);
+            return Abandon(session, RunOutcome::OutOfMemory);
+        }
+        counters.FoundTotal += found;
+        if (run.SearchAborted) break;
+        int next = TakeNextPattern(session, directory, pattern);
+        if (next < 0) return Abandon(session, RunOutcome::Abandoned);
+        if (next == 0) break;
+    }
+
+    if (counters.FoundTotal > 0) {
+        std::size_t used = session.Table.Used();
+        SortFoundFiles(session.Table, used, session.Sort);
+        if (session.List)
+            FillFileInfoList(session.Table, used, *session.List, CurrentIntl(), host,
+                             session.ListMeasure);
+    }
+    host.EndRun();
+    host.ShowFindResults(FindResults{counters.FoundTotal, counters.DirectoriesWithHits,
+                                     counters.DirectoriesSearched, counters.DeepestLevel,
+                                     counters.TotalBytes});
+    return RunOutcome::Listed;
+}

@@ -1,0 +1,61 @@
+// Vaskor's settings file vaskor.ini: the record of every setting with its default, and reading
+// and writing it by one table of section, key, default and range. The windows put the values
+// into their controls and take them back; this code only carries them.
+#pragma once
+
+#include <string>
+
+#include "filelist/sort.h"
+#include "search/criteria.h"
+#include "vaskor_ids.h"
+
+inline constexpr int FontWeightRegular = 400;
+inline constexpr int FontWeightBold = 700;
+
+// FileView's window rectangle.
+struct WindowRect {
+    int Left = 10;
+    int Top = 0;
+    int Width = 400;
+    int Height = 400;
+    bool operator==(const WindowRect&) const = default;
+};
+
+struct Settings {
+    // [Find]
+    std::string Directory;              // as stored (FirstDirectory); "" asks for the current
+    std::string FilePattern = "*.txt";  // DefaultFileType
+    int TextOptions = 0;                // TextCase, TextWord, TextRegular from Case, Word, Regular
+    int DepthMode = DepthNone;          // Sub-Directory, first number: 0 to 2
+    unsigned DepthLevel = 0;            // Sub-Directory, second number
+    // [Options]
+    int LoadClipboard = 0;                      // only read
+    int Save = 0;                               // only read: 1 checks Save Settings on Exit
+    SortOptions Sort;                           // SortMode, SortOrder, SortDir
+    int ViewerChoice = ids::CtlViewerInternal;  // Editor, first number, plus 400
+    std::string EditorProgram = "notepad.exe";  // Editor, second item
+    int AskPolicy = ids::CtlAskEveryTime;       // EditorQuery plus 405
+    bool ExcludeEnabled = false;                // EnableExcludeFiles, only read
+    // [FileView]
+    WindowRect WindowSize;
+    std::string FontName = "Courier";
+    int FontWeight = FontWeightRegular;  // FontStyle "Bold" or "Regular"
+    int FontSize = 10;                   // points
+    int TabLength = 4;                   // Tabs
+
+    bool operator==(const Settings&) const = default;
+};
+
+// Every setting read from the profile at iniPath: a missing file or key gives its default, a
+// number out of its range gives the default named for it. Reads the file once.
+Settings ReadSettings(const std::string& iniPath);
+
+// Writes the settings that are written (all but LoadClipboard, Save and EnableExcludeFiles), in
+// the order of the table, keeping every other line of the file, in one atomic replace that
+// creates the file's directory when missing. Returns 1, or 0 with the file as it was: when a
+// value cannot be written (a line break in a text), the file cannot be read or the replace fails.
+int WriteSettings(const std::string& iniPath, const Settings& settings);
+
+// $XDG_CONFIG_HOME/vaskor/vaskor.ini, or ~/.config/vaskor/vaskor.ini when that is unset, empty
+// or not absolute. "" when there is no home directory either.
+std::string SettingsFilePath();

@@ -1,0 +1,165 @@
+// Replacing a file atomically: content and permission bits, links, and the failure paths that
+// must leave the target as it was and no temporary file behind.
+#include "platform/atomicfile.h"
+
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/temp_tree.h"
+
+namespace {
+
+std::vector<std::string> TempFilesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("tmp", 0) == 0) names.push_back(name);
+    }
+    return names;
+}
+
+unsigned ModeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0);
+    return info.st_mode & 07777;
+}
+
+// Sets the umask for the life of the object.
+class UmaskScope {
+  public:
+    explicit UmaskScope(mode_t mask) : m_old(::umask(mask)) {}
+    ~UmaskScope() { ::umask(m_old); }
+
+  private:
+    mode_t m_old;
+};
+
+}  // namespace
+
+TEST(ReplaceFileAtomically, NewFileTakesTheUmask) {
+    struct Case {
+        mode_t Umask;
+        unsigned Mode;
+    };
+    for (Case c : {Case{022, 0644}, Case{077, 0600}, Case{0, 0644}}) {
+        TempTree tree;
+        UmaskScope mask(c.Umask);
+        std::string path = tree.Path("new.txt");
+        ReplaceResult result = ReplaceFileAtomically(path, "hello\n");
+        ASSERT_EQ(result.Result, 1) << result.Error;
+        EXPECT_EQ(ReadWholeFile(path), "hello\n");
+        EXPECT_EQ(ModeOf(path), c.Mode) << "umask " << c.Umask;
+        EXPECT_TRUE(TempFilesIn(tree.Root()).empty());
+    }
+}
+
+TEST(ReplaceFileAtomically, ExistingFileKeepsItsPermissionBits) {
+    for (unsigned mode : {0600u, 0640u, 0755u, 0444u}) {
+        TempTree tree;
+        std::string path = tree.Write("f.txt", "old content that is longer");
+        tree.Chmod("f.txt", mode);
+        ASSERT_EQ(ReplaceFileAtomically(path, "new").Result, 1);
+        EXPECT_EQ(ReadWholeFile(path), "new");
+        EXPECT_EQ(ModeOf(path), mode);
+    }
+}
+
+TEST(ReplaceFileAtomically, OldContentIsNeverTruncatedInPlace) {
+    TempTree tree;
+    std::string path = tree.Write("f.txt", "old");
+    FILE* old = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(old, nullptr);
+    ASSERT_EQ(ReplaceFileAtomically(path, "new content").Result, 1);
+    char buffer[16] = {};
+    EXPECT_EQ(std::fread(buffer, 1, sizeof buffer - 1, old), 3u);
+    EXPECT_STREQ(buffer, "old");  // the old inode was replaced, not rewritten
+    std::fclose(old);
+    EXPECT_EQ(ReadWholeFile(path), "new content");
+}
+
+TEST(ReplaceFileAtomically, SymbolicLinkStaysAndItsTargetIsReplaced) {
+    TempTree tree;
+    std::string real = tree.Write("real/vaskor.ini", "old");
+    tree.Chmod("real/vaskor.ini", 0640);
+    std::string link = tree.Symlink(real, "link.ini");
+    ASSERT_EQ(ReplaceFileAtomically(link, "new").Result, 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadWholeFile(real), "new");
+    EXPECT_EQ(ModeOf(real), 0640u);
+    EXPECT_TRUE(TempFilesIn(tree.Root()).empty());
+    EXPECT_TRUE(TempFilesIn(tree.Path("real")).empty());
+}
+
+TEST(ReplaceFileAtomically, RefusesWhatIsNotAFile) {
+    TempTree tree;
+    std::string dir = tree.Mkdir("target");
+    tree.Write("target/inside", "x");
+    ReplaceResult result = ReplaceFileAtomically(dir, "bytes");
+    EXPECT_EQ(result.Result, 0);
+    EXPECT_EQ(result.Error, EISDIR);
+    EXPECT_EQ(ReadWholeFile(tree.Path("target/inside")), "x");
+    EXPECT_TRUE(TempFilesIn(tree.Root()).empty());
+
+    std::string fifo = tree.Fifo("pipe");
+    EXPECT_EQ(ReplaceFileAtomically(fifo, "bytes").Error, EINVAL);
+    EXPECT_EQ(ReplaceFileAtomically(tree.Path("missing/f.txt"), "bytes").Error, ENOENT);
+    EXPECT_TRUE(TempFilesIn(tree.Root()).empty());
+}
+
+TEST(ReplaceFileAtomically, ReadOnlyDirectoryLeavesTheFile) {
+    TempTree tree;
+    std::string path = tree.Write("ro/f.txt", "old");
+    tree.Chmod("ro", 0555);
+    ReplaceResult result = ReplaceFileAtomically(path, "new");
+    if (result.Result == 1 && ::geteuid() == 0) GTEST_SKIP() << "root writes anyway";
+    EXPECT_EQ(result.Result, 0);
+    EXPECT_EQ(result.Error, EACCES);
+    EXPECT_EQ(ReadWholeFile(path), "old");
+    EXPECT_TRUE(TempFilesIn(tree.Path("ro")).empty());
+}
+
+// A write cut short by the file-size limit stands for a full disk that anyone can simulate.
+TEST(ReplaceFileAtomically, FailedWriteLeavesTheFileAndNoTemporary) {
+    TempTree tree;
+    std::string path = tree.Write("f.txt", "old");
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit oldLimit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    rlimit small = oldLimit;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    ReplaceResult result = ReplaceFileAtomically(path, std::string(65536, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(result.Result, 0);
+    EXPECT_EQ(result.Error, EFBIG);
+    EXPECT_EQ(ReadWholeFile(path), "old");
+    EXPECT_TRUE(TempFilesIn(tree.Root()).empty());
+}
+
+// A really full file system: a small tmpfs, which only a privileged process can mount.
+TEST(ReplaceFileAtomically, FullDiskLeavesTheFileAndNoTemporary) {
+    TempTree tree;
+    std::string dir = tree.Mkdir("small");
+    if (::geteuid() != 0 || ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    struct Unmount {
+        std::string Dir;
+        ~Unmount() { ::umount2(Dir.c_str(), MNT_DETACH); }
+    } unmount{dir};
+    std::string path = dir + "/f.txt";
+    ASSERT_EQ(ReplaceFileAtomically(path, "old").Result, 1);
+    ReplaceResult result = ReplaceFileAtomically(path, std::string(1 << 20, 'x'));
+    EXPECT_EQ(result.Result, 0);
+    EXPECT_EQ(result.Error, ENOSPC);
+    EXPECT_EQ(ReadWholeFile(path), "old");
+    EXPECT_TRUE(TempFilesIn(dir).empty());
+}

@@ -1,0 +1,88 @@
+// The non-GUI platform layer: [intl] from locale formats, path resolution, packed file times,
+// the mount table.
+#include <gtest/gtest.h>
+
+#include "platform/filetime.h"
+#include "platform/intl.h"
+#include "platform/mounts.h"
+#include "platform/paths.h"
+
+namespace {
+
+TEST(Intl, FromLocaleFormats) {
+    struct Case {
+        const char* date;
+        const char* time;
+        int iDate;
+        char sDate;
+        int iTime;
+    } cases[] = {
+        {"%m/%d/%y", "%r", 0, '/', 0},                                    // en_US
+        {"%d.%m.%Y", "%T", 1, '.', 1},                                    // de_DE
+        {"%Y-%m-%d", "%H:%M:%S", 2, '-', 1},                              // sv_SE
+        {"%d/%m/%y", "%l:%M:%S %p", 1, '/', 0}, {"%D", "%T", 0, '/', 1},  // C
+    };
+    for (const Case& c : cases) {
+        IntlSettings intl = IntlFromFormats(c.date, c.time, "", "");
+        EXPECT_EQ(intl.iDate, c.iDate) << c.date;
+        EXPECT_EQ(intl.sDate, c.sDate) << c.date;
+        EXPECT_EQ(intl.iTime, c.iTime) << c.time;
+        EXPECT_EQ(intl.sTime, ':') << c.time;
+        EXPECT_EQ(intl.s1159, "AM");
+    }
+    EXPECT_EQ(IntlFromFormats("%D", "%T", "vorm", "nachm").s2359, "nachm");
+}
+
+TEST(ResolveFullPath, NormalisesTypedPaths) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "/base/dir"},
+        {".", "/base/dir"},
+        {"..", "/base"},
+        {"sub", "/base/dir/sub"},
+        {"sub\\x", "/base/dir/sub/x"},
+        {"/a//b/", "/a/b"},
+        {"/../..", "/"},
+        {"/a/./b/../c", "/a/c"},
+        {"~x", "/base/dir/~x"},
+    };
+    for (const auto& [typed, full] : cases)
+        EXPECT_EQ(ResolveFullPath(typed, "/base/dir").value_or("?"), full) << typed;
+    EXPECT_FALSE(ResolveFullPath(std::string("a\0b", 3), "/").has_value());
+    setenv("HOME", "/home/ann", 1);
+    EXPECT_EQ(ResolveFullPath("~", "/x").value_or("?"), "/home/ann");
+    EXPECT_EQ(ResolveFullPath("~/src", "/x").value_or("?"), "/home/ann/src");
+}
+
+TEST(PackFileTime, ClampsToTheRangeOfThePackedFields) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    PackedDateTime early = PackFileTime(0);
+    EXPECT_EQ(PackedYear(early.Date), 1980);
+    EXPECT_EQ(PackedMonth(early.Date), 1);
+    EXPECT_EQ(PackedDay(early.Date), 1);
+    EXPECT_EQ(early.Time, 0);
+    PackedDateTime t = PackFileTime(851180646);  // 1996-12-21 15:04:06 UTC
+    EXPECT_EQ(PackedYear(t.Date), 1996);
+    EXPECT_EQ(PackedMonth(t.Date), 12);
+    EXPECT_EQ(PackedDay(t.Date), 21);
+    EXPECT_EQ(PackedHours(t.Time), 15);
+    EXPECT_EQ(PackedMinutes(t.Time), 4);
+    EXPECT_EQ(PackedSeconds(t.Time), 6);
+    PackedDateTime late = PackFileTime(static_cast<std::time_t>(4200000000LL));  // 2103
+    EXPECT_EQ(PackedYear(late.Date), 2103);
+    PackedDateTime beyond = PackFileTime(static_cast<std::time_t>(4300000000LL));  // 2106
+    EXPECT_LE(PackedYear(beyond.Date), 2107);
+}
+
+TEST(Mounts, ProcIsPseudoAndRootIsADrive) {
+    EXPECT_TRUE(IsPseudoFileSystemType("proc"));
+    EXPECT_FALSE(IsPseudoFileSystemType("ext4"));
+    bool procSeen = false;
+    for (const MountPoint& m : ListMounts())
+        if (m.Path == "/proc") procSeen = m.Pseudo;
+    EXPECT_TRUE(procSeen);
+    auto drives = ListDrives();
+    EXPECT_NE(std::find(drives.begin(), drives.end(), "/"), drives.end());
+}
+
+}  // namespace
