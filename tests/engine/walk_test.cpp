@@ -248,6 +248,24 @@ TEST_P(Walk, ContentTestsGiveTheOneThreadResultInWalkOrder) {
     }
 }
 
+TEST_P(Walk, ScannerMessagesComeInWalkOrder) {
+    // Files larger than a chunk without a line feed are not text: each gets its message.
+    const std::string binary(70000, 'x');
+    for (int i = 0; i < 12; ++i)
+        tree.Write("b" + std::to_string(i) + "/f.txt", i % 4 == 0 ? "x\n" : binary);
+    auto messages = [&](int jobs) {
+        session.Jobs = jobs;
+        host.Messages.clear();
+        Find("*.txt", DepthAll, "0", "x");
+        EXPECT_EQ(list.Records.size(), 3u);
+        return host.Messages;
+    };
+    std::vector<std::string> one = messages(1);
+    ASSERT_EQ(one.size(), 9u);
+    EXPECT_EQ(one[0].substr(one[0].find(':')), ": Not a text file.\n Search not possible!");
+    EXPECT_EQ(messages(GetParam()), one);
+}
+
 INSTANTIATE_TEST_SUITE_P(Jobs, Walk, ::testing::Values(1, 8));
 
 }  // namespace
