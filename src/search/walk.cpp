@@ -8,6 +8,7 @@
 #include "platform/filetime.h"
 #include "platform/mounts.h"
 #include "platform/paths.h"
+#include "search/candidate.h"
 #include "search/scanpool.h"
 
 namespace {
@@ -35,6 +36,14 @@ void ShowSearching(SearchSession& session, const std::string& directory, const s
 bool IsPseudoMount(const SearchSession& session, const std::string& dir) {
     const auto& mounts = session.Run.PseudoMounts;
     return std::find(mounts.begin(), mounts.end(), dir) != mounts.end();
+}
+
+// The date test; fills in the packed date and time the record keeps.
+bool PassesDate(const SearchCriteria& criteria, std::time_t lastWrite, FileEntryInfo& info) {
+    PackedDateTime packed = PackFileTime(lastWrite);
+    info.Date = packed.Date;
+    info.Time = packed.Time;
+    return FileDateInRange(packed.Date, criteria.DateFrom, criteria.DateTo);
 }
 
 // Records a file whose content test passed, in walk order. Returns false when no record
@@ -71,13 +80,22 @@ void CommitJob(SearchSession& session, ScanJob& job) {
     if (job.Count != 0) Record(session, job.Directory, job.Info);
 }
 
-// Commits the finished jobs at the front of the pool; with wait, also waits for the oldest
-// one while the pool holds more than it should.
+// Hands the batch to the pool and commits what the pool has finished. With drain, waits
+// until every job is committed; otherwise waits only while too many jobs are in the pool.
 void CommitReady(SearchSession& session, bool drain) {
-    ScanPool& pool = *session.Run.Pool;
-    const std::size_t ahead = drain ? 0 : 64;
-    while (std::unique_ptr<ScanJob> job = pool.TakeOldest(pool.InFlight() > ahead))
-        CommitJob(session, *job);
+    RunState& run = session.Run;
+    constexpr std::size_t BatchSize = 32;
+    constexpr std::size_t MostInFlight = 512;
+    if (!drain && run.Batch.size() < BatchSize) return;
+    run.Pool->Submit(run.Batch);
+    std::vector<std::unique_ptr<ScanJob>> done;
+    std::size_t left = run.Pool->TakeDone(done, false);
+    for (;;) {
+        for (std::unique_ptr<ScanJob>& job : done) CommitJob(session, *job);
+        done.clear();
+        if (left == 0 || (!drain && left < MostInFlight)) return;
+        left = run.Pool->TakeDone(done, true);
+    }
 }
 
 // The file tests in the walk's order: name, exclude list, date, content. Returns false when
@@ -88,35 +106,43 @@ bool ExamineFile(SearchSession& session, DirReader& reader, const std::string& d
     if (!MatchFileName(filePattern, name) || IsExcluded(criteria, name)) return true;
     // A full table records nothing more, so the file need not even be examined.
     if (session.Table.Full()) return true;
-    FileEntryInfo info;
-    std::time_t lastWrite = 0;
-    if (!reader.FileInfo(name, info.Size, lastWrite)) return true;
-    PackedDateTime packed = PackFileTime(lastWrite);
-    if (!FileDateInRange(packed.Date, criteria.DateFrom, criteria.DateTo)) return true;
-    info.Name = name;
-    info.Date = packed.Date;
-    info.Time = packed.Time;
-
     std::string path = JoinPath(directory, name);
-    ShowSearching(session, directory, path);
-    if (ScanPool* pool = session.Run.Pool) {
+    if (session.Run.Pool) {
+        // The date and content tests run on a scanning thread; the commit keeps walk order.
+        ShowSearching(session, directory, path);
         auto job = std::make_unique<ScanJob>();
         job->Directory = directory;
         job->Path = std::move(path);
-        job->Info = std::move(info);
-        pool->Submit(std::move(job));
+        job->Info.Name = name;
+        session.Run.Batch.push_back(std::move(job));
         CommitReady(session, false);
         return !session.Run.Failed;
     }
-    if (ScanFile(session.Scan, path, criteria.SearchText, criteria.TextOptions) == 0) return true;
+    FileEntryInfo info;
+    info.Name = name;
+    if (criteria.SearchText.empty()) {
+        // Without a text the file is listed unopened, so unreadable files are listed too.
+        std::time_t lastWrite = 0;
+        if (!reader.FileInfo(name, info.Size, lastWrite)) return true;
+        if (!PassesDate(criteria, lastWrite, info)) return true;
+        ShowSearching(session, directory, path);
+        return Record(session, directory, info);
+    }
+    CandidateFile file(path);
+    if (!file.Ok() || !PassesDate(criteria, file.LastWrite(), info)) return true;
+    info.Size = file.Size();
+    ShowSearching(session, directory, path);
+    if (ScanOpenFile(session.Scan, file.Fd(), file.Size(), path, criteria.SearchText,
+                     criteria.TextOptions) == 0)
+        return true;
     return Record(session, directory, info);
 }
 
 void EndOfFiles(SearchSession& session) {
-    if (ScanPool* pool = session.Run.Pool) {
+    if (session.Run.Pool) {
         auto marker = std::make_unique<ScanJob>();
         marker->DirectoryEnd = true;
-        pool->Submit(std::move(marker));
+        session.Run.Batch.push_back(std::move(marker));
     } else {
         FinishDirectory(session);
     }
@@ -222,8 +248,7 @@ RunOutcome RunSearch(SearchSession& session, const std::string& firstDirectory,
     // Threads pay only where files are opened and read.
     std::unique_ptr<ScanPool> pool;
     if (session.Jobs > 1 && !session.Criteria.SearchText.empty())
-        pool = std::make_unique<ScanPool>(session.Jobs, session.Criteria.SearchText,
-                                          session.Criteria.TextOptions);
+        pool = std::make_unique<ScanPool>(session.Jobs, session.Criteria);
     run.Pool = pool.get();
     struct PoolReset {
         RunState& run;
