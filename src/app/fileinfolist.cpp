@@ -41,9 +41,13 @@ class TabStopDelegate : public QStyledItemDelegate {
     }
 
   private:
-    int NextStop(int x, int tabWidth) const {
-        for (int stop : m_list->TabStops())
-            if (stop > x) return stop;
+    // Where the column after a tab begins: its own stop, or, when the text before it ran past
+    // that stop (fonts whose digits are wider than their average letter), just after that text.
+    int NextStop(int column, int x, const QFontMetrics& fm) const {
+        const std::vector<int>& stops = m_list->TabStops();
+        const int gap = fm.horizontalAdvance(QLatin1Char(' '));
+        if (column - 1 < int(stops.size())) return qMax(stops[column - 1], x + gap);
+        const int tabWidth = fm.averageCharWidth() * 8;
         return (x / tabWidth + 1) * tabWidth;
     }
 
@@ -51,7 +55,7 @@ class TabStopDelegate : public QStyledItemDelegate {
         int x = 0;
         const QStringList columns = text.split(QLatin1Char('\t'));
         for (int i = 0; i < columns.size(); ++i) {
-            if (i > 0) x = NextStop(x, fm.averageCharWidth() * 8);
+            if (i > 0) x = NextStop(i, x, fm);
             x += fm.horizontalAdvance(columns[i]);
         }
         return x;
@@ -62,7 +66,7 @@ class TabStopDelegate : public QStyledItemDelegate {
         int x = 0;
         const QStringList columns = text.split(QLatin1Char('\t'));
         for (int i = 0; i < columns.size(); ++i) {
-            if (i > 0) x = NextStop(x, fm.averageCharWidth() * 8);
+            if (i > 0) x = NextStop(i, x, fm);
             const QRect cell(rect.left() + 2 + x, rect.top(), rect.width(), rect.height());
             p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, columns[i]);
             x += fm.horizontalAdvance(columns[i]);

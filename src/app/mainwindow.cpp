@@ -76,6 +76,8 @@ MainWindow::MainWindow(std::string settingsPath)
     Shell().Main = this;
     Shell().Current = this;
     Shell().FocusControl = ids::CtlDirectory;
+    Shell().HelpMode = false;
+    Shell().PendingHelpContext = 0;
     m_session.Host = this;
     m_session.Scan.Errors = this;
     setWindowTitle(AppCaption());

@@ -53,6 +53,8 @@ class MainWindow : public QMainWindow, public SearchHost {
 
     bool SearchRunning() const { return m_searchRunning; }
     void AbortSearch() { m_abortRequested = true; }
+    // How long a search runs between two looks at the window's events (15 ms).
+    void SetPollInterval(int milliseconds) { m_pollInterval = milliseconds; }
 
     // SearchHost: how the engine reaches the window during a search.
     bool PollAbort() override;
@@ -131,6 +133,7 @@ class MainWindow : public QMainWindow, public SearchHost {
     bool m_searchRunning = false;
     bool m_abortRequested = false;
     bool m_closePending = false;
+    int m_pollInterval = 15;
     QElapsedTimer m_sincePoll;
     QElapsedTimer m_sinceStatus;
 };

@@ -19,9 +19,6 @@
 
 namespace {
 
-// How often a running search lets the window repaint and take keys.
-constexpr int kPollMilliseconds = 15;
-
 QString Decoded(const std::string& text) {
     return DecodeText(text);
 }
@@ -111,7 +108,7 @@ void MainWindow::SetFieldsAfterRun() {
 }
 
 bool MainWindow::PollAbort() {
-    if (!m_abortRequested && m_sincePoll.elapsed() >= kPollMilliseconds) {
+    if (!m_abortRequested && m_sincePoll.elapsed() >= m_pollInterval) {
         QApplication::processEvents(QEventLoop::AllEvents);
         m_sincePoll.restart();
     }
@@ -121,7 +118,7 @@ bool MainWindow::PollAbort() {
 // The status line is drawn only when the window repaints; texts built in between would never
 // be seen.
 bool MainWindow::StatusDue() {
-    if (m_sinceStatus.isValid() && m_sinceStatus.elapsed() < kPollMilliseconds) return false;
+    if (m_sinceStatus.isValid() && m_sinceStatus.elapsed() < m_pollInterval) return false;
     m_sinceStatus.start();
     return true;
 }

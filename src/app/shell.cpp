@@ -65,8 +65,9 @@ bool MessageFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         // A key travels up from the focus widget; only its first delivery counts.
         auto* widget = static_cast<QWidget*>(watched);
-        if (widget != QApplication::focusWidget() && widget != QApplication::activePopupWidget())
-            return false;
+        const QWidget* first = QApplication::activePopupWidget();
+        if (!first) first = QApplication::focusWidget();
+        if (first ? widget != first : !widget->isWindow()) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         return KeyDown(watched, key->key(), key->modifiers());
     }

@@ -25,7 +25,7 @@ struct BoxScript {
     std::vector<Shown> Boxes;
     std::deque<int> Answers;
     std::deque<std::function<int(QDialog&)>> Dialogs;
-    std::vector<QString> DialogTitles;
+    QStringList DialogTitles;
 
     BoxScript() {
         SetMessageBoxAnswerer([this](const MessageBoxRequest& r) {

@@ -13,11 +13,17 @@
 #include <QTextStream>
 #include <QVBoxLayout>
 
+// The help pages are resources of this static library, which the linker would otherwise drop.
+static void InitHelpResources() {
+    Q_INIT_RESOURCE(vaskor);
+}
+
 namespace {
 
 // resources/help/book.txt: one topic a line, "page[#anchor] | title | keywords, ... |
 // contexts ...". Lines starting with "#" are comments.
 HelpBook ReadBook() {
+    InitHelpResources();
     HelpBook book;
     QFile file(QStringLiteral(":/help/book.txt"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return book;
