@@ -87,6 +87,42 @@ inline constexpr int StrEntryDeleted = 15;
 inline constexpr int StrListCleared = 16;
 inline constexpr int StrEntryEnabled = 17;
 
+inline constexpr int StrEditorFull = 18;
+
+// FileView's commands and controls whose prompts are in the one string table.
+inline constexpr int CmdFvShowLine = 141;
+inline constexpr int CmdFvSave = 142;
+inline constexpr int CmdFvSaveAs = 143;
+inline constexpr int CmdFvExit = 144;
+inline constexpr int CmdFvPrint = 145;
+inline constexpr int CmdFvPrintSetup = 146;
+inline constexpr int CmdFvCopyLineList = 150;
+inline constexpr int CmdFvUndo = 151;
+inline constexpr int CmdFvDelete = 152;
+inline constexpr int CmdFvCut = 153;
+inline constexpr int CmdFvCopy = 154;
+inline constexpr int CmdFvPaste = 155;
+inline constexpr int CmdFvFind = 156;
+inline constexpr int CmdFvFindNext = 157;
+inline constexpr int CmdFvReplace = 158;
+inline constexpr int CmdFvUpperCase = 159;
+inline constexpr int CmdFvSelectAll = 160;
+inline constexpr int CmdFvFocusEditView = 161;
+inline constexpr int CmdFvFocusLineView = 162;
+inline constexpr int CmdFvMoveSplitter = 163;
+inline constexpr int CmdFvLowerCase = 165;
+inline constexpr int CmdFvToggleCase = 166;
+inline constexpr int CmdFvChangeCase = 167;
+inline constexpr int CmdFvFont = 175;
+inline constexpr int CmdFvTabs = 176;
+inline constexpr int CmdFvWordWrap = 178;
+inline constexpr int CmdFvContextSize = 180;
+inline constexpr int CtlFvMatchCount = 198;
+inline constexpr int CtlLineView = 210;
+inline constexpr int CtlSplitter = 213;
+inline constexpr int HelpFileViewMenu = 310;
+inline constexpr int CtlEditView = 1000;
+
 // Help contexts that are neither commands nor controls.
 inline constexpr int HelpSystemMenu = 311;
 inline constexpr int HelpVaskorMenu = 312;
