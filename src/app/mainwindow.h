@@ -71,6 +71,7 @@ class MainWindow : public QMainWindow, public SearchHost {
     void ShowFindResults(const FindResults& results) override;
 
   protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;

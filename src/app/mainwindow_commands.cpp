@@ -382,6 +382,7 @@ void MainWindow::FocusChanged(QWidget* now) {
     if (!now || now->window() != this || Shell().HelpMode) return;
     const int id = ControlIdOf(now);
     if (id == ids::CtlFileInfoList) {
+        Shell().FocusControl = id;
         ShowPrompt(m_statusLine, id);
         return;
     }
@@ -392,6 +393,20 @@ void MainWindow::FocusChanged(QWidget* now) {
     if (auto* edit = qobject_cast<QLineEdit*>(Control(id)))
         QTimer::singleShot(0, edit, &QLineEdit::selectAll);
     ShowPrompt(m_statusLine, id);
+}
+
+// Activating the window gives the focus to FileView while one is open, else to the control
+// that had it last.
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || isMinimized()) return;
+    if (Shell().FileView) {
+        Shell().FileView->activateWindow();
+        return;
+    }
+    if (Shell().HelpMode) return;
+    if (QWidget* focus = Control(Shell().FocusControl)) focus->setFocus();
+    ShowPrompt(m_statusLine, Shell().FocusControl);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -2,6 +2,7 @@
 // checks with their icons and the focus after them, stopping with Esc, the level question,
 // Find Results, settings, histories, menus, prompts, help mode and drops.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -98,6 +99,7 @@ class MainWindowTest : public QObject {
     void SettingsReadAndWrittenBackUnchanged();
     void SaveNowThenCloseSavesNothing();
     void HistoriesNewestFirstAtMostEight();
+    void LoadClipboard();
     void MenuStatesAndPrompts();
     void HelpModeAndF1();
     void DroppedFilesBecomeFileNames();
@@ -558,6 +560,23 @@ void MainWindowTest::MenuStatesAndPrompts() {
     QCOMPARE(StatusText(w), QStringLiteral("Sorts the File Info List."));
     w.Control(136)->setFocus();
     QCOMPARE(StatusText(w), QStringLiteral("Specify oldest date of modification of files."));
+    // Tab moves on and the prompt follows; Ctrl+T opens a dialog command's prompt.
+    Press(w, Qt::Key_Tab);
+    QTRY_COMPARE(StatusText(w), QStringLiteral("Specify last date of modification of files."));
+    Press(w, Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(StatusText(w), QStringLiteral("For Help, press F1."));
+    QCOMPARE(FocusId(w), 137);
+}
+
+void MainWindowTest::LoadClipboard() {
+    QApplication::clipboard()->setText(QStringLiteral("from the clipboard"));
+    MainFixture f(QByteArray("[Options]\nLoadClipboard=1\n"));
+    QCOMPARE(f.Window->ControlText(112), QStringLiteral("from the clipboard"));
+    QApplication::clipboard()->setText(QString(200, QLatin1Char('x')));
+    MainFixture g(QByteArray("[Options]\nLoadClipboard=1\n"));
+    QCOMPARE(g.Window->ControlText(112), QString());
+    MainFixture h;
+    QCOMPARE(h.Window->ControlText(112), QString());
 }
 
 void MainWindowTest::HelpModeAndF1() {
