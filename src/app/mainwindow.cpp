@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QRadioButton>
@@ -154,6 +155,7 @@ void MainWindow::BuildControls() {
     SetTabOrder();
     const DialogUnits du = UnitsOfFont(font);
     panel->setFixedSize(du.X(kClientWidth), du.Y(kClientHeight));
+    layout()->setSizeConstraint(QLayout::SetFixedSize);  // no sizing border, as the template
     panel->SetFramedFields({m_statusLine, Control(ids::CtlFoundCount),
                             Control(ids::CtlSelectionIndex), m_promptField});
 }

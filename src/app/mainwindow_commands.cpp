@@ -97,8 +97,13 @@ void MainWindow::BuildMenus() {
     AddItem(help, ids::CmdHelpSearch, QStringLiteral("&Search for Help on..."));
     help->addSeparator();
     AddItem(help, ids::CmdAbout, QStringLiteral("&About Vaskor..."));
-    connect(menuBar(), &QMenuBar::hovered, this,
-            [this](QAction* a) { MenuHighlighted(a, nullptr); });
+    // The bar also repeats the hover of every item of its popups, and reports hovering with
+    // no menu open; only its own popups, highlighted while a menu is open, count.
+    connect(menuBar(), &QMenuBar::hovered, this, [this](QAction* a) {
+        if (a && a->menu() && menuBar()->actions().contains(a) &&
+            qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            MenuHighlighted(a, nullptr);
+    });
 }
 
 QAction* MainWindow::MenuItem(int id) const {

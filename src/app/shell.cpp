@@ -79,7 +79,8 @@ bool MessageFilter::eventFilter(QObject* watched, QEvent* event) {
 bool MessageFilter::KeyDown(QObject*, int key, Qt::KeyboardModifiers modifiers) {
     MainWindow* main = Shell().Main;
     if (!main) return false;
-    if (key == Qt::Key_Escape && main->SearchRunning()) {
+    // Esc stops a running search, unless a question of the search has the keyboard.
+    if (key == Qt::Key_Escape && main->SearchRunning() && !QApplication::activeModalWidget()) {
         main->AbortSearch();
         return true;
     }

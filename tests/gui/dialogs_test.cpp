@@ -227,6 +227,7 @@ void DialogsTest::HelpBookHasEveryContext() {
     for (unsigned context : contexts) {
         QVERIFY2(book.Contexts.contains(context), qPrintable(QString::number(context)));
         QVERIFY(window.ShowContext(context));
+        QCOMPARE(window.CurrentTopicTitle(), book.Topics[book.Contexts[context]].Title);
         QVERIFY2(!window.Browser()->toPlainText().isEmpty(), qPrintable(QString::number(context)));
     }
     QVERIFY(!window.ShowContext(9999));
