@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -59,6 +60,18 @@ QColor PanelColor() {
     return QColor(192, 192, 192);
 }
 
+// FileView's font: the system's fixed font, with the face, size and weight of the settings
+// where they name one.
+QFont MakeViewerFont(const Settings& s) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (!s.FontName.empty() && s.FontName.size() < 32)
+        font.setFamilies({QString::fromStdString(s.FontName), font.family()});
+    if (s.FontSize != 0) font.setPointSize(s.FontSize);
+    if (s.FontWeight != 0)
+        font.setWeight(s.FontWeight == FontWeightBold ? QFont::Bold : QFont::Normal);
+    return font;
+}
+
 void PlaceWidget(QWidget* widget, const DialogUnits& du, const Place& p) {
     QRect r = du.Rect(p.X, p.Y, p.W, p.H);
     if (qobject_cast<QComboBox*>(widget))
@@ -82,12 +95,14 @@ MainWindow::MainWindow(std::string settingsPath)
     m_session.Host = this;
     m_session.Scan.Errors = this;
     setWindowTitle(AppCaption());
+    setWindowIcon(VaskorIcon());
     setAcceptDrops(true);
     BuildControls();
     BuildMenus();
     BuildToolbar();
     m_settings = ReadSettings(m_settingsPath);
     ApplySettings(m_settings);
+    Shell().ViewerFont = MakeViewerFont(m_settings);
     FillDriveList();
     static_cast<QLabel*>(Control(ids::CtlDirectoryLabel))
         ->setText(QString::fromStdString(CurrentDirectory()));

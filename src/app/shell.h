@@ -3,6 +3,7 @@
 // wherever the keys are pressed in the main window, its menus and its dialogs.
 #pragma once
 
+#include <QFont>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,6 +18,7 @@ struct ShellState {
     bool HelpMode = false;
     unsigned PendingHelpContext = 0;  // what F1 opens when not 0
     int FocusControl = 0;             // the main-window control that last reported focus
+    QFont ViewerFont;                 // FileView's panes, made at start-up from the settings
 };
 ShellState& Shell();
 

@@ -7,6 +7,7 @@
 #include <QTextBrowser>
 #include <QtTest>
 
+#include "app/controls.h"
 #include "app/prompts.h"
 #include "dialogs/common.h"
 #include "dialogs/searchdialogs.h"
@@ -34,7 +35,25 @@ class DialogsTest : public QObject {
     void HelpBookHasEveryContext();
     void HelpKeywordSearch();
     void DriveDirectories();
+    void ExtendedComboKeyboard();
 };
+
+// Down opens the list of a combo box with the extended keyboard interface; F4 is the window's.
+void DialogsTest::ExtendedComboKeyboard() {
+    QWidget window;
+    auto* combo = new ExtendedCombo(&window);
+    combo->addItems({QStringLiteral("one"), QStringLiteral("two")});
+    combo->setEditText(QStringLiteral("typed"));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    combo->setFocus();
+    QTest::keyClick(combo->lineEdit(), Qt::Key_F4);
+    QVERIFY(!combo->view()->isVisible());
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Down);
+    QVERIFY(combo->view()->isVisible());
+    combo->hidePopup();
+    QCOMPARE(combo->currentText(), QStringLiteral("typed"));
+}
 
 void DialogsTest::SpinSteps_data() {
     QTest::addColumn<QString>("field");

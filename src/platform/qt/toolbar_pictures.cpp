@@ -165,3 +165,18 @@ QPixmap ToolbarStrip(int bitmapId) {
                       BrowseDirectories, Exit});
     return QPixmap();
 }
+
+QIcon VaskorIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48, 64}) {
+        QPixmap picture(size, size);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 16.0, size / 16.0);
+        Magnifier(p);
+        p.end();
+        icon.addPixmap(picture);
+    }
+    return icon;
+}
