@@ -14,6 +14,7 @@
 #include "platform/intl.h"
 #include "platform/paths.h"
 #include "search/gather.h"
+#include "search/scanpool.h"
 #include "search/walk.h"
 
 namespace {
@@ -44,6 +45,7 @@ const char* const Usage =
     "      --paths             print full paths instead of list lines\n"
     "      --results           print the search's summary after the list\n"
     "      --progress          show the running status on a terminal\n"
+    "      --jobs N            threads that read files (default: the cores, at most 16)\n"
     "  -l, --lines FILE        print the Line List of FILE for TEXT instead of searching\n"
     "      --positions         with --lines: LINE:COLUMN:LENGTH and a tab before each entry\n"
     "  -h, --help              show this help\n"
@@ -67,6 +69,7 @@ struct CliOptions {
     bool Paths = false;
     bool Results = false;
     bool Progress = false;
+    int Jobs = DefaultScanJobs();
     std::optional<std::string> LinesFile;
     bool Positions = false;
 };
@@ -88,7 +91,8 @@ enum LongOnly {
     OptResults,
     OptProgress,
     OptPositions,
-    OptVersion
+    OptVersion,
+    OptJobs
 };
 
 int UsageError(const char* what) {
@@ -151,6 +155,7 @@ int ParseCommandLine(int argc, char** argv, CliOptions& options) {
         {"progress", no_argument, nullptr, OptProgress},
         {"lines", required_argument, nullptr, 'l'},
         {"positions", no_argument, nullptr, OptPositions},
+        {"jobs", required_argument, nullptr, OptJobs},
         {"help", no_argument, nullptr, 'h'},
         {"version", no_argument, nullptr, OptVersion},
         {nullptr, 0, nullptr, 0}};
@@ -225,6 +230,13 @@ int ParseCommandLine(int argc, char** argv, CliOptions& options) {
             case OptProgress:
                 options.Progress = true;
                 break;
+            case OptJobs: {
+                std::optional<std::size_t> jobs = ParseCount(optarg);
+                if (!jobs || *jobs == 0 || *jobs > 256)
+                    return UsageError("--jobs takes a number from 1 to 256");
+                options.Jobs = static_cast<int>(*jobs);
+                break;
+            }
             case 'l':
                 options.LinesFile = optarg;
                 break;
@@ -293,6 +305,7 @@ void ApplyOptions(const CliOptions& options, const ToolSettings& settings, Searc
     if (options.SortOrder) session.Sort.SortOrder = *options.SortOrder;
     if (options.SortDir) session.Sort.SortDir = *options.SortDir;
     session.Table.Capacity = options.MaxFiles;
+    session.Jobs = options.Jobs;
 }
 
 void PrintResults(const SearchCounters& counters) {

@@ -1,4 +1,81 @@
-// Sorting the found-file table. (The comparators come with the text search.)
+// Sorting the found-file table: the three comparators and the sort over the table's slots.
+// Names keep their case; comparing folds ASCII letters on the fly instead of on copies.
 #include "filelist/sort.h"
 
-void SortFoundFiles(FoundFileTable&, std::size_t, const SortOptions&) {}
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+int Sign(int order) {
+    return order < 0 ? -1 : 1;
+}
+
+unsigned char Folded(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u | 0x20) : u;
+}
+
+// Without regard to ASCII case, other bytes unsigned, a text before any it begins.
+int CompareFolded(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int d = Folded(a[i]) - Folded(b[i]);
+        if (d != 0) return d < 0 ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+template <typename T>
+int CompareValues(T a, T b) {
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+// Empty slots last, then the directory when SortDir is 0. Sets decided when that settles it.
+int CompareCommon(const FoundFileRecord* a, const FoundFileRecord* b, const SortOptions& options,
+                  bool& decided) {
+    decided = true;
+    if (a == nullptr || b == nullptr) return (a == nullptr) - (b == nullptr);
+    if (options.SortDir == 0) {
+        const int d = CompareFolded(a->Directory, b->Directory);
+        if (d != 0) return d * Sign(options.SortOrder);
+    }
+    decided = false;
+    return 0;
+}
+
+}  // namespace
+
+int CompareByName(const FoundFileRecord* a, const FoundFileRecord* b, const SortOptions& options) {
+    bool decided = false;
+    const int common = CompareCommon(a, b, options, decided);
+    if (decided) return common;
+    return CompareFolded(a->FileName, b->FileName) * Sign(options.SortOrder);
+}
+
+int CompareBySize(const FoundFileRecord* a, const FoundFileRecord* b, const SortOptions& options) {
+    bool decided = false;
+    const int common = CompareCommon(a, b, options, decided);
+    if (decided) return common;
+    return CompareValues(a->Size, b->Size) * Sign(options.SortOrder);
+}
+
+int CompareByDate(const FoundFileRecord* a, const FoundFileRecord* b, const SortOptions& options) {
+    bool decided = false;
+    const int common = CompareCommon(a, b, options, decided);
+    if (decided) return common;
+    const int d = CompareValues(a->Date, b->Date);
+    return (d != 0 ? d : CompareValues(a->Time, b->Time)) * Sign(options.SortOrder);
+}
+
+void SortFoundFiles(FoundFileTable& table, std::size_t count, const SortOptions& options) {
+    if (count == 0 || options.SortOrder == 0 || options.SortMode < 1 || options.SortMode > 3)
+        return;
+    using Comparator = int (*)(const FoundFileRecord*, const FoundFileRecord*, const SortOptions&);
+    const Comparator compare = options.SortMode == 1   ? CompareByName
+                               : options.SortMode == 2 ? CompareBySize
+                                                       : CompareByDate;
+    count = std::min(count, table.Slots.size());
+    std::sort(table.Slots.begin(), table.Slots.begin() + static_cast<std::ptrdiff_t>(count),
+              [&](const auto& a, const auto& b) { return compare(a.get(), b.get(), options) < 0; });
+}

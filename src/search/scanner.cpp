@@ -1,7 +1,185 @@
-// The file text scanner. Until the content test exists every file passes, as for an empty
-// search text.
+// The file text scanner: the chunked reads cut after their last line feed with the incomplete
+// tail read again, the messages, and the context display's walk to its window. A file is
+// opened once and read with positioned reads: on the search's hot path every system call
+// per file counts.
 #include "search/scanner.h"
 
-std::int64_t ScanFile(Scanner&, const std::string& path, std::string_view, int) {
-    return path.empty() ? 0 : 1;
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "search/criteria.h"
+
+namespace {
+
+class FileHandle {
+  public:
+    explicit FileHandle(const std::string& path)
+        : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~FileHandle() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    int Fd() const { return m_fd; }
+
+  private:
+    int m_fd;
+};
+
+void Report(Scanner& scanner, const std::string& text) {
+    if (scanner.Errors != nullptr) scanner.Errors->ReportError(text);
+}
+
+// Reads up to n bytes at offset. A regular file gives fewer only at its end, so one read
+// usually does. Returns the count, or -1 on a read error.
+ssize_t ReadAt(int fd, char* buffer, std::size_t n, off_t offset) {
+    for (;;) {
+        const ssize_t r = ::pread(fd, buffer, n, offset);
+        if (r < 0 && errno == EINTR) continue;
+        return r;
+    }
+}
+
+// Whether the file ends at offset, for a read that filled the whole read size.
+bool EndsAt(int fd, off_t offset) {
+    struct stat st {};
+    return ::fstat(fd, &st) != 0 || offset >= st.st_size;
+}
+
+bool EnsureBuffer(Scanner& scanner, std::size_t size) {
+    if (scanner.m_buffer.size() >= size) return true;
+    try {
+        scanner.m_buffer.resize(size);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void PrepareText(Scanner& scanner, std::string_view text, int options) {
+    const int key = options & (TextCase | TextRegular);
+    if (scanner.m_matcherOptions == key && scanner.m_matcherText == text) return;
+    PrepareMatcher(scanner.m_matcher, text, key);
+    scanner.m_matcherText.assign(text);
+    scanner.m_matcherOptions = key;
+}
+
+// The context steps for one chunk. Returns true when the scan ends with it.
+bool ContextChunk(Scanner& scanner, off_t& next, const std::string& path, std::string_view chunk,
+                  off_t chunkStart, bool lastChunk) {
+    const ContextWindow& window = scanner.Context;
+    const auto lines =
+        static_cast<std::int64_t>(CountLineBreaks(chunk.data() + 1, chunk.size() - 1));
+    if (scanner.LineNumber + lines < window.FirstLine) {  // the window lies further on
+        scanner.LineNumber += lines;
+        return lastChunk;
+    }
+    std::size_t start = 1;
+    for (std::int64_t line = scanner.LineNumber + 1; line < window.FirstLine; ++line) {
+        const std::size_t lf = chunk.find('\n', start);
+        if (lf == std::string_view::npos) {
+            Report(scanner, path + ": Not a text file");
+            return true;
+        }
+        start = lf + 1;
+    }
+    const std::int64_t lastLine = window.FirstLine + window.LineCount - 1;
+    if (lastLine <= scanner.LineNumber + lines || lastChunk || start == 1) {
+        ShowContextWindow(scanner, chunk, start, lastChunk);
+        return true;
+    }
+    // Read on from the window's first line, so that the next chunk begins with it.
+    next = chunkStart + static_cast<off_t>(start - 1);
+    scanner.LineNumber = window.FirstLine - 1;
+    return false;
+}
+
+// Reads and searches the chunks of the open file. Returns the occurrences counted.
+std::int64_t ScanChunks(Scanner& scanner, int fd, const std::string& path, std::size_t readSize,
+                        int options) {
+    char* buffer = scanner.m_buffer.data();
+    buffer[0] = '\n';  // stands before the first line of every chunk
+    std::int64_t count = 0;
+    off_t next = 0;
+    for (;;) {
+        const off_t chunkStart = next;
+        const ssize_t got = ReadAt(fd, buffer + 1, readSize, chunkStart);
+        if (got == 0) break;
+        if (got < 0) {
+            Report(scanner, "Unable to read file");
+            break;
+        }
+        const auto n = static_cast<std::size_t>(got);
+        scanner.LineMark = 0;
+        next = chunkStart + static_cast<off_t>(n);
+        const bool lastChunk = n < readSize || EndsAt(fd, next);
+        std::size_t length = n + 2;
+        if (lastChunk) {
+            buffer[n + 1] = '\n';  // so that the last line ends with a line feed
+            buffer[n + 2] = 0;
+        } else {
+            const void* lf = memrchr(buffer + 1, '\n', n);
+            if (lf == nullptr) {
+                Report(scanner, path + ": Not a text file.\n Search not possible!");
+                break;
+            }
+            length = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer) + 1;
+            const std::size_t tail = n + 1 - length;
+            if (tail > limits::LineLengthLimit)
+                Report(scanner, path + ": Lines longer than 253!\nLines will be trucated!");
+            // The incomplete line is read again at the start of the next chunk.
+            next -= static_cast<off_t>(tail);
+        }
+        const std::string_view chunk(buffer, length);
+        if (scanner.Mode == ScanMode::Context && scanner.EditView != nullptr) {
+            if (ContextChunk(scanner, next, path, chunk, chunkStart, lastChunk)) break;
+            continue;
+        }
+        count += FindMatches(scanner, scanner.m_matcher, chunk, options);
+        // Lines counted up to the chunk's final line feed, which the next chunk counts as its
+        // leading one.
+        if (!scanner.Stop && scanner.FileViewExists && scanner.Mode != ScanMode::Search)
+            AdvanceLineCount(chunk, scanner.LineMark, length - 2, scanner.LineNumber);
+        if (lastChunk || scanner.Stop) break;
+    }
+    return count;
+}
+
+}  // namespace
+
+std::int64_t ScanFile(Scanner& scanner, const std::string& path, std::string_view text,
+                      int options) {
+    text = text.substr(0, std::min(text.find('\0'), limits::SearchTextLimit));
+    if (text.empty()) return 1;
+    if (path.empty()) return 0;
+    // One open serves both for the size and for reading: a file that cannot be opened gives 0
+    // without a message.
+    FileHandle file(path);
+    struct stat st {};
+    if (file.Fd() < 0 || ::fstat(file.Fd(), &st) != 0) return 0;
+    return ScanOpenFile(scanner, file.Fd(), static_cast<std::uint64_t>(st.st_size), path, text,
+                        options);
+}
+
+std::int64_t ScanOpenFile(Scanner& scanner, int fd, std::uint64_t size, const std::string& path,
+                          std::string_view text, int options) {
+    text = text.substr(0, std::min(text.find('\0'), limits::SearchTextLimit));
+    if (text.empty()) return 1;
+    const std::size_t chunkSize = std::max<std::size_t>(scanner.ChunkSize, 1);
+    const std::size_t readSize = size <= chunkSize ? static_cast<std::size_t>(size) + 2 : chunkSize;
+    if (!EnsureBuffer(scanner, readSize + 3)) {
+        Report(scanner, "Out of memory!");
+        return 0;
+    }
+    PrepareText(scanner, text, options);
+    scanner.LineNumber = 0;
+    scanner.LineListCount = 0;
+    scanner.Stop = false;
+    scanner.LineMark = 0;
+    return ScanChunks(scanner, fd, path, readSize, options);
 }

@@ -1,22 +1,59 @@
 // The file text scanner: reads a file in chunks of at most 61440 bytes, each ending at a line
-// feed, and looks for the search text in them, in one of three modes.
+// feed, and looks for the search text in them, in one of three modes: search (is it there at
+// all), line list (one Line List entry per occurrence) and context (a window of lines).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "search/host.h"
+#include "search/limits.h"
+#include "search/linelist.h"
+#include "search/matcher.h"
 
 enum class ScanMode { Closed = 0, Search = 1, Context = 2, LineList = 3 };
+
+// The lines a context scan shows: FirstLine (at least 1) and LineCount lines from it, and
+// the selected entry's line, column and length, which end up selected in EditView.
+struct ContextWindow {
+    std::int64_t FirstLine = 1;
+    std::int64_t LineCount = 1;
+    std::int64_t SelectedLine = 1;
+    std::int64_t Column = 0;
+    std::int64_t Length = 0;
+};
 
 // The scanner's state that outlives one call, and the sinks its modes report to.
 struct Scanner {
     ScanMode Mode = ScanMode::Search;
-    ErrorReporter* Errors = nullptr;  // the scanner's messages; required
+    ErrorReporter* Errors = nullptr;   // the scanner's messages; required
+    bool FileViewExists = false;       // line numbers are counted across chunks only then
+    LineListSink* LineList = nullptr;  // line-list mode: where the entries go
+    EditViewSink* EditView = nullptr;  // context mode: the text pane, nullptr when none
+    ContextWindow Context;             // context mode: set before the scan
+    std::size_t ChunkSize = limits::TextBufferSize;  // the largest read; tests lower it
+
+    // Reset at the start of every scan. After a line-list scan with a FileView, LineNumber
+    // is the number of lines of the file.
+    std::int64_t LineNumber = 0;
+    std::int64_t LineListCount = 0;
+    bool Stop = false;
+    std::size_t LineMark = 0;  // start of the line of the last position counted, in the chunk
+
+    // Kept between calls so that a search allocates nothing per file.
+    std::vector<char> m_buffer;
+    TextMatcher m_matcher;
+    std::string m_matcherText;
+    int m_matcherOptions = -1;
 };
 
 // The number of occurrences found (search mode stops at 1); 1 for an empty text without the
 // file being opened; 0 when the path is empty, the file cannot be opened, or on failure.
 std::int64_t ScanFile(Scanner& scanner, const std::string& path, std::string_view text,
                       int options);
+// ScanFile on a file the caller has opened for reading and whose size it knows; path names it
+// in messages. The descriptor stays open.
+std::int64_t ScanOpenFile(Scanner& scanner, int fd, std::uint64_t size, const std::string& path,
+                          std::string_view text, int options);

@@ -8,6 +8,8 @@
 #include "platform/filetime.h"
 #include "platform/mounts.h"
 #include "platform/paths.h"
+#include "search/candidate.h"
+#include "search/scanpool.h"
 
 namespace {
 
@@ -36,47 +38,124 @@ bool IsPseudoMount(const SearchSession& session, const std::string& dir) {
     return std::find(mounts.begin(), mounts.end(), dir) != mounts.end();
 }
 
-// The file tests in the walk's order: name, exclude list, date, content. Returns 1 when the
-// file was recorded, 0 when it was not, -1 when no record could be made.
-int ExamineFile(SearchSession& session, DirReader& reader, const std::string& directory,
-                const std::string& name, const std::string& filePattern, int count) {
-    SearchCriteria& criteria = session.Criteria;
-    if (!MatchFileName(filePattern, name) || IsExcluded(criteria, name)) return 0;
-    // A full table records nothing more, so the file need not even be examined.
-    if (session.Table.Full()) return 0;
-    FileEntryInfo info;
-    std::time_t lastWrite = 0;
-    if (!reader.FileInfo(name, info.Size, lastWrite)) return 0;
+// The date test; fills in the packed date and time the record keeps.
+bool PassesDate(const SearchCriteria& criteria, std::time_t lastWrite, FileEntryInfo& info) {
     PackedDateTime packed = PackFileTime(lastWrite);
-    if (!FileDateInRange(packed.Date, criteria.DateFrom, criteria.DateTo)) return 0;
-
-    std::string path = JoinPath(directory, name);
-    ShowSearching(session, directory, path);
-    if (ScanFile(session.Scan, path, criteria.SearchText, criteria.TextOptions) == 0) return 0;
-
-    info.Name = name;
     info.Date = packed.Date;
     info.Time = packed.Time;
-    int added = AddFoundFile(session.Table, session.Run.DuplicateCheck, directory, info, count,
-                             session.Counters.TotalBytes);
-    if (added < 0) {
-        session.Host->ReportError("Out of memory!");
-        return -1;
-    }
-    return added - count;
+    return FileDateInRange(packed.Date, criteria.DateFrom, criteria.DateTo);
 }
 
-}  // namespace
+// Records a file whose content test passed, in walk order. Returns false when no record
+// could be made ("Out of memory!" has been shown).
+bool Record(SearchSession& session, const std::string& directory, const FileEntryInfo& info) {
+    RunState& run = session.Run;
+    int count = AddFoundFile(session.Table, run.DuplicateCheck, directory, info,
+                             run.RecordedInDirectory, session.Counters.TotalBytes);
+    if (count < 0) {
+        session.Host->ReportError("Out of memory!");
+        run.Failed = true;
+        return false;
+    }
+    run.Recorded += count - run.RecordedInDirectory;
+    run.RecordedInDirectory = count;
+    return true;
+}
 
-int WalkDirectory(SearchSession& session, const std::string& directory, int depthLimit,
-                  const std::string& filePattern) {
+// The end of a directory's files: it counts when a file was recorded in it.
+void FinishDirectory(SearchSession& session) {
+    if (session.Run.RecordedInDirectory > 0) ++session.Counters.DirectoriesWithHits;
+    session.Run.RecordedInDirectory = 0;
+}
+
+// Commits a job that a scanning thread finished, as the one-thread walk would have: a full
+// table, or a failure before it, means the file would not even have been scanned.
+void CommitJob(SearchSession& session, ScanJob& job) {
+    if (job.DirectoryEnd) {
+        FinishDirectory(session);
+        return;
+    }
+    if (session.Run.Failed || session.Table.Full()) return;
+    for (const std::string& message : job.Messages) session.Host->ReportError(message);
+    if (job.Count != 0) Record(session, job.Directory, job.Info);
+}
+
+// Hands the batch to the pool and commits what the pool has finished. With drain, waits
+// until every job is committed; otherwise waits only while too many jobs are in the pool.
+void CommitReady(SearchSession& session, bool drain) {
+    RunState& run = session.Run;
+    constexpr std::size_t BatchSize = 32;
+    constexpr std::size_t MostInFlight = 512;
+    if (!drain && run.Batch.size() < BatchSize) return;
+    run.Pool->Submit(run.Batch);
+    std::vector<std::unique_ptr<ScanJob>> done;
+    std::size_t left = run.Pool->TakeDone(done, false);
+    for (;;) {
+        for (std::unique_ptr<ScanJob>& job : done) CommitJob(session, *job);
+        done.clear();
+        if (left == 0 || (!drain && left < MostInFlight)) return;
+        left = run.Pool->TakeDone(done, true);
+    }
+}
+
+// The file tests in the walk's order: name, exclude list, date, content. Returns false when
+// the walk must unwind because a record could not be made.
+bool ExamineFile(SearchSession& session, DirReader& reader, const std::string& directory,
+                 const std::string& name, const std::string& filePattern) {
+    SearchCriteria& criteria = session.Criteria;
+    if (!MatchFileName(filePattern, name) || IsExcluded(criteria, name)) return true;
+    // A full table records nothing more, so the file need not even be examined.
+    if (session.Table.Full()) return true;
+    std::string path = JoinPath(directory, name);
+    if (session.Run.Pool) {
+        // The date and content tests run on a scanning thread; the commit keeps walk order.
+        ShowSearching(session, directory, path);
+        auto job = std::make_unique<ScanJob>();
+        job->Directory = directory;
+        job->Path = std::move(path);
+        job->Info.Name = name;
+        session.Run.Batch.push_back(std::move(job));
+        CommitReady(session, false);
+        return !session.Run.Failed;
+    }
+    FileEntryInfo info;
+    info.Name = name;
+    if (criteria.SearchText.empty()) {
+        // Without a text the file is listed unopened, so unreadable files are listed too.
+        std::time_t lastWrite = 0;
+        if (!reader.FileInfo(name, info.Size, lastWrite)) return true;
+        if (!PassesDate(criteria, lastWrite, info)) return true;
+        ShowSearching(session, directory, path);
+        return Record(session, directory, info);
+    }
+    CandidateFile file(path);
+    if (!file.Ok() || !PassesDate(criteria, file.LastWrite(), info)) return true;
+    info.Size = file.Size();
+    ShowSearching(session, directory, path);
+    if (ScanOpenFile(session.Scan, file.Fd(), file.Size(), path, criteria.SearchText,
+                     criteria.TextOptions) == 0)
+        return true;
+    return Record(session, directory, info);
+}
+
+void EndOfFiles(SearchSession& session) {
+    if (session.Run.Pool) {
+        auto marker = std::make_unique<ScanJob>();
+        marker->DirectoryEnd = true;
+        session.Run.Batch.push_back(std::move(marker));
+    } else {
+        FinishDirectory(session);
+    }
+}
+
+// The walk itself; the files it finds are recorded by the commits, possibly later.
+void WalkTree(SearchSession& session, const std::string& directory, int depthLimit,
+              const std::string& filePattern) {
     RunState& run = session.Run;
     SearchCounters& counters = session.Counters;
-    if (run.SearchAborted) return 0;
+    if (run.SearchAborted) return;
     ++counters.DirectoriesSearched;
-    int count = 0;
     std::vector<std::string> subDirectories;
-
     {
         // A pattern directory on a pseudo file system yields no entries: reads there can block.
         bool readable = counters.CurrentDepth > 0 || !IsPseudoFileSystem(directory);
@@ -85,33 +164,39 @@ int WalkDirectory(SearchSession& session, const std::string& directory, int dept
         while (reader.Next(entry)) {
             if (session.Host->PollAbort()) {
                 run.SearchAborted = true;
-                return count;
+                return;
             }
             if (entry.Kind == EntryKind::Directory) {
                 subDirectories.push_back(entry.Name);
                 continue;
             }
-            int recorded = ExamineFile(session, reader, directory, entry.Name, filePattern, count);
-            if (recorded < 0) return -1;
-            count += recorded;
-            if (run.SearchAborted) break;
+            if (!ExamineFile(session, reader, directory, entry.Name, filePattern)) return;
         }
     }
-    if (count > 0) ++counters.DirectoriesWithHits;
-    if (subDirectories.empty() || depthLimit == 0) return count;
+    EndOfFiles(session);
+    if (depthLimit == 0) return;
 
     for (const std::string& name : subDirectories) {
         std::string sub = JoinPath(directory, name);
         if (IsPseudoMount(session, sub)) continue;
         ++counters.CurrentDepth;
         counters.DeepestLevel = std::max(counters.DeepestLevel, counters.CurrentDepth);
-        int found = WalkDirectory(session, sub, depthLimit - 1, filePattern);
+        WalkTree(session, sub, depthLimit - 1, filePattern);
         --counters.CurrentDepth;
-        if (found < 0) return -1;
-        count += found;
-        if (run.SearchAborted) break;
+        if (run.Failed || run.SearchAborted) return;
     }
-    return count;
+}
+
+}  // namespace
+
+int WalkDirectory(SearchSession& session, const std::string& directory, int depthLimit,
+                  const std::string& filePattern) {
+    RunState& run = session.Run;
+    run.Recorded = 0;
+    run.RecordedInDirectory = 0;
+    WalkTree(session, directory, depthLimit, filePattern);
+    if (run.Pool) CommitReady(session, true);
+    return run.Failed ? -1 : run.Recorded;
 }
 
 namespace {
@@ -159,6 +244,16 @@ RunOutcome RunSearch(SearchSession& session, const std::string& firstDirectory,
         if (mount.Pseudo) run.PseudoMounts.push_back(mount.Path);
     session.Scan.Mode = ScanMode::Search;
     session.Scan.Errors = &host;
+    run.Failed = false;
+    // Threads pay only where files are opened and read.
+    std::unique_ptr<ScanPool> pool;
+    if (session.Jobs > 1 && !session.Criteria.SearchText.empty())
+        pool = std::make_unique<ScanPool>(session.Jobs, session.Criteria);
+    run.Pool = pool.get();
+    struct PoolReset {
+        RunState& run;
+        ~PoolReset() { run.Pool = nullptr; }
+    } poolReset{run};
 
     std::string directory = firstDirectory;
     std::string pattern = firstPattern;

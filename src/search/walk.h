@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "search/criteria.h"
 #include "search/host.h"
 #include "search/scanner.h"
+#include "search/scanpool.h"
 
 struct SearchCounters {
     int DirectoriesSearched = 0;
@@ -27,7 +29,12 @@ struct RunState {
     bool SearchAborted = false;
     int LevelQuery = 0;  // 0 start, 1 ask before the next pattern, 2 never ask again
     bool DuplicateCheck = false;
+    bool Failed = false;                    // a record could not be made
     std::vector<std::string> PseudoMounts;  // directories never entered: proc, sysfs, ...
+    int RecordedInDirectory = 0;  // files recorded in the directory whose files are committed
+    int Recorded = 0;             // files recorded by the current pattern's walk
+    ScanPool* Pool = nullptr;     // the scanning threads, when the run has them
+    std::vector<std::unique_ptr<ScanJob>> Batch;  // jobs not yet handed to the pool
 };
 
 // Everything one search works on. The host, the list and the measures belong to the caller.
@@ -39,6 +46,8 @@ struct SearchSession {
     FoundFileTable Table;
     SortOptions Sort;
     Scanner Scan;
+
+    int Jobs = 1;  // scanning threads; the results are the same for any number
 
     SearchHost* Host = nullptr;    // required
     FileInfoList* List = nullptr;  // nullptr: nothing is listed
@@ -55,6 +64,7 @@ RunOutcome RunSearch(SearchSession& session, const std::string& firstDirectory,
 
 // Walks directory and its sub-directories down to depthLimit (0 the directory only, n levels,
 // negative all). Returns the number of files recorded there and below, or -1 when a record
-// could not be made.
+// could not be made. With scanning threads the content tests run ahead of the commits, which
+// still happen in walk order; all are done when it returns.
 int WalkDirectory(SearchSession& session, const std::string& directory, int depthLimit,
                   const std::string& filePattern);

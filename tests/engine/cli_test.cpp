@@ -129,3 +129,56 @@ TEST(VaskorFind, ReadsItsSettingsButNeverWritesThem) {
 }
 
 }  // namespace
+
+#include <csignal>
+
+#include "cli/cli_host.h"
+
+namespace {
+
+TEST(CliHost, InterruptStopsTheSearchAndQuestionsKeepItGoing) {
+    CliHost host(false);
+    CliHost::CatchInterrupt();
+    EXPECT_FALSE(host.PollAbort());
+    std::raise(SIGINT);
+    EXPECT_TRUE(host.PollAbort());
+    EXPECT_TRUE(CliHost::Interrupted());
+    bool rest = false;
+    EXPECT_EQ(host.AskSubDirectoryLevel(2, 7, rest), 7);
+    EXPECT_TRUE(rest);
+    EXPECT_EQ(host.AskSubDirectoryLevel(1, 7, rest), -2);
+    EXPECT_EQ(host.AskSubDirectoryLevel(0, 7, rest), 0);
+    EXPECT_FALSE(host.StatusDue());  // no terminal, no progress
+}
+
+}  // namespace
+
+namespace {
+
+TEST(VaskorFind, LinesPrintsTheLineListWithPositions) {
+    TempTree tree;
+    tree.Write("cats.txt", "one cat\r\nconcatenate\nCat and cat");
+    ToolRun run = RunFind("-s cat --lines cats.txt --positions", tree.Root());
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out,
+              "1:4:3\t 00001: one cat\n2:3:3\t 00002: concatenate\n3:0:3\t 00003: Cat and cat\n"
+              "3:8:3\t 00003: Cat and cat\nMatches: 4\n");
+    run = RunFind("-s cat -w -c --lines cats.txt", tree.Root());
+    EXPECT_EQ(run.Out, " 00001: one cat\n 00003: Cat and cat\nMatches: 2\n");
+    EXPECT_EQ(RunFind("-s cat --lines missing.txt", tree.Root()).Status, 2);
+}
+
+TEST(VaskorFind, ContentSearchListsOnlyFilesHoldingTheText) {
+    TempTree tree;
+    tree.Write("yes.txt", "a Needle here\n");
+    tree.Write("no.txt", "nothing\n");
+    tree.Write("sub/deep.txt", "needle\n");
+    for (const char* jobs : {"--jobs 1", "--jobs 8"}) {
+        ToolRun run = RunFind(std::string(jobs) + " --paths --depth all -s needle", tree.Root());
+        EXPECT_EQ(run.Out, tree.Path("yes.txt") + "\n" + tree.Path("sub/deep.txt") + "\n");
+        run = RunFind(std::string(jobs) + " --paths --depth all -c -s Needle", tree.Root());
+        EXPECT_EQ(run.Out, tree.Path("yes.txt") + "\n");
+    }
+}
+
+}  // namespace

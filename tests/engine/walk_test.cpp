@@ -14,13 +14,15 @@ using ::testing::UnorderedElementsAre;
 
 namespace {
 
-class Walk : public ::testing::Test {
+// Every walk test runs with one scanning thread and with eight: the results must not differ.
+class Walk : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
         IntlSettings intl;
         SetIntlOverride(intl);
         session.Host = &host;
         session.List = &list;
+        session.Jobs = GetParam();
     }
     void TearDown() override { SetIntlOverride(std::nullopt); }
 
@@ -50,7 +52,7 @@ class Walk : public ::testing::Test {
     RunOutcome outcome = RunOutcome::Listed;
 };
 
-TEST_F(Walk, DepthNoneLevelAndAll) {
+TEST_P(Walk, DepthNoneLevelAndAll) {
     tree.Write("a.txt");
     tree.Write("one/b.txt");
     tree.Write("one/two/c.txt");
@@ -66,14 +68,14 @@ TEST_F(Walk, DepthNoneLevelAndAll) {
     EXPECT_EQ(host.FindResultsShown, 4);
 }
 
-TEST_F(Walk, FilesOfADirectoryComeBeforeItsSubDirectories) {
+TEST_P(Walk, FilesOfADirectoryComeBeforeItsSubDirectories) {
     tree.Write("sub/inner.txt");
     tree.Write("z.txt");
     auto found = Find("*.txt", DepthAll);
     EXPECT_THAT(found, ElementsAre("z.txt", "sub/inner.txt"));
 }
 
-TEST_F(Walk, HiddenSystemAndLinkedDirectoriesAreNeverSeen) {
+TEST_P(Walk, HiddenSystemAndLinkedDirectoriesAreNeverSeen) {
     tree.Write("shown.txt");
     tree.Write(".hidden.txt");
     tree.Write(".secret/inside.txt");
@@ -92,7 +94,7 @@ TEST_F(Walk, HiddenSystemAndLinkedDirectoriesAreNeverSeen) {
     EXPECT_EQ((*link)->Size, 1u);  // the target's size
 }
 
-TEST_F(Walk, AnUnreadableDirectoryYieldsNothingButCounts) {
+TEST_P(Walk, AnUnreadableDirectoryYieldsNothingButCounts) {
     if (geteuid() == 0) GTEST_SKIP() << "root reads every directory";
     tree.Write("locked/a.txt");
     tree.Chmod("locked", 0);
@@ -100,7 +102,7 @@ TEST_F(Walk, AnUnreadableDirectoryYieldsNothingButCounts) {
     EXPECT_EQ(session.Counters.DirectoriesSearched, 2);
 }
 
-TEST_F(Walk, ExcludeListAppliesOnlyWhenOn) {
+TEST_P(Walk, ExcludeListAppliesOnlyWhenOn) {
     tree.Write("tool.exe");
     tree.Write("notes.txt");
     EXPECT_THAT(Find("*.*"), UnorderedElementsAre("tool.exe", "notes.txt"));
@@ -108,7 +110,7 @@ TEST_F(Walk, ExcludeListAppliesOnlyWhenOn) {
     EXPECT_THAT(Find("*.*"), ElementsAre("notes.txt"));
 }
 
-TEST_F(Walk, DateRangeFiltersByLastWriteDate) {
+TEST_P(Walk, DateRangeFiltersByLastWriteDate) {
     SetTodayOverride(LocalDate{22, 12, 2026});
     tree.Write("old.txt");
     tree.Write("new.txt");
@@ -126,7 +128,7 @@ TEST_F(Walk, DateRangeFiltersByLastWriteDate) {
     SetTodayOverride(std::nullopt);
 }
 
-TEST_F(Walk, TableLimitKeepsTheFirstFilesInWalkOrder) {
+TEST_P(Walk, TableLimitKeepsTheFirstFilesInWalkOrder) {
     for (int i = 0; i < 5; ++i) tree.Write("f" + std::to_string(i) + ".txt");
     session.Table.Capacity = 3;
     auto found = Find("*.txt");
@@ -135,7 +137,7 @@ TEST_F(Walk, TableLimitKeepsTheFirstFilesInWalkOrder) {
     EXPECT_TRUE(host.Messages.empty());
 }
 
-TEST_F(Walk, SecondPatternAsksForTheLevelAndSkipsDuplicates) {
+TEST_P(Walk, SecondPatternAsksForTheLevelAndSkipsDuplicates) {
     tree.Write("a.txt");
     tree.Write("sub/b.txt");
     host.LevelAnswers = {{DepthLimitAll, false}};
@@ -146,7 +148,7 @@ TEST_F(Walk, SecondPatternAsksForTheLevelAndSkipsDuplicates) {
     EXPECT_EQ(host.Results.FoundTotal, 2);
 }
 
-TEST_F(Walk, UseThisSettingForRestAsksOnlyOnce) {
+TEST_P(Walk, UseThisSettingForRestAsksOnlyOnce) {
     tree.Write("a.txt");
     host.LevelAnswers = {{0, true}};
     Find("a.* a.* a.*");
@@ -156,7 +158,7 @@ TEST_F(Walk, UseThisSettingForRestAsksOnlyOnce) {
     EXPECT_EQ(host.LevelQuestions, 3);
 }
 
-TEST_F(Walk, CancelOnTheLevelQuestionListsNothing) {
+TEST_P(Walk, CancelOnTheLevelQuestionListsNothing) {
     tree.Write("a.txt");
     host.LevelAnswers = {{-1, false}};
     EXPECT_TRUE(Find("*.txt *.txt").empty());
@@ -165,7 +167,7 @@ TEST_F(Walk, CancelOnTheLevelQuestionListsNothing) {
     EXPECT_TRUE(session.Table.Slots.empty());
 }
 
-TEST_F(Walk, StoppingDuringTheFirstPatternListsWhatWasFound) {
+TEST_P(Walk, StoppingDuringTheFirstPatternListsWhatWasFound) {
     tree.Write("a.txt");
     tree.Write("b.txt");
     tree.Write("c.txt");
@@ -177,7 +179,7 @@ TEST_F(Walk, StoppingDuringTheFirstPatternListsWhatWasFound) {
     EXPECT_TRUE(session.Run.SearchAborted);
 }
 
-TEST_F(Walk, BadLaterPatternAsksWhetherToGoOn) {
+TEST_P(Walk, BadLaterPatternAsksWhetherToGoOn) {
     tree.Write("a.txt");
     tree.Write("b.c");
     host.LevelAnswers = {{0, true}};
@@ -191,14 +193,14 @@ TEST_F(Walk, BadLaterPatternAsksWhetherToGoOn) {
     EXPECT_EQ(outcome, RunOutcome::Abandoned);
 }
 
-TEST_F(Walk, EmptySearchTextShowsTheDirectoryInTheStatus) {
+TEST_P(Walk, EmptySearchTextShowsTheDirectoryInTheStatus) {
     tree.Write("a.txt");
     Find("*.txt");
     ASSERT_EQ(host.Statuses.size(), 1u);
     EXPECT_EQ(host.Statuses[0], "Searching " + tree.Root());
 }
 
-TEST_F(Walk, LongStatusTextsLoseLeadingDirectories) {
+TEST_P(Walk, LongStatusTextsLoseLeadingDirectories) {
     tree.Write("alpha/beta/gamma/file.txt");
     CharMeasure measure(40);
     host.Measure = &measure;
@@ -209,7 +211,7 @@ TEST_F(Walk, LongStatusTextsLoseLeadingDirectories) {
     EXPECT_NE(status.find("/gamma"), std::string::npos) << status;
 }
 
-TEST_F(Walk, NamesAndPathsOfAnyBytesAndLength) {
+TEST_P(Walk, NamesAndPathsOfAnyBytesAndLength) {
     std::string deep = "d";
     for (int i = 0; i < 30; ++i) deep += "/" + std::string(100, static_cast<char>('a' + i % 26));
     tree.Write(deep + "/x.txt");
@@ -218,7 +220,7 @@ TEST_F(Walk, NamesAndPathsOfAnyBytesAndLength) {
     EXPECT_THAT(found, UnorderedElementsAre(deep + "/x.txt", "caf\xc3\xa9 \x01\xfe.txt"));
 }
 
-TEST_F(Walk, RecordsKeepNameCaseAndListLinesFollowTheTable) {
+TEST_P(Walk, RecordsKeepNameCaseAndListLinesFollowTheTable) {
     tree.Write("ReadMe.TXT", "hello");
     Find("*.txt");
     ASSERT_EQ(list.Lines.size(), 1u);
@@ -226,5 +228,44 @@ TEST_F(Walk, RecordsKeepNameCaseAndListLinesFollowTheTable) {
     EXPECT_EQ(list.Lines[0].substr(0, 12), " ReadMe.TXT ");
     EXPECT_EQ(host.Results.TotalBytes, 5u);
 }
+
+TEST_P(Walk, ContentTestsGiveTheOneThreadResultInWalkOrder) {
+    for (int d = 0; d < 6; ++d)
+        for (int f = 0; f < 40; ++f)
+            tree.Write("d" + std::to_string(d) + "/s/f" + std::to_string(f) + ".txt",
+                       (f % 3 == 0) ? "has the needle\n" : "nothing here\n");
+    auto run = [&](int jobs, std::size_t capacity) {
+        session.Jobs = jobs;
+        session.Table.Capacity = capacity;
+        auto found = Find("*.txt", DepthAll, "0", "needle");
+        return std::make_pair(found, session.Counters.DirectoriesWithHits);
+    };
+    for (std::size_t capacity : {0u, 25u}) {
+        auto one = run(1, capacity);
+        auto many = run(GetParam(), capacity);
+        EXPECT_EQ(many, one) << capacity;
+        EXPECT_EQ(host.Results.FoundTotal, static_cast<int>(one.first.size()));
+    }
+}
+
+TEST_P(Walk, ScannerMessagesComeInWalkOrder) {
+    // Files larger than a chunk without a line feed are not text: each gets its message.
+    const std::string binary(70000, 'x');
+    for (int i = 0; i < 12; ++i)
+        tree.Write("b" + std::to_string(i) + "/f.txt", i % 4 == 0 ? "x\n" : binary);
+    auto messages = [&](int jobs) {
+        session.Jobs = jobs;
+        host.Messages.clear();
+        Find("*.txt", DepthAll, "0", "x");
+        EXPECT_EQ(list.Records.size(), 3u);
+        return host.Messages;
+    };
+    std::vector<std::string> one = messages(1);
+    ASSERT_EQ(one.size(), 9u);
+    EXPECT_EQ(one[0].substr(one[0].find(':')), ": Not a text file.\n Search not possible!");
+    EXPECT_EQ(messages(GetParam()), one);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, Walk, ::testing::Values(1, 8));
 
 }  // namespace

@@ -1,0 +1,23 @@
+// Opening a candidate file for its date and content tests.
+#include "search/candidate.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+CandidateFile::CandidateFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return;
+    }
+    m_fd = fd;
+    m_size = static_cast<std::uint64_t>(st.st_size);
+    m_lastWrite = st.st_mtime;
+}
+
+CandidateFile::~CandidateFile() {
+    if (m_fd >= 0) ::close(m_fd);
+}

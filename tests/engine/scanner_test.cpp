@@ -1,0 +1,256 @@
+// The file text scanner: what search mode finds in small and large files, the chunking around
+// the 61440-byte read, its messages, line numbers across chunks and the context window.
+#include "search/scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "search/criteria.h"
+#include "search/limits.h"
+#include "support/temp_tree.h"
+
+namespace {
+
+class Messages : public ErrorReporter {
+  public:
+    std::vector<std::string> Texts;
+    void ReportError(const std::string& text) override { Texts.push_back(text); }
+};
+
+class Pane : public EditViewSink {
+  public:
+    std::string Text;
+    std::string Selected;
+    int Shown = 0;
+    void ShowText(std::string_view text, std::size_t start, std::size_t length) override {
+        Text.assign(text);
+        Selected.assign(text.substr(start, length));
+        ++Shown;
+    }
+};
+
+class ScanFileTest : public ::testing::Test {
+  protected:
+    ScanFileTest() { m_scanner.Errors = &m_messages; }
+
+    std::int64_t Search(const std::string& content, const std::string& text, int options) {
+        return ScanFile(m_scanner, m_tree.Write("f.txt", content), text, options);
+    }
+    // A line-list scan as FileView runs it.
+    std::int64_t Lines(const std::string& content, const std::string& text, int options) {
+        m_scanner.Mode = ScanMode::LineList;
+        m_scanner.FileViewExists = true;
+        m_scanner.LineList = &m_list;
+        return ScanFile(m_scanner, m_tree.Write("f.txt", content), text, options);
+    }
+    std::vector<std::int64_t> LineNumbers() const {
+        std::vector<std::int64_t> lines;
+        for (const auto& e : m_list.Entries) lines.push_back(e.Item.Line);
+        return lines;
+    }
+
+    TempTree m_tree;
+    Messages m_messages;
+    Scanner m_scanner;
+    LineListCollector m_list;
+};
+
+// Numbered lines "line 00001" .. (11 bytes each with the line feed).
+std::string NumberedLines(int count) {
+    std::string s;
+    char line[32];
+    for (int i = 1; i <= count; ++i) {
+        std::snprintf(line, sizeof line, "line %05d\n", i);
+        s += line;
+    }
+    return s;
+}
+
+TEST_F(ScanFileTest, SearchModeInSmallFiles) {
+    struct Case {
+        std::string Content;
+        const char* Text;
+        int Options;
+        std::int64_t Count;
+    };
+    const Case cases[] = {
+        {"xx abc yy\n", "ABC", 0, 1},
+        {"xx abc yy\n", "ABC", TextCase, 0},
+        {"one\ntwo", "two", TextCase, 1},  // the last line counts without a line feed
+        {std::string("x\0abc\n", 6), "abc", 0, 0},
+        {std::string("abc\0x\n", 6), "abc", 0, 1},
+        {"", "a", 0, 0},
+        {"abc\n", "^abc", TextRegular, 1},  // the scanner's leading line feed
+        {"concatenate\n", "cat", TextWord, 0},
+        {"a cat.\n", "cat", TextWord, 1},
+        {"abc", "abc^", TextRegular, 1},  // the appended line feed ends the last line
+        {"cat cat cat\n", "cat", 0, 1},   // search mode stops at the first
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Search(c.Content, c.Text, c.Options), c.Count) << c.Text << " in " << c.Content;
+    }
+    EXPECT_TRUE(m_messages.Texts.empty());
+}
+
+TEST_F(ScanFileTest, EmptyTextOrPathAndUnopenableFiles) {
+    EXPECT_EQ(ScanFile(m_scanner, m_tree.Path("missing"), "", 0), 1);
+    EXPECT_EQ(ScanFile(m_scanner, m_tree.Path("missing"), "x", 0), 0);
+    EXPECT_EQ(ScanFile(m_scanner, "", "x", 0), 0);
+    EXPECT_TRUE(m_messages.Texts.empty());
+}
+
+TEST_F(ScanFileTest, LineStraddlingTheFirstReadIsSearchedWhole) {
+    std::string content = NumberedLines(6000);  // 66000 bytes: two reads
+    const std::size_t at = limits::TextBufferSize - 3;
+    content.replace(at, 6, "NEEDLE");
+    EXPECT_EQ(Search(content, "needle", 0), 1);
+    EXPECT_EQ(Lines(content, "needle", 0), 1);
+    EXPECT_EQ(LineNumbers(), std::vector<std::int64_t>{static_cast<std::int64_t>(at / 11 + 1)});
+    EXPECT_TRUE(m_messages.Texts.empty());
+}
+
+TEST_F(ScanFileTest, LastLineOfALargeFileWithoutLineFeed) {
+    const std::string content = NumberedLines(7000) + "tail needle";
+    EXPECT_EQ(Search(content, "needle", 0), 1);
+    EXPECT_EQ(Lines(content, "needle", 0), 1);
+    EXPECT_EQ(LineNumbers(), std::vector<std::int64_t>{7001});
+    EXPECT_EQ(m_scanner.LineNumber, 7001);
+}
+
+TEST_F(ScanFileTest, LargeFileWithoutLineFeedIsNotText) {
+    const std::string path = m_tree.Write("big.bin", std::string(70000, 'x') + "needle");
+    EXPECT_EQ(ScanFile(m_scanner, path, "needle", 0), 0);
+    EXPECT_EQ(m_messages.Texts,
+              std::vector<std::string>{path + ": Not a text file.\n Search not possible!"});
+}
+
+TEST_F(ScanFileTest, LongIncompleteLineWarnsAndIsReadAgain) {
+    // The first read ends 300 bytes into a line that holds the text across the cut.
+    std::string content(limits::TextBufferSize - 300, 'a');
+    content[content.size() - 1] = '\n';
+    content += std::string(150, 'b') + "needle" + std::string(200, 'c') + "\n";
+    const std::string path = m_tree.Write("long.txt", content);
+    EXPECT_EQ(ScanFile(m_scanner, path, "needle", 0), 1);
+    EXPECT_EQ(m_messages.Texts,
+              std::vector<std::string>{path + ": Lines longer than 253!\nLines will be trucated!"});
+}
+
+TEST_F(ScanFileTest, LineNumbersAcrossChunks) {
+    std::string content = NumberedLines(20000);  // 220000 bytes: four reads
+    std::vector<std::int64_t> expected;
+    for (int line : {1, 5585, 5586, 11170, 16000, 20000}) {
+        content.replace(static_cast<std::size_t>(line - 1) * 11, 4, "LINE");
+        expected.push_back(line);
+    }
+    EXPECT_EQ(Lines(content, "LINE", TextCase), 6);
+    EXPECT_EQ(LineNumbers(), expected);
+    EXPECT_EQ(m_scanner.LineNumber, 20001);  // the empty line after the last line feed
+}
+
+// Whatever the read size, as long as lines fit into it, the entries are the same.
+TEST_F(ScanFileTest, EntriesDoNotDependOnTheReadSize) {
+    const std::string content = "ab\nxxab\r\nabab\n\nzab" + NumberedLines(30) + "ab";
+    Lines(content, "ab", 0);
+    const auto whole = m_list.Entries;
+    ASSERT_EQ(whole.size(), 6u);
+    for (std::size_t size = 24; size < 200; size += 7) {
+        m_scanner.ChunkSize = size;
+        Lines(content, "ab", 0);
+        ASSERT_EQ(m_list.Entries.size(), whole.size()) << size;
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            EXPECT_EQ(m_list.Entries[i].Text, whole[i].Text) << size;
+            EXPECT_EQ(m_list.Entries[i].Item.Line, whole[i].Item.Line) << size;
+            EXPECT_EQ(m_list.Entries[i].Item.Column, whole[i].Item.Column) << size;
+        }
+    }
+}
+
+TEST_F(ScanFileTest, RegularOccurrenceAtALineStartBelongsToThatLine) {
+    EXPECT_EQ(Lines("abc\nx\nabcd\n", "^abc", TextRegular), 2);
+    ASSERT_EQ(m_list.Entries.size(), 2u);
+    EXPECT_EQ(m_list.Entries[0].Text, " 00001: abc");
+    EXPECT_EQ(m_list.Entries[1].Text, " 00003: abcd");
+    const LineListItem item = m_list.Entries[1].Item;
+    EXPECT_EQ(item.Line, 3);
+    EXPECT_EQ(item.Column, 0);
+    EXPECT_EQ(item.Length, 3);
+}
+
+TEST_F(ScanFileTest, LineFeedEndingAChunkBeginsNoOccurrence) {
+    // '^' alone is the line feed: one occurrence per line, none for the scanner's own.
+    EXPECT_EQ(Lines("a\nb\nc", "^", TextRegular), 3);
+    EXPECT_EQ(LineNumbers(), (std::vector<std::int64_t>{1, 2, 3}));
+    m_scanner.ChunkSize = 4;
+    EXPECT_EQ(Lines("a\nb\nc\nd\ne\n", "^", TextRegular), 6);
+    EXPECT_EQ(LineNumbers(), (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6}));
+    // Empty lines: each occurrence is the line feed before its own line.
+    m_scanner.ChunkSize = limits::TextBufferSize;
+    EXPECT_EQ(Lines("\n\nx\n", "^", TextRegular), 4);
+    EXPECT_EQ(LineNumbers(), (std::vector<std::int64_t>{1, 2, 3, 4}));
+    EXPECT_EQ(m_list.Entries[2].Text, " 00003: x");
+    EXPECT_EQ(m_list.Entries[0].Item.Length, 0);
+}
+
+TEST_F(ScanFileTest, LineListFullAtThe1001stOccurrence) {
+    std::string content;
+    for (int i = 0; i < 1001; ++i) content += "x\n";
+    Lines(content, "x", 0);
+    EXPECT_EQ(m_list.Entries.size(), 1000u);
+    EXPECT_EQ(m_messages.Texts, std::vector<std::string>{"Line List full!"});
+    EXPECT_TRUE(m_scanner.Stop);
+}
+
+TEST_F(ScanFileTest, RefusedEntryStopsTheScan) {
+    m_list.RefuseFrom = 2;
+    Lines("x\nx\nx\nx\n", "x", 0);
+    EXPECT_EQ(m_list.Entries.size(), 2u);
+    EXPECT_EQ(m_messages.Texts, std::vector<std::string>{"Out of memory! Line List incomplete."});
+}
+
+class ContextTest : public ScanFileTest {
+  protected:
+    Pane m_pane;
+    std::string Show(const std::string& content, std::int64_t first, std::int64_t count,
+                     std::int64_t selected) {
+        m_scanner.Mode = ScanMode::Context;
+        m_scanner.FileViewExists = true;
+        m_scanner.EditView = &m_pane;
+        m_scanner.Context = {first, count, selected, 5, 5};
+        m_pane = Pane{};
+        ScanFile(m_scanner, m_tree.Write("f.txt", content), "\n", TextCase);
+        return m_pane.Text;
+    }
+};
+
+std::string LinesFrom(int first, int count) {
+    const std::string all = NumberedLines(first + count - 1);
+    return all.substr(static_cast<std::size_t>(first - 1) * 11);
+}
+
+TEST_F(ContextTest, WindowAnywhereInALargeFile) {
+    const std::string content = NumberedLines(10000);
+    // At the start, across the first read's end, and in a later read.
+    for (int first : {1, 5580, 5585, 8000}) {
+        EXPECT_EQ(Show(content, first, 11, first + 5), LinesFrom(first, 11)) << first;
+        char selected[16];
+        std::snprintf(selected, sizeof selected, "%05d", first + 5);
+        EXPECT_EQ(m_pane.Selected, selected) << first;
+    }
+    // Near the end: shown up to the file's last line, without the scanner's line feed.
+    EXPECT_EQ(Show(content + "end", 9995, 20, 10001), LinesFrom(9995, 6) + "end");
+    EXPECT_TRUE(m_messages.Texts.empty());
+}
+
+TEST_F(ContextTest, WindowLargerThanAReadShowsTheCompleteLines) {
+    m_scanner.ChunkSize = 64;
+    const std::string content = NumberedLines(100);
+    EXPECT_EQ(Show(content, 20, 10, 21), LinesFrom(20, 5));  // 5 whole lines fit into 64 bytes
+    for (int first = 1; first <= 96; ++first) {
+        ASSERT_EQ(Show(content, first, 3, first), LinesFrom(first, 3)) << first;
+    }
+}
+
+}  // namespace
