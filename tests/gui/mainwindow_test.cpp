@@ -53,13 +53,14 @@ void WriteFile(const QString& path, const QByteArray& content) {
     file.write(content);
 }
 
-// A small tree: two .txt files holding "needle" at the top, a .dat file, a .txt file in each of
-// two sub-directories and one in a hidden directory.
+// A small tree: two .txt files holding "needle" at the top and one without, a .dat file, a .txt
+// file in each of two sub-directories and one in a hidden directory.
 struct Tree {
     QTemporaryDir Dir;
     Tree() {
         WriteFile(Path("one.txt"), "a needle here\n");
         WriteFile(Path("two.dat"), "needle\n");
+        WriteFile(Path("seven.txt"), "no match\n");
         WriteFile(Path("three.txt"), "needle\nneedle\n");
         WriteFile(Path("sub/four.txt"), "deep needle\n");
         WriteFile(Path(".hidden/five.txt"), "needle\n");
@@ -87,6 +88,7 @@ class MainWindowTest : public QObject {
     void cleanup() { QDir::setCurrent(m_home); }
     void ControlsOfTemplate();
     void SearchFillsTheList();
+    void TextOptionsReachTheSearch();
     void CriteriaMessages_data();
     void CriteriaMessages();
     void BadSecondPatternAsks();
@@ -181,7 +183,30 @@ void MainWindowTest::SearchFillsTheList() {
     SetText(w, 112, QString());
     SetText(w, 111, QStringLiteral("*.*"));
     Press(w, Qt::Key_F, Qt::ControlModifier);
-    QCOMPARE(list->count(), 5);
+    QCOMPARE(list->count(), 6);
+}
+
+// The check boxes are read when the search starts: Case finds no "NEEDLE" in the tree's
+// lower-case files, Word no "needl".
+void MainWindowTest::TextOptionsReachTheSearch() {
+    Tree tree;
+    MainFixture f;
+    BoxScript script;
+    MainWindow& w = *f.Window;
+    SetText(w, 110, tree.Dir.path());
+    SetText(w, 112, QStringLiteral("NEEDLE"));
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    QCOMPARE(w.FileInfoListControl()->count(), 2);
+    static_cast<QCheckBox*>(w.Control(ids::CtlCase))->setChecked(true);
+    QCOMPARE(w.Session().Criteria.TextOptions, 0);  // not until the next search
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    QCOMPARE(w.FileInfoListControl()->count(), 0);
+    QCOMPARE(w.Session().Criteria.TextOptions, int(TextCase));
+    static_cast<QCheckBox*>(w.Control(ids::CtlCase))->setChecked(false);
+    static_cast<QCheckBox*>(w.Control(ids::CtlWord))->setChecked(true);
+    SetText(w, 112, QStringLiteral("needl"));
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    QCOMPARE(w.FileInfoListControl()->count(), 0);
 }
 
 void MainWindowTest::CriteriaMessages_data() {
