@@ -10,6 +10,12 @@
 
 namespace {
 
+// How far the workers may list ahead of the walk: enough to keep them busy, few enough that
+// the open directories and their entries stay small.
+constexpr std::size_t MostListedAhead = 256;
+// How many waiting scans a worker takes at once.
+constexpr std::size_t JobsPerTake = 8;
+
 class CollectedErrors : public ErrorReporter {
   public:
     void ReportError(const std::string& text) override { Messages.push_back(text); }
@@ -23,11 +29,13 @@ int DefaultScanJobs() {
     return static_cast<int>(std::clamp(cores, 1u, 16u));
 }
 
-ScanPool::ScanPool(int workers, const SearchCriteria& criteria)
+ScanPool::ScanPool(int workers, const SearchCriteria& criteria,
+                   std::vector<std::string> pseudoMounts)
     : m_text(criteria.SearchText),
       m_options(criteria.TextOptions),
       m_from(criteria.DateFrom),
-      m_to(criteria.DateTo) {
+      m_to(criteria.DateTo),
+      m_pseudoMounts(std::move(pseudoMounts)) {
     for (int i = 0; i < std::max(1, workers); ++i) m_workers.emplace_back([this] { Work(); });
 }
 
@@ -59,7 +67,8 @@ void ScanPool::Submit(std::vector<std::unique_ptr<ScanJob>>& jobs) {
     jobs.clear();
     // Wake only as many sleeping workers as there is new work for; the busy ones take the
     // rest when they finish.
-    for (std::size_t i = 0; i < std::min(scans, idle); ++i) m_workReady.notify_one();
+    const std::size_t wanted = (scans + JobsPerTake - 1) / JobsPerTake;
+    for (std::size_t i = 0; i < std::min(wanted, idle); ++i) m_workReady.notify_one();
 }
 
 std::size_t ScanPool::TakeDone(std::vector<std::unique_ptr<ScanJob>>& done, bool wait) {
@@ -74,6 +83,56 @@ std::size_t ScanPool::TakeDone(std::vector<std::unique_ptr<ScanJob>>& done, bool
         m_ordered.pop_front();
     }
     return m_ordered.size();
+}
+
+bool ScanPool::CanListAhead() const {
+    return !m_toList.empty() && m_listedAhead < MostListedAhead;
+}
+
+void ScanPool::QueueChildren(DirNode& node) {
+    for (auto child = node.Children.rbegin(); child != node.Children.rend(); ++child)
+        m_toList.push_back(child->get());
+}
+
+void ScanPool::ListAhead(DirNode& root) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_toList.push_back(&root);
+    }
+    m_workReady.notify_one();
+}
+
+void ScanPool::AwaitListing(DirNode& node) {
+    std::unique_lock lock(m_mutex);
+    if (node.Progress == DirNode::State::Waiting) {
+        // No worker has taken it yet: the walk lists it itself rather than wait.
+        node.Progress = DirNode::State::Reading;
+        auto queued = std::find(m_toList.rbegin(), m_toList.rend(), &node);
+        if (queued != m_toList.rend()) m_toList.erase(std::next(queued).base());
+        lock.unlock();
+        ListNode(node, m_pseudoMounts);
+        lock.lock();
+        node.Progress = DirNode::State::Listed;
+        QueueChildren(node);
+        lock.unlock();
+        m_workReady.notify_all();
+        return;
+    }
+    m_callerWaits = true;
+    m_jobDone.wait(lock, [&] { return node.Progress == DirNode::State::Listed; });
+    m_callerWaits = false;
+    if (node.ListedAhead) --m_listedAhead;
+    lock.unlock();
+    m_workReady.notify_one();
+}
+
+void ScanPool::ForgetListings() {
+    std::unique_lock lock(m_mutex);
+    m_toList.clear();
+    m_callerWaits = true;
+    m_jobDone.wait(lock, [this] { return m_listing == 0; });
+    m_callerWaits = false;
+    m_listedAhead = 0;
 }
 
 void ScanPool::Scan(Scanner& scanner, ScanJob& job, std::vector<std::string>& messages) {
@@ -95,23 +154,57 @@ void ScanPool::Work() {
     scanner.Mode = ScanMode::Search;
     scanner.Errors = &errors;
     for (;;) {
-        ScanJob* job = nullptr;
+        std::vector<ScanJob*> jobs;
+        DirNode* node = nullptr;
         {
             std::unique_lock lock(m_mutex);
             ++m_idle;
-            m_workReady.wait(lock, [this] { return m_stopping || !m_waiting.empty(); });
+            m_workReady.wait(lock,
+                             [this] { return m_stopping || !m_waiting.empty() || CanListAhead(); });
             --m_idle;
             if (m_stopping) return;
-            job = m_waiting.front();
-            m_waiting.pop_front();
+            // Listings first: the walk waits for them, and they bring the next scans.
+            if (CanListAhead()) {
+                node = m_toList.back();
+                m_toList.pop_back();
+                node->Progress = DirNode::State::Reading;
+                ++m_listing;
+            } else {
+                // A few jobs at a time: the lock is taken once for them, not once for each.
+                const std::size_t share = m_waiting.size() / m_workers.size() + 1;
+                const std::size_t take = std::min({share, m_waiting.size(), JobsPerTake});
+                jobs.assign(m_waiting.begin(), m_waiting.begin() + static_cast<long>(take));
+                m_waiting.erase(m_waiting.begin(), m_waiting.begin() + static_cast<long>(take));
+            }
         }
-        errors.Messages.clear();
-        Scan(scanner, *job, errors.Messages);
+        if (node) {
+            ListNode(*node, m_pseudoMounts);
+            bool wake = false;
+            bool more = false;
+            {
+                std::lock_guard lock(m_mutex);
+                node->ListedAhead = true;
+                node->Progress = DirNode::State::Listed;
+                ++m_listedAhead;
+                --m_listing;
+                QueueChildren(*node);
+                more = !node->Children.empty();
+                wake = m_callerWaits;
+            }
+            // The node may be gone from here on: the walk owns it.
+            if (wake) m_jobDone.notify_one();
+            if (more) m_workReady.notify_one();
+            continue;
+        }
+        for (ScanJob* job : jobs) {
+            errors.Messages.clear();
+            Scan(scanner, *job, errors.Messages);
+        }
         bool wake = false;
         {
             std::lock_guard lock(m_mutex);
-            job->Done = true;
-            wake = m_callerWaits && m_ordered.front().get() == job;
+            for (ScanJob* job : jobs) job->Done = true;
+            wake = m_callerWaits && m_ordered.front()->Done;
         }
         if (wake) m_jobDone.notify_one();
     }

@@ -1,4 +1,5 @@
-// Work on threads while the walk goes on: the date and content tests of candidate files. Jobs leave
+// Work on threads while the walk goes on: directory listings read ahead of the walk, and the
+// date and content tests of candidate files. Jobs leave
 // the pool strictly in the order they were submitted, with the messages their scans would have
 // shown, so that the caller can commit them exactly as a one-thread walk would have.
 #pragma once
@@ -15,6 +16,7 @@
 #include "filelist/record.h"
 #include "platform/dirlist.h"
 #include "search/criteria.h"
+#include "search/dirtree.h"
 #include "search/scanner.h"
 
 struct ScanJob {
@@ -28,8 +30,9 @@ struct ScanJob {
 
 class ScanPool {
   public:
-    // Starts workers threads that apply the date range and the content test of criteria.
-    ScanPool(int workers, const SearchCriteria& criteria);
+    // Starts workers threads that apply the date range and the content test of criteria, and
+    // that list directories, leaving out the pseudo file systems mounted at pseudoMounts.
+    ScanPool(int workers, const SearchCriteria& criteria, std::vector<std::string> pseudoMounts);
     ~ScanPool();
     ScanPool(const ScanPool&) = delete;
     ScanPool& operator=(const ScanPool&) = delete;
@@ -40,19 +43,34 @@ class ScanPool {
     // oldest job is done. Returns the number of jobs still in the pool.
     std::size_t TakeDone(std::vector<std::unique_ptr<ScanJob>>& done, bool wait);
 
+    // Lets the workers list root and the directories below it ahead of the walk, in the order
+    // the walk visits them. The nodes must live until ForgetListings() has returned.
+    void ListAhead(DirNode& root);
+    // Returns node listed, by a worker or else now by the caller.
+    void AwaitListing(DirNode& node);
+    // Drops the listings not yet started and waits for those being read.
+    void ForgetListings();
+
   private:
     void Work();
     void Scan(Scanner& scanner, ScanJob& job, std::vector<std::string>& messages);
+    // Under the lock: queues node's children so that the first is taken next.
+    void QueueChildren(DirNode& node);
+    bool CanListAhead() const;
 
     const std::string m_text;
     const int m_options;
     const SearchDate m_from;
     const SearchDate m_to;
+    const std::vector<std::string> m_pseudoMounts;
     mutable std::mutex m_mutex;
     std::condition_variable m_workReady;
     std::condition_variable m_jobDone;
     std::deque<std::unique_ptr<ScanJob>> m_ordered;  // every job not yet taken, in order
     std::deque<ScanJob*> m_waiting;                  // jobs no worker has started
+    std::vector<DirNode*> m_toList;                  // directories to list, the next one last
+    int m_listing = 0;                               // listings being read by workers
+    std::size_t m_listedAhead = 0;  // listed by workers and not yet taken by the walk
     bool m_stopping = false;
     bool m_callerWaits = false;  // the caller waits for the oldest job
     int m_idle = 0;              // workers waiting for work

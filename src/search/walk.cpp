@@ -9,6 +9,7 @@
 #include "platform/mounts.h"
 #include "platform/paths.h"
 #include "search/candidate.h"
+#include "search/dirtree.h"
 #include "search/scanpool.h"
 
 namespace {
@@ -33,10 +34,6 @@ void ShowSearching(SearchSession& session, const std::string& directory, const s
     host.ShowStatus(StatusText(shown, host.StatusMeasure()));
 }
 
-bool IsPseudoMount(const SearchSession& session, const std::string& dir) {
-    const auto& mounts = session.Run.PseudoMounts;
-    return std::find(mounts.begin(), mounts.end(), dir) != mounts.end();
-}
 
 // The date test; fills in the packed date and time the record keeps.
 bool PassesDate(const SearchCriteria& criteria, std::time_t lastWrite, FileEntryInfo& info) {
@@ -151,54 +148,34 @@ void EndOfFiles(SearchSession& session) {
     }
 }
 
-// The listing of a directory, opened relative to its parent's when it has one. A pattern
-// directory on a pseudo file system yields no entries: reads there can block.
-std::shared_ptr<const DirListing> ListDirectory(const std::string& dir, const DirListing* parent,
-                                                const std::string& name) {
-    auto listing = std::make_shared<DirListing>();
-    if (parent || !IsPseudoFileSystem(dir))
-        ReadDirListing(dir, *listing, parent, name);
-    else
-        listing->Path = dir;
-    return listing;
-}
-
-struct SubDirectory {
-    std::string Path;
-    std::string Name;
-};
-
-// The walk itself; the files it finds are recorded by the commits, possibly later. The parent
-// listing and name, when given, say where the directory lies.
-void WalkTree(SearchSession& session, const std::string& directory, int depthLimit,
-              const std::string& filePattern, const DirListing* parent = nullptr,
-              const std::string& name = std::string()) {
+// The walk itself; the files it finds are recorded by the commits, possibly later. With the
+// scanning threads the directories may have been listed ahead of it.
+void WalkTree(SearchSession& session, DirNode& node, const std::string& filePattern) {
     RunState& run = session.Run;
     SearchCounters& counters = session.Counters;
     if (run.SearchAborted) return;
     ++counters.DirectoriesSearched;
-    std::vector<SubDirectory> subDirectories;
-    std::shared_ptr<const DirListing> listing = ListDirectory(directory, parent, name);
+    if (run.Pool)
+        run.Pool->AwaitListing(node);
+    else
+        ListNode(node, run.PseudoMounts);
+    std::shared_ptr<const DirListing> listing = std::move(node.Listing);
     for (const DirEntry& entry : listing->Entries) {
         if (session.Host->PollAbort()) {
             run.SearchAborted = true;
             return;
         }
-        if (entry.Kind == EntryKind::Directory) {
-            std::string sub = JoinPath(directory, entry.Name);
-            if (!IsPseudoMount(session, sub))
-                subDirectories.push_back(SubDirectory{std::move(sub), entry.Name});
-            continue;
-        }
-        if (!ExamineFile(session, listing, entry.Name, filePattern)) return;
+        if (entry.Kind == EntryKind::File &&
+            !ExamineFile(session, listing, entry.Name, filePattern))
+            return;
     }
     EndOfFiles(session);
-    if (depthLimit == 0) return;
-
-    for (const SubDirectory& sub : subDirectories) {
+    listing.reset();
+    for (std::unique_ptr<DirNode>& child : node.Children) {
         ++counters.CurrentDepth;
         counters.DeepestLevel = std::max(counters.DeepestLevel, counters.CurrentDepth);
-        WalkTree(session, sub.Path, depthLimit - 1, filePattern, listing.get(), sub.Name);
+        WalkTree(session, *child, filePattern);
+        child.reset();
         --counters.CurrentDepth;
         if (run.Failed || run.SearchAborted) return;
     }
@@ -211,8 +188,15 @@ int WalkDirectory(SearchSession& session, const std::string& directory, int dept
     RunState& run = session.Run;
     run.Recorded = 0;
     run.RecordedInDirectory = 0;
-    WalkTree(session, directory, depthLimit, filePattern);
-    if (run.Pool) CommitReady(session, true);
+    DirNode root;
+    root.Path = directory;
+    root.DepthLimit = depthLimit;
+    if (run.Pool) run.Pool->ListAhead(root);
+    WalkTree(session, root, filePattern);
+    if (run.Pool) {
+        run.Pool->ForgetListings();
+        CommitReady(session, true);
+    }
     return run.Failed ? -1 : run.Recorded;
 }
 
@@ -265,7 +249,7 @@ RunOutcome RunSearch(SearchSession& session, const std::string& firstDirectory,
     // Threads pay only where files are opened and read.
     std::unique_ptr<ScanPool> pool;
     if (session.Jobs > 1 && !session.Criteria.SearchText.empty())
-        pool = std::make_unique<ScanPool>(session.Jobs, session.Criteria);
+        pool = std::make_unique<ScanPool>(session.Jobs, session.Criteria, run.PseudoMounts);
     run.Pool = pool.get();
     struct PoolReset {
         RunState& run;

@@ -1,0 +1,27 @@
+// The directories of a walk as a tree of nodes, each listed once: by the walk itself, or ahead
+// of it by the scanning threads. The walk visits the nodes in its own order whoever listed them.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dirlist.h"
+
+struct DirNode {
+    std::string Path;
+    std::string Name;  // its name in the parent directory; empty for the walk's first
+    int DepthLimit = 0;
+    std::shared_ptr<const DirListing> ParentListing;  // open parent, until this one is listed
+    std::shared_ptr<const DirListing> Listing;        // once listed
+    std::vector<std::unique_ptr<DirNode>> Children;   // the sub-directories to walk, in order
+
+    enum class State { Waiting, Reading, Listed };
+    State Progress = State::Waiting;
+    bool ListedAhead = false;  // listed by a scanning thread before the walk asked for it
+};
+
+// Reads node's entries and makes its children: the sub-directories the walk will enter (none
+// when the depth limit is 0; never a pseudo file system's mount point). A first directory on
+// a pseudo file system yields no entries: reads there can block.
+void ListNode(DirNode& node, const std::vector<std::string>& pseudoMounts);
