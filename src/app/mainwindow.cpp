@@ -112,6 +112,7 @@ MainWindow::MainWindow(std::string settingsPath)
     AddToHistory(m_fileNames, MainHistoryLimit,
                  QString::fromStdString(m_session.Criteria.DefaultFileType));
     UpdateToolbar();
+    ConnectList();
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { FocusChanged(now); });
 }

@@ -17,6 +17,7 @@
 
 class ExtendedCombo;
 class QAction;
+class QKeyEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -70,7 +71,17 @@ class MainWindow : public QMainWindow, public SearchHost {
     void EndRun() override;
     void ShowFindResults(const FindResults& results) override;
 
+    // The File Info List as text, as Copy File Info List to Clipboard puts it there.
+    QString ListText() const;
+    bool SelectedEntryEnabled() const { return m_selectedEntryEnabled; }
+
+    // Notification codes of the File Info List.
+    static constexpr int LbnSelChange = 1;
+    static constexpr int LbnDblClk = 2;
+    static constexpr int LbnSetFocus = 4;
+
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -111,6 +122,19 @@ class MainWindow : public QMainWindow, public SearchHost {
     void MenuHighlighted(QAction* action, QMenu* menu);
     void FocusChanged(QWidget* now);
     void SetFieldsAfterRun();
+    // The File Info List's notifications, keys and commands.
+    void ConnectList();
+    void ListNotification(int code);
+    void OpenSelectedFile();
+    void OpenSelectedEntry();
+    int ToggleEntry();
+    int DeleteEntry();
+    void ClearList();
+    void CopyListToClipboard();
+    void SortList();
+    bool HeaderDoubleClicked(int id);
+    void JumpToLetter(QChar letter);
+    bool ListKey(QKeyEvent* event);
     void LevelSpinScrolled(int code, int position, SpinControl* sender);
 
     std::string m_settingsPath;
@@ -131,6 +155,7 @@ class MainWindow : public QMainWindow, public SearchHost {
     ListWidthMeasure m_listMeasure;
     LabelWidthMeasure m_statusMeasure;
 
+    bool m_selectedEntryEnabled = true;
     bool m_searchRunning = false;
     bool m_abortRequested = false;
     bool m_closePending = false;

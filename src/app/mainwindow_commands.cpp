@@ -244,8 +244,27 @@ int MainWindow::MAINDLGBOXPROC(int id, int code, int lParam) {
             if (m_list->SelectedRow() < 0) return -1;
             ShowPrompt(m_statusLine, ids::StrDialogOpen);
             break;
+        case ids::CtlFileInfoList:
+            ListNotification(code);
+            break;
+        case ids::CmdOpenSelectedFile:
+            OpenSelectedFile();
+            break;
+        case ids::CmdDisableFileInfoItem:
+            return ToggleEntry();
+        case ids::CmdDeleteFileInfoItem:
+            return DeleteEntry();
+        case ids::CmdClearFileInfoList:
+            ClearList();
+            break;
+        case ids::CmdCopyFileInfoList:
+            CopyListToClipboard();
+            break;
+        case ids::CmdSortFileInfoList:
+            SortList();
+            break;
         default:
-            break;  // the commands of the File Info List and of opening a file come later
+            break;
     }
     return 0;
 }
