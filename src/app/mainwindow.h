@@ -11,6 +11,7 @@
 #include <QMainWindow>
 
 #include "app/fileinfolist.h"
+#include "dialogs/optiondialogs.h"
 #include "search/gather.h"
 #include "search/walk.h"
 #include "settings/settings.h"
@@ -112,6 +113,8 @@ class MainWindow : public QMainWindow, public SearchHost {
     void MarkSaveItem(int id);
     void About();
     void OpenDialogCommand(int id);
+    void FileViewSettings(int id);
+    void FileFilterSettings(int id);
     void LeaveHelpMode();
     void HelpOn(int context);
     bool HelpModeCommand(int id, int code, int lParam);
@@ -156,6 +159,8 @@ class MainWindow : public QMainWindow, public SearchHost {
     LabelWidthMeasure m_statusMeasure;
 
     bool m_selectedEntryEnabled = true;
+    std::string m_lastOpenedFile;  // the file FileView last took
+    QStringList m_defaultTypeList = FileFilter().DefaultTypeList;
     bool m_searchRunning = false;
     bool m_abortRequested = false;
     bool m_closePending = false;

@@ -18,6 +18,7 @@
 #include "app/mainwindow.h"
 #include "app/prompts.h"
 #include "app/shell.h"
+#include "dialogs/optiondialogs.h"
 #include "dialogs/searchdialogs.h"
 #include "dialogs/spinfield.h"
 #include "platform/qt/help.h"
@@ -270,14 +271,36 @@ int MainWindow::MAINDLGBOXPROC(int id, int code, int lParam) {
 }
 
 // Commands that open a dialog show prompt 12 and make the command the help context while
-// the dialog is up. The dialogs themselves belong to the option and file-operation code.
+// the dialog is up; afterwards the focus goes back to the control that had it.
 void MainWindow::OpenDialogCommand(int id) {
     ShowPrompt(m_statusLine, ids::StrDialogOpen);
     Shell().PendingHelpContext = id;
-    if (id == ids::CmdSetFileFilter)
-        m_fileNames->setEditText(QString::fromStdString(m_session.Criteria.DefaultFileType));
+    if (id == ids::CmdSortOptions) RunSortOptions(this, m_session.Sort, id);
+    if (id == ids::CmdFileViewSettings) FileViewSettings(id);
+    if (id == ids::CmdSetFileFilter) FileFilterSettings(id);
     if (QWidget* focus = Control(Shell().FocusControl)) focus->setFocus();
     Shell().PendingHelpContext = 0;
+}
+
+void MainWindow::FileViewSettings(int id) {
+    ViewerSettings viewer{m_settings.ViewerChoice, m_settings.AskPolicy, m_settings.EditorProgram};
+    if (!RunFileViewSettings(this, viewer, m_lastOpenedFile, unsigned(id))) return;
+    m_settings.ViewerChoice = viewer.ViewerChoice;
+    m_settings.AskPolicy = viewer.AskPolicy;
+    m_settings.EditorProgram = viewer.EditorProgram;
+}
+
+// After Set File Filter, by OK or Cancel, File Name(s) shows the default file type.
+void MainWindow::FileFilterSettings(int id) {
+    SearchCriteria& c = m_session.Criteria;
+    FileFilter filter{c.DefaultFileType, m_defaultTypeList, c.ExcludeList, c.ExcludeEnabled};
+    if (RunFileFilter(this, filter, unsigned(id))) {
+        c.DefaultFileType = filter.DefaultFileType;
+        m_defaultTypeList = filter.DefaultTypeList;
+        c.ExcludeList = filter.ExcludeList;
+        c.ExcludeEnabled = filter.ExcludeEnabled;
+    }
+    m_fileNames->setEditText(QString::fromStdString(c.DefaultFileType));
 }
 
 void MainWindow::ChooseDepth(int id) {
