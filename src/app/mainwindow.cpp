@@ -118,6 +118,12 @@ MainWindow::MainWindow(std::string settingsPath)
 }
 
 MainWindow::~MainWindow() {
+    // The children go after this part of the window has gone; nothing of theirs may reach it.
+    disconnect(qApp, nullptr, this, nullptr);
+    for (QObject* child : findChildren<QObject*>()) {
+        child->removeEventFilter(this);
+        child->disconnect(this);
+    }
     if (Shell().Main == this) {
         Shell().Main = nullptr;
         Shell().Current = nullptr;

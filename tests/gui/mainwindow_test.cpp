@@ -301,6 +301,12 @@ void MainWindowTest::BadSecondPatternAsks() {
     QVERIFY(!script.DialogTitles.contains(QStringLiteral("Find Results")));
     QCOMPARE(w.ControlText(133), QString());
     QVERIFY(!QApplication::overrideCursor());
+    // Yes goes on with the pattern after the bad one.
+    SetText(w, 111, QStringLiteral("one.txt nosuch/*.txt sub/*.txt"));
+    script.Answers = {ids::IdYes};
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    QCOMPARE(ListNames(w), (QStringList{"four.txt", "one.txt"}));
+    QVERIFY(script.DialogTitles.endsWith(QStringLiteral("Find Results")));
 }
 
 void MainWindowTest::EscStopsALongWalk() {
