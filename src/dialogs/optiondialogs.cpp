@@ -16,7 +16,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 #include "app/controls.h"
 #include "dialogs/common.h"
@@ -230,8 +233,20 @@ FileFilterDialog::FileFilterDialog(QWidget* owner, const FileFilter& filter)
     layout->addWidget(group);
     layout->addWidget(StandardButtons(this));
     EnableExclude(filter.ExcludeEnabled);
+    m_field->installEventFilter(this);
+    m_list->installEventFilter(this);
     resize(sizeHint().width() + 40, sizeHint().height());
     m_type->setFocus();
+}
+
+// The exclude field selects its whole text on getting the focus; the list, getting the focus
+// with an entry selected, enables Delete.
+bool FileFilterDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && watched == m_field)
+        QTimer::singleShot(0, m_field, &QLineEdit::selectAll);
+    if (event->type() == QEvent::FocusIn && watched == m_list && !m_list->selectedItems().isEmpty())
+        m_delete->setEnabled(true);
+    return QDialog::eventFilter(watched, event);
 }
 
 void FileFilterDialog::EnableExclude(bool on) {

@@ -79,6 +79,9 @@ class FileFilterDialog : public QDialog {
     FileFilter Filter() const { return m_filter; }
     void accept() override;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void EnableExclude(bool on);
     void Add();
