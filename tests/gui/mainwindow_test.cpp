@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProcess>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -89,6 +90,7 @@ class MainWindowTest : public QObject {
     void ControlsOfTemplate();
     void SearchFillsTheList();
     void TextOptionsReachTheSearch();
+    void ListsWhatVaskorFindLists();
     void CriteriaMessages_data();
     void CriteriaMessages();
     void BadSecondPatternAsks();
@@ -207,6 +209,41 @@ void MainWindowTest::TextOptionsReachTheSearch() {
     SetText(w, 112, QStringLiteral("needl"));
     w.MAINDLGBOXPROC(ids::CmdFindFiles);
     QCOMPARE(w.FileInfoListControl()->count(), 0);
+}
+
+// The window and the command-line tool are two faces of one search: the same criteria list
+// the same files in the same order.
+void MainWindowTest::ListsWhatVaskorFindLists() {
+    const QString tool = qEnvironmentVariable("VASKOR_FIND");
+    if (tool.isEmpty()) QSKIP("VASKOR_FIND is not set");
+    Tree tree;
+    WriteFile(tree.Path("sub/deeper/eight.txt"), "Needle\n");
+    WriteFile(tree.Path("b/nine.txt"), "needles\n");
+    MainFixture f;
+    BoxScript script;
+    MainWindow& w = *f.Window;
+    SetText(w, 110, tree.Dir.path());
+    SetText(w, 111, QStringLiteral("*.txt"));
+    SetText(w, 112, QStringLiteral("needle"));
+    static_cast<QRadioButton*>(w.Control(124))->click();
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    QStringList listed;
+    FileInfoListBox* list = w.FileInfoListControl();
+    for (int i = 0; i < list->count(); ++i)
+        listed << QString::fromStdString(
+            JoinPath(list->Record(i)->Directory, list->Record(i)->FileName));
+    QProcess find;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), f.Config.path());
+    find.setProcessEnvironment(env);
+    find.start(tool, {QStringLiteral("--paths"), QStringLiteral("-d"), tree.Dir.path(),
+                      QStringLiteral("--depth"), QStringLiteral("all"), QStringLiteral("-s"),
+                      QStringLiteral("needle"), QStringLiteral("*.txt")});
+    QVERIFY(find.waitForFinished(10000));
+    const QStringList printed = QString::fromUtf8(find.readAllStandardOutput())
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(listed.size(), 6);
+    QCOMPARE(listed, printed);
 }
 
 void MainWindowTest::CriteriaMessages_data() {
