@@ -5,8 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+constexpr int OpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+}
+
 CandidateFile::CandidateFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    Take(::open(path.c_str(), OpenFlags));
+}
+
+CandidateFile::CandidateFile(int dirFd, const std::string& name) {
+    Take(::openat(dirFd, name.c_str(), OpenFlags));
+}
+
+void CandidateFile::Take(int fd) {
     if (fd < 0) return;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -12,6 +12,8 @@ class CandidateFile {
     // Opens path for reading without blocking (a name that has become a FIFO must not hang
     // the search). Ok() is false when it cannot be opened or is not a regular file.
     explicit CandidateFile(const std::string& path);
+    // The same for name in the open directory dirFd.
+    CandidateFile(int dirFd, const std::string& name);
     ~CandidateFile();
     CandidateFile(const CandidateFile&) = delete;
     CandidateFile& operator=(const CandidateFile&) = delete;
@@ -22,6 +24,8 @@ class CandidateFile {
     std::time_t LastWrite() const { return m_lastWrite; }
 
   private:
+    void Take(int fd);
+
     int m_fd = -1;
     std::uint64_t m_size = 0;
     std::time_t m_lastWrite = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/filetime.h"
+#include "platform/paths.h"
 #include "search/candidate.h"
 
 namespace {
@@ -41,8 +42,10 @@ ScanPool::~ScanPool() {
 
 void ScanPool::Submit(std::vector<std::unique_ptr<ScanJob>>& jobs) {
     std::size_t scans = 0;
+    std::size_t idle = 0;
     {
         std::lock_guard lock(m_mutex);
+        idle = static_cast<std::size_t>(m_idle);
         for (std::unique_ptr<ScanJob>& job : jobs) {
             if (job->DirectoryEnd) {
                 job->Done = true;
@@ -54,23 +57,36 @@ void ScanPool::Submit(std::vector<std::unique_ptr<ScanJob>>& jobs) {
         }
     }
     jobs.clear();
-    // One wake-up per batch, not per file: waking threads costs more than scanning small files.
-    if (scans == 1) m_workReady.notify_one();
-    if (scans > 1) m_workReady.notify_all();
+    // Wake only as many sleeping workers as there is new work for; the busy ones take the
+    // rest when they finish.
+    for (std::size_t i = 0; i < std::min(scans, idle); ++i) m_workReady.notify_one();
 }
 
 std::size_t ScanPool::TakeDone(std::vector<std::unique_ptr<ScanJob>>& done, bool wait) {
     std::unique_lock lock(m_mutex);
     if (wait && !m_ordered.empty()) {
-        m_frontWanted = true;
+        m_callerWaits = true;
         m_jobDone.wait(lock, [this] { return m_ordered.front()->Done; });
-        m_frontWanted = false;
+        m_callerWaits = false;
     }
     while (!m_ordered.empty() && m_ordered.front()->Done) {
         done.push_back(std::move(m_ordered.front()));
         m_ordered.pop_front();
     }
     return m_ordered.size();
+}
+
+void ScanPool::Scan(Scanner& scanner, ScanJob& job, std::vector<std::string>& messages) {
+    CandidateFile file(job.Dir->Fd, job.Info.Name);
+    if (!file.Ok()) return;
+    PackedDateTime packed = PackFileTime(file.LastWrite());
+    job.Info.Size = file.Size();
+    job.Info.Date = packed.Date;
+    job.Info.Time = packed.Time;
+    if (!FileDateInRange(packed.Date, m_from, m_to)) return;
+    std::string path = JoinPath(job.Dir->Path, job.Info.Name);
+    job.Count = ScanOpenFile(scanner, file.Fd(), file.Size(), path, m_text, m_options);
+    job.Messages = std::move(messages);
 }
 
 void ScanPool::Work() {
@@ -82,29 +98,20 @@ void ScanPool::Work() {
         ScanJob* job = nullptr;
         {
             std::unique_lock lock(m_mutex);
+            ++m_idle;
             m_workReady.wait(lock, [this] { return m_stopping || !m_waiting.empty(); });
+            --m_idle;
             if (m_stopping) return;
             job = m_waiting.front();
             m_waiting.pop_front();
         }
         errors.Messages.clear();
-        std::int64_t count = 0;
-        CandidateFile file(job->Path);
-        if (file.Ok()) {
-            PackedDateTime packed = PackFileTime(file.LastWrite());
-            job->Info.Size = file.Size();
-            job->Info.Date = packed.Date;
-            job->Info.Time = packed.Time;
-            if (FileDateInRange(packed.Date, m_from, m_to))
-                count = ScanOpenFile(scanner, file.Fd(), file.Size(), job->Path, m_text, m_options);
-        }
+        Scan(scanner, *job, errors.Messages);
         bool wake = false;
         {
             std::lock_guard lock(m_mutex);
-            job->Count = count;
-            job->Messages = std::move(errors.Messages);
             job->Done = true;
-            wake = m_frontWanted && m_ordered.front().get() == job;
+            wake = m_callerWaits && m_ordered.front().get() == job;
         }
         if (wake) m_jobDone.notify_one();
     }

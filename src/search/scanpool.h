@@ -1,6 +1,6 @@
-// Content tests on worker threads while the walk goes on. Jobs leave the pool strictly in
-// the order they were submitted, with the messages their scans would have shown, so that the
-// caller can commit them exactly as a one-thread walk would have.
+// Work on threads while the walk goes on: the date and content tests of candidate files. Jobs leave
+// the pool strictly in the order they were submitted, with the messages their scans would have
+// shown, so that the caller can commit them exactly as a one-thread walk would have.
 #pragma once
 
 #include <condition_variable>
@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "filelist/record.h"
+#include "platform/dirlist.h"
 #include "search/criteria.h"
 #include "search/scanner.h"
 
 struct ScanJob {
-    bool DirectoryEnd = false;  // marks the end of a directory's files; no scan
-    std::string Directory;
-    std::string Path;
-    FileEntryInfo Info;                 // the name; size, date and time once tested
-    std::int64_t Count = 0;             // occurrences; 0 also when the date test failed
-    std::vector<std::string> Messages;  // what the scan reported, in order
+    bool DirectoryEnd = false;              // marks the end of a directory's files; no scan
+    std::shared_ptr<const DirListing> Dir;  // the file's directory, kept open for openat
+    FileEntryInfo Info;                     // the name; size, date and time once tested
+    std::int64_t Count = 0;                 // occurrences; 0 also when the date test failed
+    std::vector<std::string> Messages;      // what the scan reported, in order
     bool Done = false;
 };
 
@@ -42,6 +42,7 @@ class ScanPool {
 
   private:
     void Work();
+    void Scan(Scanner& scanner, ScanJob& job, std::vector<std::string>& messages);
 
     const std::string m_text;
     const int m_options;
@@ -53,7 +54,8 @@ class ScanPool {
     std::deque<std::unique_ptr<ScanJob>> m_ordered;  // every job not yet taken, in order
     std::deque<ScanJob*> m_waiting;                  // jobs no worker has started
     bool m_stopping = false;
-    bool m_frontWanted = false;  // the caller waits for the oldest job
+    bool m_callerWaits = false;  // the caller waits for the oldest job
+    int m_idle = 0;              // workers waiting for work
     std::vector<std::thread> m_workers;
 };
 

@@ -47,7 +47,7 @@ struct SearchSession {
     SortOptions Sort;
     Scanner Scan;
 
-    int Jobs = 1;  // scanning threads; the results are the same for any number
+    int Jobs = DefaultScanJobs();  // scanning threads; the results are the same for any number
 
     SearchHost* Host = nullptr;    // required
     FileInfoList* List = nullptr;  // nullptr: nothing is listed
