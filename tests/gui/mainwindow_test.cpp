@@ -634,6 +634,15 @@ void MainWindowTest::MenuStatesAndPrompts() {
     Press(w, Qt::Key_T, Qt::ControlModifier);
     QCOMPARE(StatusText(w), QStringLiteral("For Help, press F1."));
     QCOMPARE(FocusId(w), 137);
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_D, Qt::ControlModifier}, std::pair{Qt::Key_L, Qt::ControlModifier}}) {
+        static_cast<QLabel*>(w.Control(134))->clear();
+        Press(w, key, modifiers);
+        QCOMPARE(StatusText(w), QStringLiteral("For Help, press F1."));
+        QCOMPARE(FocusId(w), 137);
+    }
+    Press(w, Qt::Key_F4);  // nothing selected: the focus stays
+    QCOMPARE(FocusId(w), 137);
 }
 
 void MainWindowTest::LoadClipboard() {
