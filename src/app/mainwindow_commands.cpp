@@ -62,42 +62,56 @@ QAction* MainWindow::AddItem(QMenu* menu, int id, const QString& text, bool gray
 // The menu "VASKOR". The texts carry their shortcuts after a tab, as the menu shows them;
 // the keys themselves come through the keyboard message filter.
 void MainWindow::BuildMenus() {
-    QMenu* file = AddPopup(QStringLiteral("&File"), kFilePopup);
-    AddItem(file, ids::CmdFindFiles, QStringLiteral("&Find Files\tCrtl-F, F5"));
-    AddItem(file, ids::CmdOpenSelectedFile, QStringLiteral("&Open Selected File\tF4"), true);
-    file->addSeparator();
-    AddItem(file, ids::CmdBrowseDirectories, QStringLiteral("&Browse Directories...\tCrtl-D"));
-    file->addSeparator();
-    AddItem(file, ids::CmdRename, QStringLiteral("&Rename"));
-    AddItem(file, ids::CmdDeleteFiles, QStringLiteral("&Delete File(s)..."));
-    AddItem(file, ids::CmdCopyFiles, QStringLiteral("&Copy File(s)..."));
-    AddItem(file, ids::CmdMoveFiles, QStringLiteral("&Move File(s)..."));
-    file->addSeparator();
-    AddItem(file, ids::CmdExit, QStringLiteral("E&xit"));
-    QMenu* edit = AddPopup(QStringLiteral("&Edit"), kEditPopup);
-    AddItem(edit, ids::CmdCopyFileInfoList, QStringLiteral("&Copy File Info List to Clipboard"),
-            true);
-    AddItem(edit, ids::CmdDisableFileInfoItem, QStringLiteral("D&isable File Info item\tF2"), true);
-    AddItem(edit, ids::CmdDeleteFileInfoItem, QStringLiteral("&Delete File Info item\tDel"), true);
-    AddItem(edit, ids::CmdClearFileInfoList, QStringLiteral("C&lear File Info List\t"), true);
-    edit->addSeparator();
-    AddItem(edit, ids::CmdSortFileInfoList, QStringLiteral("&Sort File Info List\tF6"), true);
-    QMenu* options = AddPopup(QStringLiteral("&Options"), kOptionsPopup);
-    AddItem(options, ids::CmdSortOptions, QStringLiteral("&Sort...\tCrtl-T"));
-    AddItem(options, ids::CmdFileViewSettings, QStringLiteral("&FileView Settings..."));
-    AddItem(options, ids::CmdSetFileFilter, QStringLiteral("Set F&ile Filter...\tCrtl-L"));
-    options->addSeparator();
-    AddItem(options, ids::CmdSaveSettingsNow, QStringLiteral("S&ave Settings Now"))
-        ->setCheckable(true);
-    QAction* onExit =
-        AddItem(options, ids::CmdSaveSettingsOnExit, QStringLiteral("Sa&ve Settings on Exit"));
-    onExit->setCheckable(true);
-    onExit->setChecked(true);
-    QMenu* help = AddPopup(QStringLiteral("&Help"), kHelpPopup);
-    AddItem(help, ids::CmdHelpContents, QStringLiteral("&Contents"));
-    AddItem(help, ids::CmdHelpSearch, QStringLiteral("&Search for Help on..."));
-    help->addSeparator();
-    AddItem(help, ids::CmdAbout, QStringLiteral("&About Vaskor..."));
+    // The menu "VASKOR", popup by popup: id 0 is a separator.
+    enum State { Plain, Grayed, Checkable, Checked };
+    static constexpr struct {
+        int Popup;
+        int Id;
+        const char* Text;
+        State Initial;
+    } kMenu[] = {
+        {kFilePopup, ids::CmdFindFiles, "&Find Files\tCrtl-F, F5", Plain},
+        {kFilePopup, ids::CmdOpenSelectedFile, "&Open Selected File\tF4", Grayed},
+        {kFilePopup, 0, nullptr, Plain},
+        {kFilePopup, ids::CmdBrowseDirectories, "&Browse Directories...\tCrtl-D", Plain},
+        {kFilePopup, 0, nullptr, Plain},
+        {kFilePopup, ids::CmdRename, "&Rename", Plain},
+        {kFilePopup, ids::CmdDeleteFiles, "&Delete File(s)...", Plain},
+        {kFilePopup, ids::CmdCopyFiles, "&Copy File(s)...", Plain},
+        {kFilePopup, ids::CmdMoveFiles, "&Move File(s)...", Plain},
+        {kFilePopup, 0, nullptr, Plain},
+        {kFilePopup, ids::CmdExit, "E&xit", Plain},
+        {kEditPopup, ids::CmdCopyFileInfoList, "&Copy File Info List to Clipboard", Grayed},
+        {kEditPopup, ids::CmdDisableFileInfoItem, "D&isable File Info item\tF2", Grayed},
+        {kEditPopup, ids::CmdDeleteFileInfoItem, "&Delete File Info item\tDel", Grayed},
+        {kEditPopup, ids::CmdClearFileInfoList, "C&lear File Info List\t", Grayed},
+        {kEditPopup, 0, nullptr, Plain},
+        {kEditPopup, ids::CmdSortFileInfoList, "&Sort File Info List\tF6", Grayed},
+        {kOptionsPopup, ids::CmdSortOptions, "&Sort...\tCrtl-T", Plain},
+        {kOptionsPopup, ids::CmdFileViewSettings, "&FileView Settings...", Plain},
+        {kOptionsPopup, ids::CmdSetFileFilter, "Set F&ile Filter...\tCrtl-L", Plain},
+        {kOptionsPopup, 0, nullptr, Plain},
+        {kOptionsPopup, ids::CmdSaveSettingsNow, "S&ave Settings Now", Checkable},
+        {kOptionsPopup, ids::CmdSaveSettingsOnExit, "Sa&ve Settings on Exit", Checked},
+        {kHelpPopup, ids::CmdHelpContents, "&Contents", Plain},
+        {kHelpPopup, ids::CmdHelpSearch, "&Search for Help on...", Plain},
+        {kHelpPopup, 0, nullptr, Plain},
+        {kHelpPopup, ids::CmdAbout, "&About Vaskor...", Plain},
+    };
+    const char* titles[] = {"&File", "&Edit", "&Options", "&Help"};
+    for (int position = kFilePopup; position <= kHelpPopup; ++position)
+        AddPopup(QString::fromLatin1(titles[position]), position);
+    for (const auto& entry : kMenu) {
+        QMenu* popup = Popup(entry.Popup);
+        if (entry.Id == 0) {
+            popup->addSeparator();
+            continue;
+        }
+        QAction* item =
+            AddItem(popup, entry.Id, QString::fromLatin1(entry.Text), entry.Initial == Grayed);
+        item->setCheckable(entry.Initial == Checkable || entry.Initial == Checked);
+        item->setChecked(entry.Initial == Checked);
+    }
     // The bar also repeats the hover of every item of its popups, and reports hovering with
     // no menu open; only its own popups, highlighted while a menu is open, count.
     connect(menuBar(), &QMenuBar::hovered, this, [this](QAction* a) {
