@@ -185,7 +185,7 @@ void MainWindow::JumpToLetter(QChar letter) {
     }
 }
 
-// The list's keys (the design's WM_VKEYTOITEM). Returns true when the key is handled here.
+// The list's own keys. Returns true when the key is handled here.
 bool MainWindow::ListKey(QKeyEvent* event) {
     const int key = event->key();
     const auto post = [this](int command) {
