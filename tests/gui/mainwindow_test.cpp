@@ -348,25 +348,31 @@ void MainWindowTest::BadSecondPatternAsks() {
 
 void MainWindowTest::EscStopsALongWalk() {
     QTemporaryDir dir;
-    const int directories = 3000;
+    const int directories = 300;
     for (int i = 0; i < directories; ++i)
         QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("d%1/e").arg(i))));
     WriteFile(dir.filePath(QStringLiteral("top.txt")), "x");
     MainFixture f;
     BoxScript script;
     MainWindow& w = *f.Window;
+    w.SetPollInterval(0);  // the first entry already looks at the keyboard
     SetText(w, 110, dir.path());
     static_cast<QRadioButton*>(w.Control(124))->click();
+    // Esc once the walk is inside the sub-directories: the top directory's file is recorded.
     bool sawWaitCursor = false;
-    QTimer::singleShot(0, &w, [&] {
+    QTimer keys;
+    connect(&keys, &QTimer::timeout, &w, [&] {
+        if (w.Session().Counters.DirectoriesSearched < 3) return;
+        keys.stop();
         sawWaitCursor = QApplication::overrideCursor() &&
                         QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         QCOMPARE(w.ControlText(133), QStringLiteral("Type Esc to abort."));
         Press(w, Qt::Key_Escape);
     });
+    keys.start(0);
     w.MAINDLGBOXPROC(ids::CmdFindFiles);
     QVERIFY(sawWaitCursor);
-    QVERIFY(w.Session().Counters.DirectoriesSearched < 2 * directories + 1);
+    QVERIFY(w.Session().Counters.DirectoriesSearched < 20);  // of 601
     QCOMPARE(ListNames(w), QStringList{QStringLiteral("top.txt")});
     QCOMPARE(script.DialogTitles, QStringList{QStringLiteral("Find Results")});
     QVERIFY(!QApplication::overrideCursor());
