@@ -138,6 +138,25 @@ inline constexpr int CtlResultsSearched = 253;
 inline constexpr int CtlResultsLevel = 254;
 inline constexpr int CtlResultsSize = 255;
 
+// Sort Options dialog.
+inline constexpr int CtlSortNone = 601;
+inline constexpr int CtlSortName = 602;
+inline constexpr int CtlSortSize = 603;
+inline constexpr int CtlSortDate = 604;
+inline constexpr int CtlSortAscending = 605;
+inline constexpr int CtlSortAcross = 606;
+
+// FileView Settings dialog: the editor path beside the viewer choices 400 to 403.
+inline constexpr int CtlEditorPath = 404;
+
+// Set File Filter dialog.
+inline constexpr int CtlExcludeField = 221;
+inline constexpr int CtlExcludeAdd = 225;
+inline constexpr int CtlDefaultType = 227;
+inline constexpr int CtlExcludeList = 231;
+inline constexpr int CtlExcludeDelete = 233;
+inline constexpr int CtlEnableExclude = 291;
+
 // Sub-Directory Level dialog.
 inline constexpr int CtlLevelNone = 731;
 inline constexpr int CtlLevelAll = 732;

@@ -106,8 +106,11 @@ bool FileInfoListBox::AddLine(const std::string& line, FoundFileRecord* record) 
     return true;
 }
 
+// Emptying the list is no selection change of the user's (the list box sends none either).
 void FileInfoListBox::Clear() {
+    const bool blocked = blockSignals(true);
     clear();
+    blockSignals(blocked);
 }
 
 FoundFileRecord* FileInfoListBox::Record(int row) const {

@@ -112,11 +112,18 @@ MainWindow::MainWindow(std::string settingsPath)
     AddToHistory(m_fileNames, MainHistoryLimit,
                  QString::fromStdString(m_session.Criteria.DefaultFileType));
     UpdateToolbar();
+    ConnectList();
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { FocusChanged(now); });
 }
 
 MainWindow::~MainWindow() {
+    // The children go after this part of the window has gone; nothing of theirs may reach it.
+    disconnect(qApp, nullptr, this, nullptr);
+    for (QObject* child : findChildren<QObject*>()) {
+        child->removeEventFilter(this);
+        child->disconnect(this);
+    }
     if (Shell().Main == this) {
         Shell().Main = nullptr;
         Shell().Current = nullptr;

@@ -11,12 +11,14 @@
 #include <QMainWindow>
 
 #include "app/fileinfolist.h"
+#include "dialogs/optiondialogs.h"
 #include "search/gather.h"
 #include "search/walk.h"
 #include "settings/settings.h"
 
 class ExtendedCombo;
 class QAction;
+class QKeyEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -70,7 +72,17 @@ class MainWindow : public QMainWindow, public SearchHost {
     void EndRun() override;
     void ShowFindResults(const FindResults& results) override;
 
+    // The File Info List as text, as Copy File Info List to Clipboard puts it there.
+    QString ListText() const;
+    bool SelectedEntryEnabled() const { return m_selectedEntryEnabled; }
+
+    // Notification codes of the File Info List.
+    static constexpr int LbnSelChange = 1;
+    static constexpr int LbnDblClk = 2;
+    static constexpr int LbnSetFocus = 4;
+
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -101,6 +113,8 @@ class MainWindow : public QMainWindow, public SearchHost {
     void MarkSaveItem(int id);
     void About();
     void OpenDialogCommand(int id);
+    void FileViewSettings(int id);
+    void FileFilterSettings(int id);
     void LeaveHelpMode();
     void HelpOn(int context);
     bool HelpModeCommand(int id, int code, int lParam);
@@ -111,6 +125,19 @@ class MainWindow : public QMainWindow, public SearchHost {
     void MenuHighlighted(QAction* action, QMenu* menu);
     void FocusChanged(QWidget* now);
     void SetFieldsAfterRun();
+    // The File Info List's notifications, keys and commands.
+    void ConnectList();
+    void ListNotification(int code);
+    void OpenSelectedFile();
+    void OpenSelectedEntry();
+    int ToggleEntry();
+    int DeleteEntry();
+    void ClearList();
+    void CopyListToClipboard();
+    void SortList();
+    bool HeaderDoubleClicked(int id);
+    void JumpToLetter(QChar letter);
+    bool ListKey(QKeyEvent* event);
     void LevelSpinScrolled(int code, int position, SpinControl* sender);
 
     std::string m_settingsPath;
@@ -131,6 +158,9 @@ class MainWindow : public QMainWindow, public SearchHost {
     ListWidthMeasure m_listMeasure;
     LabelWidthMeasure m_statusMeasure;
 
+    bool m_selectedEntryEnabled = true;
+    std::string m_lastOpenedFile;  // the file FileView last took
+    QStringList m_defaultTypeList = FileFilter().DefaultTypeList;
     bool m_searchRunning = false;
     bool m_abortRequested = false;
     bool m_closePending = false;

@@ -18,6 +18,7 @@
 #include "app/mainwindow.h"
 #include "app/prompts.h"
 #include "app/shell.h"
+#include "dialogs/optiondialogs.h"
 #include "dialogs/searchdialogs.h"
 #include "dialogs/spinfield.h"
 #include "platform/qt/help.h"
@@ -61,42 +62,56 @@ QAction* MainWindow::AddItem(QMenu* menu, int id, const QString& text, bool gray
 // The menu "VASKOR". The texts carry their shortcuts after a tab, as the menu shows them;
 // the keys themselves come through the keyboard message filter.
 void MainWindow::BuildMenus() {
-    QMenu* file = AddPopup(QStringLiteral("&File"), kFilePopup);
-    AddItem(file, ids::CmdFindFiles, QStringLiteral("&Find Files\tCrtl-F, F5"));
-    AddItem(file, ids::CmdOpenSelectedFile, QStringLiteral("&Open Selected File\tF4"), true);
-    file->addSeparator();
-    AddItem(file, ids::CmdBrowseDirectories, QStringLiteral("&Browse Directories...\tCrtl-D"));
-    file->addSeparator();
-    AddItem(file, ids::CmdRename, QStringLiteral("&Rename"));
-    AddItem(file, ids::CmdDeleteFiles, QStringLiteral("&Delete File(s)..."));
-    AddItem(file, ids::CmdCopyFiles, QStringLiteral("&Copy File(s)..."));
-    AddItem(file, ids::CmdMoveFiles, QStringLiteral("&Move File(s)..."));
-    file->addSeparator();
-    AddItem(file, ids::CmdExit, QStringLiteral("E&xit"));
-    QMenu* edit = AddPopup(QStringLiteral("&Edit"), kEditPopup);
-    AddItem(edit, ids::CmdCopyFileInfoList, QStringLiteral("&Copy File Info List to Clipboard"),
-            true);
-    AddItem(edit, ids::CmdDisableFileInfoItem, QStringLiteral("D&isable File Info item\tF2"), true);
-    AddItem(edit, ids::CmdDeleteFileInfoItem, QStringLiteral("&Delete File Info item\tDel"), true);
-    AddItem(edit, ids::CmdClearFileInfoList, QStringLiteral("C&lear File Info List\t"), true);
-    edit->addSeparator();
-    AddItem(edit, ids::CmdSortFileInfoList, QStringLiteral("&Sort File Info List\tF6"), true);
-    QMenu* options = AddPopup(QStringLiteral("&Options"), kOptionsPopup);
-    AddItem(options, ids::CmdSortOptions, QStringLiteral("&Sort...\tCrtl-T"));
-    AddItem(options, ids::CmdFileViewSettings, QStringLiteral("&FileView Settings..."));
-    AddItem(options, ids::CmdSetFileFilter, QStringLiteral("Set F&ile Filter...\tCrtl-L"));
-    options->addSeparator();
-    AddItem(options, ids::CmdSaveSettingsNow, QStringLiteral("S&ave Settings Now"))
-        ->setCheckable(true);
-    QAction* onExit =
-        AddItem(options, ids::CmdSaveSettingsOnExit, QStringLiteral("Sa&ve Settings on Exit"));
-    onExit->setCheckable(true);
-    onExit->setChecked(true);
-    QMenu* help = AddPopup(QStringLiteral("&Help"), kHelpPopup);
-    AddItem(help, ids::CmdHelpContents, QStringLiteral("&Contents"));
-    AddItem(help, ids::CmdHelpSearch, QStringLiteral("&Search for Help on..."));
-    help->addSeparator();
-    AddItem(help, ids::CmdAbout, QStringLiteral("&About Vaskor..."));
+    // The menu "VASKOR", popup by popup: id 0 is a separator.
+    enum State { Plain, Grayed, Checkable, Checked };
+    static constexpr struct {
+        int Popup;
+        int Id;
+        const char* Text;
+        State Initial;
+    } kMenu[] = {
+        {kFilePopup, ids::CmdFindFiles, "&Find Files\tCrtl-F, F5", Plain},
+        {kFilePopup, ids::CmdOpenSelectedFile, "&Open Selected File\tF4", Grayed},
+        {kFilePopup, 0, nullptr, Plain},
+        {kFilePopup, ids::CmdBrowseDirectories, "&Browse Directories...\tCrtl-D", Plain},
+        {kFilePopup, 0, nullptr, Plain},
+        {kFilePopup, ids::CmdRename, "&Rename", Plain},
+        {kFilePopup, ids::CmdDeleteFiles, "&Delete File(s)...", Plain},
+        {kFilePopup, ids::CmdCopyFiles, "&Copy File(s)...", Plain},
+        {kFilePopup, ids::CmdMoveFiles, "&Move File(s)...", Plain},
+        {kFilePopup, 0, nullptr, Plain},
+        {kFilePopup, ids::CmdExit, "E&xit", Plain},
+        {kEditPopup, ids::CmdCopyFileInfoList, "&Copy File Info List to Clipboard", Grayed},
+        {kEditPopup, ids::CmdDisableFileInfoItem, "D&isable File Info item\tF2", Grayed},
+        {kEditPopup, ids::CmdDeleteFileInfoItem, "&Delete File Info item\tDel", Grayed},
+        {kEditPopup, ids::CmdClearFileInfoList, "C&lear File Info List\t", Grayed},
+        {kEditPopup, 0, nullptr, Plain},
+        {kEditPopup, ids::CmdSortFileInfoList, "&Sort File Info List\tF6", Grayed},
+        {kOptionsPopup, ids::CmdSortOptions, "&Sort...\tCrtl-T", Plain},
+        {kOptionsPopup, ids::CmdFileViewSettings, "&FileView Settings...", Plain},
+        {kOptionsPopup, ids::CmdSetFileFilter, "Set F&ile Filter...\tCrtl-L", Plain},
+        {kOptionsPopup, 0, nullptr, Plain},
+        {kOptionsPopup, ids::CmdSaveSettingsNow, "S&ave Settings Now", Checkable},
+        {kOptionsPopup, ids::CmdSaveSettingsOnExit, "Sa&ve Settings on Exit", Checked},
+        {kHelpPopup, ids::CmdHelpContents, "&Contents", Plain},
+        {kHelpPopup, ids::CmdHelpSearch, "&Search for Help on...", Plain},
+        {kHelpPopup, 0, nullptr, Plain},
+        {kHelpPopup, ids::CmdAbout, "&About Vaskor...", Plain},
+    };
+    const char* titles[] = {"&File", "&Edit", "&Options", "&Help"};
+    for (int position = kFilePopup; position <= kHelpPopup; ++position)
+        AddPopup(QString::fromLatin1(titles[position]), position);
+    for (const auto& entry : kMenu) {
+        QMenu* popup = Popup(entry.Popup);
+        if (entry.Id == 0) {
+            popup->addSeparator();
+            continue;
+        }
+        QAction* item =
+            AddItem(popup, entry.Id, QString::fromLatin1(entry.Text), entry.Initial == Grayed);
+        item->setCheckable(entry.Initial == Checkable || entry.Initial == Checked);
+        item->setChecked(entry.Initial == Checked);
+    }
     // The bar also repeats the hover of every item of its popups, and reports hovering with
     // no menu open; only its own popups, highlighted while a menu is open, count.
     connect(menuBar(), &QMenuBar::hovered, this, [this](QAction* a) {
@@ -244,21 +259,62 @@ int MainWindow::MAINDLGBOXPROC(int id, int code, int lParam) {
             if (m_list->SelectedRow() < 0) return -1;
             ShowPrompt(m_statusLine, ids::StrDialogOpen);
             break;
+        case ids::CtlFileInfoList:
+            ListNotification(code);
+            break;
+        case ids::CmdOpenSelectedFile:
+            OpenSelectedFile();
+            break;
+        case ids::CmdDisableFileInfoItem:
+            return ToggleEntry();
+        case ids::CmdDeleteFileInfoItem:
+            return DeleteEntry();
+        case ids::CmdClearFileInfoList:
+            ClearList();
+            break;
+        case ids::CmdCopyFileInfoList:
+            CopyListToClipboard();
+            break;
+        case ids::CmdSortFileInfoList:
+            SortList();
+            break;
         default:
-            break;  // the commands of the File Info List and of opening a file come later
+            break;
     }
     return 0;
 }
 
 // Commands that open a dialog show prompt 12 and make the command the help context while
-// the dialog is up. The dialogs themselves belong to the option and file-operation code.
+// the dialog is up; afterwards the focus goes back to the control that had it.
 void MainWindow::OpenDialogCommand(int id) {
     ShowPrompt(m_statusLine, ids::StrDialogOpen);
     Shell().PendingHelpContext = id;
-    if (id == ids::CmdSetFileFilter)
-        m_fileNames->setEditText(QString::fromStdString(m_session.Criteria.DefaultFileType));
+    if (id == ids::CmdSortOptions) RunSortOptions(this, m_session.Sort, id);
+    if (id == ids::CmdFileViewSettings) FileViewSettings(id);
+    if (id == ids::CmdSetFileFilter) FileFilterSettings(id);
     if (QWidget* focus = Control(Shell().FocusControl)) focus->setFocus();
     Shell().PendingHelpContext = 0;
+}
+
+void MainWindow::FileViewSettings(int id) {
+    ViewerSettings viewer{m_settings.ViewerChoice, m_settings.AskPolicy, m_settings.EditorProgram};
+    if (!RunFileViewSettings(this, viewer, m_lastOpenedFile, unsigned(id))) return;
+    m_settings.ViewerChoice = viewer.ViewerChoice;
+    m_settings.AskPolicy = viewer.AskPolicy;
+    m_settings.EditorProgram = viewer.EditorProgram;
+}
+
+// After Set File Filter, by OK or Cancel, File Name(s) shows the default file type.
+void MainWindow::FileFilterSettings(int id) {
+    SearchCriteria& c = m_session.Criteria;
+    FileFilter filter{c.DefaultFileType, m_defaultTypeList, c.ExcludeList, c.ExcludeEnabled};
+    if (RunFileFilter(this, filter, unsigned(id))) {
+        c.DefaultFileType = filter.DefaultFileType;
+        m_defaultTypeList = filter.DefaultTypeList;
+        c.ExcludeList = filter.ExcludeList;
+        c.ExcludeEnabled = filter.ExcludeEnabled;
+    }
+    m_fileNames->setEditText(QString::fromStdString(c.DefaultFileType));
 }
 
 void MainWindow::ChooseDepth(int id) {

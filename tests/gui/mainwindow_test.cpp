@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProcess>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -89,6 +90,7 @@ class MainWindowTest : public QObject {
     void ControlsOfTemplate();
     void SearchFillsTheList();
     void TextOptionsReachTheSearch();
+    void ListsWhatVaskorFindLists();
     void CriteriaMessages_data();
     void CriteriaMessages();
     void BadSecondPatternAsks();
@@ -209,6 +211,41 @@ void MainWindowTest::TextOptionsReachTheSearch() {
     QCOMPARE(w.FileInfoListControl()->count(), 0);
 }
 
+// The window and the command-line tool are two faces of one search: the same criteria list
+// the same files in the same order.
+void MainWindowTest::ListsWhatVaskorFindLists() {
+    const QString tool = qEnvironmentVariable("VASKOR_FIND");
+    if (tool.isEmpty()) QSKIP("VASKOR_FIND is not set");
+    Tree tree;
+    WriteFile(tree.Path("sub/deeper/eight.txt"), "Needle\n");
+    WriteFile(tree.Path("b/nine.txt"), "needles\n");
+    MainFixture f;
+    BoxScript script;
+    MainWindow& w = *f.Window;
+    SetText(w, 110, tree.Dir.path());
+    SetText(w, 111, QStringLiteral("*.txt"));
+    SetText(w, 112, QStringLiteral("needle"));
+    static_cast<QRadioButton*>(w.Control(124))->click();
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    QStringList listed;
+    FileInfoListBox* list = w.FileInfoListControl();
+    for (int i = 0; i < list->count(); ++i)
+        listed << QString::fromStdString(
+            JoinPath(list->Record(i)->Directory, list->Record(i)->FileName));
+    QProcess find;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), f.Config.path());
+    find.setProcessEnvironment(env);
+    find.start(tool, {QStringLiteral("--paths"), QStringLiteral("-d"), tree.Dir.path(),
+                      QStringLiteral("--depth"), QStringLiteral("all"), QStringLiteral("-s"),
+                      QStringLiteral("needle"), QStringLiteral("*.txt")});
+    QVERIFY(find.waitForFinished(10000));
+    const QStringList printed = QString::fromUtf8(find.readAllStandardOutput())
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(listed.size(), 6);
+    QCOMPARE(listed, printed);
+}
+
 void MainWindowTest::CriteriaMessages_data() {
     QTest::addColumn<QString>("directory");
     QTest::addColumn<QString>("names");
@@ -301,29 +338,41 @@ void MainWindowTest::BadSecondPatternAsks() {
     QVERIFY(!script.DialogTitles.contains(QStringLiteral("Find Results")));
     QCOMPARE(w.ControlText(133), QString());
     QVERIFY(!QApplication::overrideCursor());
+    // Yes goes on with the pattern after the bad one.
+    SetText(w, 111, QStringLiteral("one.txt nosuch/*.txt sub/*.txt"));
+    script.Answers = {ids::IdYes};
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    QCOMPARE(ListNames(w), (QStringList{"four.txt", "one.txt"}));
+    QVERIFY(script.DialogTitles.endsWith(QStringLiteral("Find Results")));
 }
 
 void MainWindowTest::EscStopsALongWalk() {
     QTemporaryDir dir;
-    const int directories = 3000;
+    const int directories = 300;
     for (int i = 0; i < directories; ++i)
         QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("d%1/e").arg(i))));
     WriteFile(dir.filePath(QStringLiteral("top.txt")), "x");
     MainFixture f;
     BoxScript script;
     MainWindow& w = *f.Window;
+    w.SetPollInterval(0);  // the first entry already looks at the keyboard
     SetText(w, 110, dir.path());
     static_cast<QRadioButton*>(w.Control(124))->click();
+    // Esc once the walk is inside the sub-directories: the top directory's file is recorded.
     bool sawWaitCursor = false;
-    QTimer::singleShot(0, &w, [&] {
+    QTimer keys;
+    connect(&keys, &QTimer::timeout, &w, [&] {
+        if (w.Session().Counters.DirectoriesSearched < 3) return;
+        keys.stop();
         sawWaitCursor = QApplication::overrideCursor() &&
                         QApplication::overrideCursor()->shape() == Qt::WaitCursor;
         QCOMPARE(w.ControlText(133), QStringLiteral("Type Esc to abort."));
         Press(w, Qt::Key_Escape);
     });
+    keys.start(0);
     w.MAINDLGBOXPROC(ids::CmdFindFiles);
     QVERIFY(sawWaitCursor);
-    QVERIFY(w.Session().Counters.DirectoriesSearched < 2 * directories + 1);
+    QVERIFY(w.Session().Counters.DirectoriesSearched < 20);  // of 601
     QCOMPARE(ListNames(w), QStringList{QStringLiteral("top.txt")});
     QCOMPARE(script.DialogTitles, QStringList{QStringLiteral("Find Results")});
     QVERIFY(!QApplication::overrideCursor());
@@ -590,6 +639,15 @@ void MainWindowTest::MenuStatesAndPrompts() {
     QTRY_COMPARE(StatusText(w), QStringLiteral("Specify last date of modification of files."));
     Press(w, Qt::Key_T, Qt::ControlModifier);
     QCOMPARE(StatusText(w), QStringLiteral("For Help, press F1."));
+    QCOMPARE(FocusId(w), 137);
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_D, Qt::ControlModifier}, std::pair{Qt::Key_L, Qt::ControlModifier}}) {
+        static_cast<QLabel*>(w.Control(134))->clear();
+        Press(w, key, modifiers);
+        QCOMPARE(StatusText(w), QStringLiteral("For Help, press F1."));
+        QCOMPARE(FocusId(w), 137);
+    }
+    Press(w, Qt::Key_F4);  // nothing selected: the focus stays
     QCOMPARE(FocusId(w), 137);
 }
 

@@ -1,0 +1,221 @@
+// The File Info List's side of the main window: its notifications, keys and Shift+click, the
+// commands that work on the list or its selected entry, sorting from the column headers, and
+// the fields 131 and 132.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <memory>
+
+#include "app/controls.h"
+#include "app/mainwindow.h"
+#include "app/prompts.h"
+#include "app/shell.h"
+#include "platform/intl.h"
+#include "platform/qt/toolbar.h"
+#include "vaskor_ids.h"
+
+namespace {
+
+QString ThreeDigits(int n) {
+    return QString::asprintf("%3.3u", unsigned(n));
+}
+
+bool Disabled(const QListWidgetItem* item) {
+    return item && item->text().startsWith(QLatin1Char('-'));
+}
+
+}  // namespace
+
+void MainWindow::ConnectList() {
+    connect(m_list, &QListWidget::itemSelectionChanged, this,
+            [this] { MAINDLGBOXPROC(ids::CtlFileInfoList, LbnSelChange); });
+    connect(m_list, &QListWidget::itemDoubleClicked, this,
+            [this] { MAINDLGBOXPROC(ids::CtlFileInfoList, LbnDblClk); });
+    m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
+    for (int id : {ids::CtlHeaderName, ids::CtlHeaderSize, ids::CtlHeaderDate, ids::CtlHeaderTime,
+                   ids::CtlHeaderPath})
+        Control(id)->installEventFilter(this);
+}
+
+// The list's notifications (command 113 with a code).
+void MainWindow::ListNotification(int code) {
+    Shell().FocusControl = ids::CtlFileInfoList;
+    if (code == LbnSetFocus) {
+        ShowPrompt(m_statusLine, ids::CtlFileInfoList);
+        if (m_list->count() == 0) return;
+        if (m_list->SelectedRow() < 0) m_list->setCurrentRow(0);  // notifies the change
+        code = LbnSelChange;
+    }
+    if (code == LbnSelChange) {
+        UpdateToolbar();
+        const int row = m_list->SelectedRow();
+        m_selectedEntryEnabled = !Disabled(row >= 0 ? m_list->item(row) : nullptr);
+        static_cast<QLabel*>(Control(ids::CtlSelectionIndex))->setText(ThreeDigits(row + 1));
+    }
+    if (code == LbnDblClk) OpenSelectedEntry();
+}
+
+// Opening a found file belongs to FileView and the viewers; until they exist, the entry
+// stays where it is.
+void MainWindow::OpenSelectedEntry() {}
+
+void MainWindow::OpenSelectedFile() {
+    if (m_list->SelectedRow() < 0) {
+        QApplication::beep();
+        if (QWidget* focus = Control(Shell().FocusControl)) focus->setFocus();
+        return;
+    }
+    MAINDLGBOXPROC(ids::CtlFileInfoList, LbnDblClk);
+}
+
+int MainWindow::ToggleEntry() {
+    const int row = m_list->SelectedRow();
+    if (row < 0) return -1;
+    QListWidgetItem* item = m_list->item(row);
+    QString line = item->text();
+    const bool enable = line.startsWith(QLatin1Char('-'));
+    if (!line.isEmpty()) line[0] = enable ? QLatin1Char(' ') : QLatin1Char('-');
+    item->setText(line);  // same index, same record
+    m_selectedEntryEnabled = enable;
+    ShowPrompt(m_statusLine, enable ? ids::StrEntryEnabled : ids::StrEntryDisabled);
+    return 0;
+}
+
+int MainWindow::DeleteEntry() {
+    const int row = m_list->SelectedRow();
+    if (row < 0) return -1;
+    const FoundFileRecord* record = m_list->Record(row);
+    // The line goes before the record it refers to; a record not in the table leaves the table
+    // alone, and the line goes all the same.
+    std::unique_ptr<QListWidgetItem>(m_list->takeItem(row)).reset();
+    for (auto& slot : m_session.Table.Slots)
+        if (slot.get() == record) {
+            slot.reset();
+            break;
+        }
+    const int count = m_list->count();
+    m_list->clearSelection();
+    if (count > 0) m_list->setCurrentRow(row < count ? row : count - 1);
+    MAINDLGBOXPROC(ids::CtlFileInfoList, LbnSelChange);
+    static_cast<QLabel*>(Control(ids::CtlFoundCount))->setText(ThreeDigits(count));
+    if (count == 0) UpdateToolbar();
+    if (QWidget* focus = Control(Shell().FocusControl)) focus->setFocus();
+    ShowPrompt(m_statusLine, ids::StrEntryDeleted);
+    return 0;
+}
+
+void MainWindow::ClearList() {
+    m_list->Clear();
+    m_session.Table.Clear();
+    m_fileNames->setEditText(QString::fromStdString(m_session.Criteria.DefaultFileType));
+    UpdateToolbar();
+    static_cast<QLabel*>(Control(ids::CtlFoundCount))->setText(QStringLiteral("000"));
+    static_cast<QLabel*>(Control(ids::CtlSelectionIndex))->setText(QStringLiteral("000"));
+    if (QWidget* focus = Control(Shell().FocusControl)) focus->setFocus();
+    ShowPrompt(m_statusLine, ids::StrListCleared);
+}
+
+// The list as text: every line as shown, marks and tabs included, each ended by CR LF.
+QString MainWindow::ListText() const {
+    QString text;
+    for (int i = 0; i < m_list->count(); ++i)
+        text += m_list->item(i)->text() + QStringLiteral("\r\n");
+    return text;
+}
+
+void MainWindow::CopyListToClipboard() {
+    if (m_list->count() == 0) return;
+    QApplication::clipboard()->setText(ListText());
+}
+
+void MainWindow::SortList() {
+    if (m_session.Table.Used() == 0) return;
+    SortFoundFiles(m_session.Table, m_session.Table.Used(), m_session.Sort);
+    m_list->setUpdatesEnabled(false);
+    m_list->Clear();
+    FillFileInfoList(m_session.Table, m_session.Table.Used(), *m_list, CurrentIntl(), *this,
+                     &m_listMeasure);
+    m_list->setUpdatesEnabled(true);
+    m_list->clearSelection();
+}
+
+// A double click on a column header sorts by that column; on Path it switches sorting across
+// directories.
+bool MainWindow::HeaderDoubleClicked(int id) {
+    switch (id) {
+        case ids::CtlHeaderName:
+            m_session.Sort.SortMode = 1;
+            break;
+        case ids::CtlHeaderSize:
+            m_session.Sort.SortMode = 2;
+            break;
+        case ids::CtlHeaderDate:
+            m_session.Sort.SortMode = 3;
+            break;
+        case ids::CtlHeaderPath:
+            m_session.Sort.SortDir = m_session.Sort.SortDir == 0 ? 1 : 0;
+            break;
+        default:
+            return false;
+    }
+    MAINDLGBOXPROC(ids::CmdSortFileInfoList);
+    return true;
+}
+
+// The next entry after the selection, from the top after the last, whose line is a space and
+// then the letter: the next enabled file with that initial.
+void MainWindow::JumpToLetter(QChar letter) {
+    const int selected = m_list->SelectedRow();
+    if (selected < 0) return;
+    const int count = m_list->count();
+    for (int step = 1; step <= count; ++step) {
+        const int row = (selected + step) % count;
+        const QString line = m_list->item(row)->text();
+        if (line.size() >= 2 && line[0] == QLatin1Char(' ') &&
+            line[1].toLower() == letter.toLower()) {
+            m_list->setCurrentRow(row);
+            return;
+        }
+    }
+}
+
+// The list's own keys. Returns true when the key is handled here.
+bool MainWindow::ListKey(QKeyEvent* event) {
+    const int key = event->key();
+    const auto post = [this](int command) {
+        QTimer::singleShot(0, this, [this, command] { MAINDLGBOXPROC(command); });
+    };
+    if (key == Qt::Key_Delete) post(ids::CmdDeleteFileInfoItem);
+    if (key == Qt::Key_F2) post(ids::CmdDisableFileInfoItem);
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F4)
+        post(ids::CmdOpenSelectedFile);
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (plain && key >= Qt::Key_A && key <= Qt::Key_Z) {
+        JumpToLetter(QChar(u'a' + (key - Qt::Key_A)));
+        return true;
+    }
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_list && event->type() == QEvent::KeyPress)
+        return ListKey(static_cast<QKeyEvent*>(event));
+    if (watched == m_list && event->type() == QEvent::FocusIn)
+        MAINDLGBOXPROC(ids::CtlFileInfoList, LbnSetFocus);
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::ShiftModifier) &&
+            !Shell().HelpMode)
+            QTimer::singleShot(0, this, [this] { MAINDLGBOXPROC(ids::CmdDisableFileInfoItem); });
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && !Shell().HelpMode &&
+        watched->isWidgetType())
+        return HeaderDoubleClicked(ControlIdOf(static_cast<QWidget*>(watched)));
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,216 @@
+// The File Info List's commands: delete, disable/enable, clear, copy, sort and sorting by the
+// column headers, its keys, Shift+click, and the fields 131 and 132.
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QtTest>
+
+#include "app/mainwindow.h"
+#include "app/shell.h"
+#include "gui_support.h"
+#include "platform/qt/toolbar.h"
+#include "vaskor_ids.h"
+
+namespace {
+
+// Four files found sorted by name: apple.txt (30 bytes), rat.txt (10), red.txt (40), zoo.txt (20).
+struct Found {
+    QTemporaryDir Dir;
+    MainFixture Fixture{QByteArray("[Options]\nSortMode=1\nSortOrder=1\n")};
+    BoxScript Script;
+    MainWindow& W = *Fixture.Window;
+
+    explicit Found(int files = 4) {
+        const struct {
+            const char* Name;
+            int Size;
+        } all[] = {{"rat.txt", 10}, {"zoo.txt", 20}, {"apple.txt", 30}, {"red.txt", 40}};
+        for (int i = 0; i < files; ++i) {
+            QFile file(Dir.filePath(QString::fromLatin1(all[i].Name)));
+            file.open(QIODevice::WriteOnly);
+            file.write(QByteArray(all[i].Size, 'x'));
+        }
+        static_cast<QComboBox*>(W.Control(ids::CtlDirectory))->setEditText(Dir.path());
+        W.MAINDLGBOXPROC(ids::CmdFindFiles);
+    }
+    FileInfoListBox* List() const { return W.FileInfoListControl(); }
+    QStringList Names() const {
+        QStringList names;
+        for (int i = 0; i < List()->count(); ++i)
+            names << QString::fromStdString(List()->Record(i)->FileName);
+        return names;
+    }
+    QString Text(int id) const { return W.ControlText(id); }
+    void Select(int row) { List()->setCurrentRow(row); }
+    void Key(int key) {
+        List()->setFocus();
+        QTest::keyClick(List(), Qt::Key(key));
+        QApplication::processEvents();
+    }
+};
+
+}  // namespace
+
+class FileListTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() { qApp->installEventFilter(&m_filter); }
+    void DeleteTheLastOfThree();
+    void DeleteTheOnlyEntry();
+    void DisableThenSortEnablesAgain();
+    void F2TwiceTogglesBack();
+    void LetterJumpSkipsDisabled();
+    void ShiftClickToggles();
+    void CopyToClipboard();
+    void ClearTheList();
+    void HeadersSort();
+    void FocusSelectsTheFirstEntry();
+    void OpenWithoutSelectionKeepsFocus();
+
+  private:
+    MessageFilter m_filter;
+};
+
+void FileListTest::DeleteTheLastOfThree() {
+    Found f(3);
+    QCOMPARE(f.Names(), (QStringList{"apple.txt", "rat.txt", "zoo.txt"}));
+    f.Select(2);
+    QCOMPARE(f.Text(ids::CtlSelectionIndex), QStringLiteral("003"));
+    QCOMPARE(f.W.MAINDLGBOXPROC(ids::CmdDeleteFileInfoItem), 0);
+    QCOMPARE(f.Names(), (QStringList{"apple.txt", "rat.txt"}));
+    QCOMPARE(f.List()->SelectedRow(), 1);
+    QCOMPARE(f.Text(ids::CtlFoundCount), QStringLiteral("002"));
+    QCOMPARE(f.Text(ids::CtlSelectionIndex), QStringLiteral("002"));
+    QCOMPARE(f.Text(ids::CtlStatusLine), QStringLiteral("File entry deleted."));
+    // The record went with its line; a sort lists the others only.
+    f.W.MAINDLGBOXPROC(ids::CmdSortFileInfoList);
+    QCOMPARE(f.Names(), (QStringList{"apple.txt", "rat.txt"}));
+}
+
+void FileListTest::DeleteTheOnlyEntry() {
+    Found f(1);
+    f.Select(0);
+    f.Key(Qt::Key_Delete);
+    QCOMPARE(f.List()->count(), 0);
+    QCOMPARE(f.Text(ids::CtlFoundCount), QStringLiteral("000"));
+    QCOMPARE(f.Text(ids::CtlSelectionIndex), QStringLiteral("000"));
+    for (int id : {130, 105, 106, 107, 103}) QVERIFY(!f.W.MainToolbar()->IsButtonEnabled(id));
+    QCOMPARE(f.W.MAINDLGBOXPROC(ids::CmdDeleteFileInfoItem), -1);  // nothing selected
+    QCOMPARE(f.W.MAINDLGBOXPROC(ids::CmdDisableFileInfoItem), -1);
+}
+
+void FileListTest::DisableThenSortEnablesAgain() {
+    Found f;
+    f.Select(1);
+    f.W.MAINDLGBOXPROC(ids::CmdDisableFileInfoItem);
+    QVERIFY(f.List()->item(1)->text().startsWith(QLatin1Char('-')));
+    QVERIFY(!f.W.SelectedEntryEnabled());
+    emit f.W.Popup(1)->aboutToShow();
+    QVERIFY(f.W.MenuItem(ids::CmdDisableFileInfoItem)->isChecked());
+    f.W.MAINDLGBOXPROC(ids::CmdSortFileInfoList);
+    for (int i = 0; i < f.List()->count(); ++i)
+        QVERIFY(f.List()->item(i)->text().startsWith(QLatin1Char(' ')));
+    QCOMPARE(f.List()->SelectedRow(), -1);
+    QCOMPARE(f.Text(ids::CtlFoundCount), QStringLiteral("004"));
+}
+
+void FileListTest::F2TwiceTogglesBack() {
+    Found f;
+    f.Select(0);
+    const QString line = f.List()->item(0)->text();
+    f.Key(Qt::Key_F2);
+    QCOMPARE(f.Text(ids::CtlStatusLine), QStringLiteral("File entry disabled."));
+    QCOMPARE(f.List()->item(0)->text(), QLatin1Char('-') + line.mid(1));
+    QCOMPARE(f.List()->Record(0)->FileName, std::string("apple.txt"));
+    f.Key(Qt::Key_F2);
+    QCOMPARE(f.Text(ids::CtlStatusLine), QStringLiteral("File entry enabled."));
+    QCOMPARE(f.List()->item(0)->text(), line);
+}
+
+void FileListTest::LetterJumpSkipsDisabled() {
+    Found f;
+    f.Select(1);  // rat.txt
+    f.W.MAINDLGBOXPROC(ids::CmdDisableFileInfoItem);
+    f.Select(3);  // zoo.txt
+    f.Key(Qt::Key_R);
+    QCOMPARE(f.List()->SelectedRow(), 2);  // red.txt; the disabled rat.txt is passed over
+    f.Key(Qt::Key_R);
+    QCOMPARE(f.List()->SelectedRow(), 2);
+    f.Key(Qt::Key_Q);
+    QCOMPARE(f.List()->SelectedRow(), 2);
+}
+
+void FileListTest::ShiftClickToggles() {
+    Found f;
+    const QRect second = f.List()->visualItemRect(f.List()->item(1));
+    QTest::mouseClick(f.List()->viewport(), Qt::LeftButton, Qt::ShiftModifier, second.center());
+    QApplication::processEvents();
+    QCOMPARE(f.List()->SelectedRow(), 1);
+    QVERIFY(f.List()->item(1)->text().startsWith(QLatin1Char('-')));
+}
+
+void FileListTest::CopyToClipboard() {
+    Found f(2);
+    f.Select(0);
+    f.W.MAINDLGBOXPROC(ids::CmdDisableFileInfoItem);
+    f.W.MAINDLGBOXPROC(ids::CmdCopyFileInfoList);
+    const QString expected = f.List()->item(0)->text() + QStringLiteral("\r\n") +
+                             f.List()->item(1)->text() + QStringLiteral("\r\n");
+    QCOMPARE(QApplication::clipboard()->text(), expected);
+    QVERIFY(expected.startsWith(QStringLiteral("-rat.txt \t")));
+    QCOMPARE(expected.count(QLatin1Char('\t')), 8);
+    // An empty list leaves the clipboard alone.
+    f.W.MAINDLGBOXPROC(ids::CmdClearFileInfoList);
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+    f.W.MAINDLGBOXPROC(ids::CmdCopyFileInfoList);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
+void FileListTest::ClearTheList() {
+    Found f;
+    static_cast<QComboBox*>(f.W.Control(ids::CtlFileNames))->setEditText(QStringLiteral("*.c"));
+    f.W.MAINDLGBOXPROC(ids::CmdClearFileInfoList);
+    QCOMPARE(f.List()->count(), 0);
+    QCOMPARE(f.Text(ids::CtlFileNames), QStringLiteral("*.txt"));
+    QCOMPARE(f.Text(ids::CtlFoundCount), QStringLiteral("000"));
+    QCOMPARE(f.Text(ids::CtlStatusLine), QStringLiteral("File Info List cleared."));
+    f.W.MAINDLGBOXPROC(ids::CmdSortFileInfoList);  // no records: nothing
+    QCOMPARE(f.List()->count(), 0);
+}
+
+void FileListTest::HeadersSort() {
+    Found f;
+    QTest::mouseDClick(f.W.Control(ids::CtlHeaderSize), Qt::LeftButton);
+    QCOMPARE(f.W.Session().Sort.SortMode, 2);
+    QCOMPARE(f.Names(), (QStringList{"rat.txt", "zoo.txt", "apple.txt", "red.txt"}));
+    QTest::mouseDClick(f.W.Control(ids::CtlHeaderName), Qt::LeftButton);
+    QCOMPARE(f.Names(), (QStringList{"apple.txt", "rat.txt", "red.txt", "zoo.txt"}));
+    const int sortDir = f.W.Session().Sort.SortDir;
+    QTest::mouseDClick(f.W.Control(ids::CtlHeaderPath), Qt::LeftButton);
+    QCOMPARE(f.W.Session().Sort.SortDir, sortDir == 0 ? 1 : 0);
+    QTest::mouseDClick(f.W.Control(ids::CtlHeaderPath), Qt::LeftButton);
+    QCOMPARE(f.W.Session().Sort.SortDir, sortDir);
+    QTest::mouseDClick(f.W.Control(ids::CtlHeaderTime), Qt::LeftButton);
+    QCOMPARE(f.W.Session().Sort.SortMode, 1);
+}
+
+void FileListTest::FocusSelectsTheFirstEntry() {
+    Found f;
+    f.W.Control(ids::CtlFileNames)->setFocus();
+    f.List()->clearSelection();
+    f.List()->setFocus();
+    QCOMPARE(f.List()->SelectedRow(), 0);
+    QCOMPARE(f.Text(ids::CtlSelectionIndex), QStringLiteral("001"));
+    QCOMPARE(Shell().FocusControl, int(ids::CtlFileInfoList));
+}
+
+void FileListTest::OpenWithoutSelectionKeepsFocus() {
+    Found f(0);
+    f.W.Control(ids::CtlSearchText)->setFocus();
+    f.W.MAINDLGBOXPROC(ids::CmdOpenSelectedFile);
+    QCOMPARE(f.W.ControlIdOf(QApplication::focusWidget()), int(ids::CtlSearchText));
+}
+
+QTEST_MAIN(FileListTest)
+#include "filelist_test.moc"
