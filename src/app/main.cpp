@@ -4,9 +4,11 @@
 
 #include "app/mainwindow.h"
 #include "app/shell.h"
+#include "platform/process.h"
 #include "settings/settings.h"
 
 int main(int argc, char** argv) {
+    RaiseOpenFileLimit();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vaskor"));
     QApplication::setApplicationVersion(QStringLiteral("2.0"));

@@ -2,7 +2,6 @@
 // the main window, with the same limits, messages and line format, and prints the File Info
 // List, or the Line List of one file.
 #include <getopt.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "cli/tool_settings.h"
 #include "platform/intl.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "search/gather.h"
 #include "search/scanpool.h"
 #include "search/walk.h"
@@ -276,9 +276,9 @@ class PrintedList : public FileInfoList {
         return std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
     }
 
-      bool WantsLineText() const override { return !m_paths; }
+    bool WantsLineText() const override { return !m_paths; }
 
-private:
+  private:
     bool m_paths;
 };
 
@@ -349,16 +349,6 @@ int RunFind(CliOptions& options) {
 }  // namespace
 
 int PrintLineList(const std::string& file, const CriteriaFields& fields, bool positions);
-
-// The walk keeps one directory open per level it descends; deep trees need more descriptors
-// than the usual soft limit of 1024.
-void RaiseOpenFileLimit() {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
-}
 
 int main(int argc, char** argv) {
     RaiseOpenFileLimit();

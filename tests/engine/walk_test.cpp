@@ -248,6 +248,21 @@ TEST_P(Walk, ContentTestsGiveTheOneThreadResultInWalkOrder) {
     }
 }
 
+TEST_P(Walk, StoppingMidWalkGivesTheOneThreadResult) {
+    for (int d = 0; d < 12; ++d)
+        for (int f = 0; f < 10; ++f)
+            tree.Write("d" + std::to_string(d) + "/e/f" + std::to_string(f) + ".txt", "needle\n");
+    auto run = [&](int jobs, int polls) {
+        session.Jobs = jobs;
+        host.AbortAfterPolls = polls;
+        host.Polls = 0;
+        auto found = Find("*.txt", DepthAll, "0", "needle");
+        return std::make_tuple(found, session.Counters.DirectoriesSearched,
+                               session.Counters.DirectoriesWithHits);
+    };
+    for (int polls : {0, 5, 37, 80}) EXPECT_EQ(run(GetParam(), polls), run(1, polls)) << polls;
+}
+
 TEST_P(Walk, ScannerMessagesComeInWalkOrder) {
     // Files larger than a chunk without a line feed are not text: each gets its message.
     const std::string binary(70000, 'x');
