@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int CorpusVersion = 1;
+constexpr int CorpusVersion = 2;
 constexpr std::uint64_t Seed = 0x5eed'cafe'f00d'2026ULL;
 constexpr std::string_view Needle = "quetzalmarmot";
 constexpr std::string_view Absent = "aretinoleth";
@@ -397,9 +397,9 @@ std::size_t PickExtension(Rng& rng) {
     }
 }
 
-// Log-normal sizes with a median near 12 KB, kept between 1 KB and 200 KB.
+// Log-normal sizes with a median near 14.5 KB, kept between 1 KB and 200 KB.
 std::uint64_t SmallSize(Rng& rng) {
-    double s = std::exp(std::log(12000.0) + 1.1 * rng.Normal());
+    double s = std::exp(std::log(14500.0) + 1.1 * rng.Normal());
     return static_cast<std::uint64_t>(std::clamp(s, 1024.0, 204800.0));
 }
 
