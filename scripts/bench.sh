@@ -212,7 +212,7 @@ targets() {
     target "one thread" all needle-i vaskor-j1 rg-j1 0.75
     target "two cores (taskset -c 0,1)" pin2 needle-i vaskor rg 0.75
     target "all cores" all needle-i vaskor rg 0.85
-    target "the huge file, 1.2 x rg's throughput" all huge-i vaskor rg 0.83
+    target "the huge file, 1.2 x rg's throughput" all huge-i vaskor rg 0.833
     target "the walk with an empty text" all walk vaskor find 1.00
 }
 
