@@ -33,10 +33,110 @@ inline constexpr int CtlPrompt = 133;
 inline constexpr int CtlStatusLine = 134;
 inline constexpr int CtlDateFrom = 136;
 inline constexpr int CtlDateTo = 137;
+inline constexpr int CtlHeaderName = 115;
+inline constexpr int CtlHeaderSize = 116;
+inline constexpr int CtlHeaderDate = 117;
+inline constexpr int CtlHeaderTime = 118;
+inline constexpr int CtlHeaderPath = 119;
+inline constexpr int CtlDirOptions = 138;
+inline constexpr int CtlTextOptions = 139;
+inline constexpr int CtlMainToolbar = 512;  // also the toolbar's press notification
+inline constexpr int CtlSpin = 750;
+
+// Buttons every dialog shares.
+inline constexpr int IdOk = 1;
+inline constexpr int IdCancel = 2;
+inline constexpr int IdYes = 6;
+inline constexpr int IdNo = 7;
+inline constexpr int CtlHelpButton = 801;
 
 // Commands.
 inline constexpr int CmdFindFiles = 101;
+inline constexpr int CmdBrowseDirectories = 102;
 inline constexpr int CmdSortFileInfoList = 103;
+inline constexpr int CmdExit = 104;
+inline constexpr int CmdOpenSelectedFile = 105;
+inline constexpr int CmdDeleteFileInfoItem = 106;
+inline constexpr int CmdClearFileInfoList = 107;
+inline constexpr int CmdDisableFileInfoItem = 108;
+inline constexpr int CmdCopyFileInfoList = 130;
+inline constexpr int CmdHelpContents = 171;
+inline constexpr int CmdHelpSearch = 172;
+inline constexpr int CmdAbout = 173;
+inline constexpr int CmdLeaveHelpMode = 400;  // the accelerator Esc
+inline constexpr int CmdContextHelp = 702;   // the toolbar's help button
+inline constexpr int CmdSortOptions = 711;
+inline constexpr int CmdFileViewSettings = 712;
+inline constexpr int CmdSetFileFilter = 713;
+inline constexpr int CmdSaveSettingsNow = 714;
+inline constexpr int CmdSaveSettingsOnExit = 715;
+inline constexpr int CmdDeleteFiles = 721;
+inline constexpr int CmdCopyFiles = 722;
+inline constexpr int CmdMoveFiles = 723;
+inline constexpr int CmdRename = 725;
+
+// Notification codes carried with a command.
+inline constexpr int NotifyNone = 0;
+inline constexpr int NotifyAccelerator = 1;  // also a selection change of a list or combo box
+
+// Strings of the string table that are not command or control prompts.
+inline constexpr int StrAppName = 1;
+inline constexpr int StrDialogOpen = 12;
+inline constexpr int StrEntryDisabled = 14;
+inline constexpr int StrEntryDeleted = 15;
+inline constexpr int StrListCleared = 16;
+inline constexpr int StrEntryEnabled = 17;
+
+inline constexpr int StrEditorFull = 18;
+
+// FileView's commands and controls whose prompts are in the one string table.
+inline constexpr int CmdFvShowLine = 141;
+inline constexpr int CmdFvSave = 142;
+inline constexpr int CmdFvSaveAs = 143;
+inline constexpr int CmdFvExit = 144;
+inline constexpr int CmdFvPrint = 145;
+inline constexpr int CmdFvPrintSetup = 146;
+inline constexpr int CmdFvCopyLineList = 150;
+inline constexpr int CmdFvUndo = 151;
+inline constexpr int CmdFvDelete = 152;
+inline constexpr int CmdFvCut = 153;
+inline constexpr int CmdFvCopy = 154;
+inline constexpr int CmdFvPaste = 155;
+inline constexpr int CmdFvFind = 156;
+inline constexpr int CmdFvFindNext = 157;
+inline constexpr int CmdFvReplace = 158;
+inline constexpr int CmdFvUpperCase = 159;
+inline constexpr int CmdFvSelectAll = 160;
+inline constexpr int CmdFvFocusEditView = 161;
+inline constexpr int CmdFvFocusLineView = 162;
+inline constexpr int CmdFvMoveSplitter = 163;
+inline constexpr int CmdFvLowerCase = 165;
+inline constexpr int CmdFvToggleCase = 166;
+inline constexpr int CmdFvChangeCase = 167;
+inline constexpr int CmdFvFont = 175;
+inline constexpr int CmdFvTabs = 176;
+inline constexpr int CmdFvWordWrap = 178;
+inline constexpr int CmdFvContextSize = 180;
+inline constexpr int CtlFvMatchCount = 198;
+inline constexpr int CtlLineView = 210;
+inline constexpr int CtlSplitter = 213;
+inline constexpr int HelpFileViewMenu = 310;
+inline constexpr int CtlEditView = 1000;
+
+// Help contexts that are neither commands nor controls.
+inline constexpr int HelpSystemMenu = 311;
+inline constexpr int HelpVaskorMenu = 312;
+
+// Resources: toolbar picture strips and cursors.
+inline constexpr int BmpFileViewToolbar = 362;
+inline constexpr int BmpMainToolbar = 363;
+inline constexpr int CurHelp = 322;
+
+// Find Results dialog.
+inline constexpr int CtlResultsFound = 248;
+inline constexpr int CtlResultsSearched = 253;
+inline constexpr int CtlResultsLevel = 254;
+inline constexpr int CtlResultsSize = 255;
 
 // Sub-Directory Level dialog.
 inline constexpr int CtlLevelNone = 731;

@@ -2,6 +2,7 @@
 // the main window, with the same limits, messages and line format, and prints the File Info
 // List, or the Line List of one file.
 #include <getopt.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -275,7 +276,9 @@ class PrintedList : public FileInfoList {
         return std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
     }
 
-  private:
+      bool WantsLineText() const override { return !m_paths; }
+
+private:
     bool m_paths;
 };
 
@@ -347,7 +350,18 @@ int RunFind(CliOptions& options) {
 
 int PrintLineList(const std::string& file, const CriteriaFields& fields, bool positions);
 
+// The walk keeps one directory open per level it descends; deep trees need more descriptors
+// than the usual soft limit of 1024.
+void RaiseOpenFileLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 int main(int argc, char** argv) {
+    RaiseOpenFileLimit();
     static char outBuffer[1 << 16];
     std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
     CliOptions options;

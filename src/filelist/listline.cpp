@@ -69,7 +69,9 @@ int FillFileInfoList(FoundFileTable& table, std::size_t count, FileInfoList& lis
     for (std::size_t i = 0; i < count && i < table.Slots.size(); ++i) {
         FoundFileRecord* record = table.Slots[i].get();
         if (!record) continue;
-        if (!list.AddLine(FormatListLine(*record, intl, listMeasure), record)) {
+        std::string line = list.WantsLineText() ? FormatListLine(*record, intl, listMeasure)
+                                                : std::string();
+        if (!list.AddLine(line, record)) {
             errors.ReportError("Out of memory! File list incomplete.");
             return 0;
         }

@@ -16,6 +16,8 @@ class FileInfoList {
     virtual bool AddLine(const std::string& line, FoundFileRecord* record) = 0;
     // Empties the list; called before the records its lines refer to are released.
     virtual void Clear() {}
+    // False for a list that shows only its records, which then get an empty line text.
+    virtual bool WantsLineText() const { return true; }
 };
 
 // The display line: " name.ext \tSIZE \tDATE \tTIME \tPATH". With a measure the path is

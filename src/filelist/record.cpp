@@ -15,13 +15,23 @@ std::string KeyOf(const std::string& directory, const std::string& name) {
 void FoundFileTable::Clear() {
     Slots.clear();
     Keys.clear();
+    KeysBuilt = false;
 }
+
+namespace {
+// The key set answers the same question as comparing with every used slot, in constant time.
+void BuildKeys(FoundFileTable& table) {
+    for (const auto& record : table.Slots)
+        if (record) table.Keys.insert(KeyOf(record->Directory, record->FileName));
+    table.KeysBuilt = true;
+}
+}  // namespace
 
 int AddFoundFile(FoundFileTable& table, bool duplicateCheck, const std::string& directory,
                  const FileEntryInfo& entry, int count, std::uint64_t& totalBytes) {
     try {
-        std::string key = KeyOf(directory, entry.Name);
-        // The key set answers the same question as comparing with every used slot.
+        if (duplicateCheck && !table.KeysBuilt) BuildKeys(table);
+        std::string key = table.KeysBuilt ? KeyOf(directory, entry.Name) : std::string();
         if (duplicateCheck && table.Keys.count(key)) return count;
         auto record = std::make_unique<FoundFileRecord>();
         record->Directory = directory;
@@ -30,7 +40,7 @@ int AddFoundFile(FoundFileTable& table, bool duplicateCheck, const std::string& 
         record->Date = entry.Date;
         record->Time = entry.Time;
         table.Slots.push_back(std::move(record));
-        table.Keys.insert(std::move(key));
+        if (table.KeysBuilt) table.Keys.insert(std::move(key));
     } catch (const std::bad_alloc&) {
         return -1;
     }

@@ -31,7 +31,9 @@ struct FoundFileTable {
     // A slot is empty when its record was deleted from the list.
     std::vector<std::unique_ptr<FoundFileRecord>> Slots;
     std::size_t Capacity = limits::MaxFoundFiles;  // 0: no limit
-    std::unordered_set<std::string> Keys;          // directory "\0" name of every record added
+    // Directory "\0" name of every record, built when the duplicate test is first needed.
+    std::unordered_set<std::string> Keys;
+    bool KeysBuilt = false;
 
     bool Full() const { return Capacity != 0 && Slots.size() >= Capacity; }
     std::size_t Used() const { return Slots.size(); }

@@ -42,6 +42,17 @@ DirReader::DirReader(const std::string& dir) : m_path(dir) {
     m_dir = ::opendir(dir.c_str());
 }
 
+DirReader::DirReader(int parentFd, const std::string& name, const std::string& dir) : m_path(dir) {
+    if (parentFd < 0) {
+        m_dir = ::opendir(dir.c_str());
+        return;
+    }
+    int fd = ::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return;
+    m_dir = ::fdopendir(fd);
+    if (!m_dir) ::close(fd);
+}
+
 DirReader::~DirReader() {
     if (m_dir) ::closedir(m_dir);
 }
@@ -88,4 +99,27 @@ bool DirReader::FileInfo(const std::string& name, std::uint64_t& size,
     size = static_cast<std::uint64_t>(st.st_size);
     lastWrite = st.st_mtime;
     return true;
+}
+
+DirListing::~DirListing() {
+    if (Fd >= 0) ::close(Fd);
+}
+
+bool DirListing::FileInfo(const std::string& name, std::uint64_t& size,
+                          std::time_t& lastWrite) const {
+    struct stat st {};
+    if (Fd < 0 || ::fstatat(Fd, name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return false;
+    size = static_cast<std::uint64_t>(st.st_size);
+    lastWrite = st.st_mtime;
+    return true;
+}
+
+void ReadDirListing(const std::string& dir, DirListing& listing, const DirListing* parent,
+                    const std::string& name) {
+    listing.Path = dir;
+    DirReader reader(parent && !name.empty() ? parent->Fd : -1, name, dir);
+    if (!reader.IsOpen()) return;
+    DirEntry entry;
+    while (reader.Next(entry)) listing.Entries.push_back(std::move(entry));
+    listing.Fd = ::fcntl(reader.Fd(), F_DUPFD_CLOEXEC, 0);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 enum class EntryKind { File, Directory };
 
@@ -21,6 +22,9 @@ struct DirEntry {
 class DirReader {
   public:
     explicit DirReader(const std::string& dir);
+    // Opens name inside the open directory parentFd (or dir itself when parentFd is -1), which
+    // spares the system the lookup of the whole path.
+    DirReader(int parentFd, const std::string& name, const std::string& dir);
     ~DirReader();
     DirReader(const DirReader&) = delete;
     DirReader& operator=(const DirReader&) = delete;
@@ -38,6 +42,28 @@ class DirReader {
     DIR* m_dir = nullptr;
     std::string m_path;
 };
+
+// All visible entries of one directory, read at once, with the directory kept open so that its
+// files can be examined and opened relative to it.
+struct DirListing {
+    DirListing() = default;
+    ~DirListing();
+    DirListing(const DirListing&) = delete;
+    DirListing& operator=(const DirListing&) = delete;
+
+    // Size and last-write time of a file entry (a link's target). False when the file vanished
+    // or cannot be examined.
+    bool FileInfo(const std::string& name, std::uint64_t& size, std::time_t& lastWrite) const;
+
+    std::string Path;
+    int Fd = -1;  // the open directory, -1 when it could not be read
+    std::vector<DirEntry> Entries;
+};
+
+// Reads the entries of dir in the order the file system gives them. A directory that cannot be
+// read gives no entries. With a parent listing, dir is opened relative to it by its name.
+void ReadDirListing(const std::string& dir, DirListing& listing, const DirListing* parent = nullptr,
+                    const std::string& name = std::string());
 
 // Whether dir lies on a pseudo file system (proc, sysfs, cgroup, ...), where reading can block
 // or never end.

@@ -1,5 +1,7 @@
-// The file text scanner: the two opens, the chunked reads cut after their last line feed with
-// the incomplete tail read again, the messages, and the context display's walk to its window.
+// The file text scanner: the chunked reads cut after their last line feed with the incomplete
+// tail read again, the messages, and the context display's walk to its window. A file is
+// opened once and read with positioned reads: on the search's hot path every system call
+// per file counts.
 #include "search/scanner.h"
 
 #include <fcntl.h>
@@ -33,32 +35,20 @@ void Report(Scanner& scanner, const std::string& text) {
     if (scanner.Errors != nullptr) scanner.Errors->ReportError(text);
 }
 
-// The file's size, learnt from a first open; false when it cannot be opened.
-bool FileSize(const std::string& path, std::uint64_t& size) {
-    FileHandle file(path);
-    if (file.Fd() < 0) return false;
-    const off_t end = ::lseek(file.Fd(), 0, SEEK_END);
-    size = end < 0 ? 0 : static_cast<std::uint64_t>(end);
-    return true;
-}
-
-// Reads until n bytes came or the file ended. Returns the count, or -1 on a read error.
-ssize_t ReadFully(int fd, char* buffer, std::size_t n) {
-    std::size_t got = 0;
-    while (got < n) {
-        const ssize_t r = ::read(fd, buffer + got, n - got);
+// Reads up to n bytes at offset. A regular file gives fewer only at its end, so one read
+// usually does. Returns the count, or -1 on a read error.
+ssize_t ReadAt(int fd, char* buffer, std::size_t n, off_t offset) {
+    for (;;) {
+        const ssize_t r = ::pread(fd, buffer, n, offset);
         if (r < 0 && errno == EINTR) continue;
-        if (r < 0) return -1;
-        if (r == 0) break;
-        got += static_cast<std::size_t>(r);
+        return r;
     }
-    return static_cast<ssize_t>(got);
 }
 
-bool AtEndOfFile(int fd) {
+// Whether the file ends at offset, for a read that filled the whole read size.
+bool EndsAt(int fd, off_t offset) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return true;
-    return ::lseek(fd, 0, SEEK_CUR) >= st.st_size;
+    return ::fstat(fd, &st) != 0 || offset >= st.st_size;
 }
 
 bool EnsureBuffer(Scanner& scanner, std::size_t size) {
@@ -80,7 +70,7 @@ void PrepareText(Scanner& scanner, std::string_view text, int options) {
 }
 
 // The context steps for one chunk. Returns true when the scan ends with it.
-bool ContextChunk(Scanner& scanner, int fd, const std::string& path, std::string_view chunk,
+bool ContextChunk(Scanner& scanner, off_t& next, const std::string& path, std::string_view chunk,
                   off_t chunkStart, bool lastChunk) {
     const ContextWindow& window = scanner.Context;
     const auto lines =
@@ -104,7 +94,7 @@ bool ContextChunk(Scanner& scanner, int fd, const std::string& path, std::string
         return true;
     }
     // Read on from the window's first line, so that the next chunk begins with it.
-    ::lseek(fd, chunkStart + static_cast<off_t>(start - 1), SEEK_SET);
+    next = chunkStart + static_cast<off_t>(start - 1);
     scanner.LineNumber = window.FirstLine - 1;
     return false;
 }
@@ -115,9 +105,10 @@ std::int64_t ScanChunks(Scanner& scanner, int fd, const std::string& path, std::
     char* buffer = scanner.m_buffer.data();
     buffer[0] = '\n';  // stands before the first line of every chunk
     std::int64_t count = 0;
+    off_t next = 0;
     for (;;) {
-        const off_t chunkStart = ::lseek(fd, 0, SEEK_CUR);
-        const ssize_t got = ReadFully(fd, buffer + 1, readSize);
+        const off_t chunkStart = next;
+        const ssize_t got = ReadAt(fd, buffer + 1, readSize, chunkStart);
         if (got == 0) break;
         if (got < 0) {
             Report(scanner, "Unable to read file");
@@ -125,7 +116,8 @@ std::int64_t ScanChunks(Scanner& scanner, int fd, const std::string& path, std::
         }
         const auto n = static_cast<std::size_t>(got);
         scanner.LineMark = 0;
-        const bool lastChunk = n < readSize || AtEndOfFile(fd);
+        next = chunkStart + static_cast<off_t>(n);
+        const bool lastChunk = n < readSize || EndsAt(fd, next);
         std::size_t length = n + 2;
         if (lastChunk) {
             buffer[n + 1] = '\n';  // so that the last line ends with a line feed
@@ -141,11 +133,11 @@ std::int64_t ScanChunks(Scanner& scanner, int fd, const std::string& path, std::
             if (tail > limits::LineLengthLimit)
                 Report(scanner, path + ": Lines longer than 253!\nLines will be trucated!");
             // The incomplete line is read again at the start of the next chunk.
-            if (tail > 0) ::lseek(fd, -static_cast<off_t>(tail), SEEK_CUR);
+            next -= static_cast<off_t>(tail);
         }
         const std::string_view chunk(buffer, length);
         if (scanner.Mode == ScanMode::Context && scanner.EditView != nullptr) {
-            if (ContextChunk(scanner, fd, path, chunk, chunkStart, lastChunk)) break;
+            if (ContextChunk(scanner, next, path, chunk, chunkStart, lastChunk)) break;
             continue;
         }
         count += FindMatches(scanner, scanner.m_matcher, chunk, options);
@@ -165,8 +157,19 @@ std::int64_t ScanFile(Scanner& scanner, const std::string& path, std::string_vie
     text = text.substr(0, std::min(text.find('\0'), limits::SearchTextLimit));
     if (text.empty()) return 1;
     if (path.empty()) return 0;
-    std::uint64_t size = 0;
-    if (!FileSize(path, size)) return 0;
+    // One open serves both for the size and for reading: a file that cannot be opened gives 0
+    // without a message.
+    FileHandle file(path);
+    struct stat st {};
+    if (file.Fd() < 0 || ::fstat(file.Fd(), &st) != 0) return 0;
+    return ScanOpenFile(scanner, file.Fd(), static_cast<std::uint64_t>(st.st_size), path, text,
+                        options);
+}
+
+std::int64_t ScanOpenFile(Scanner& scanner, int fd, std::uint64_t size, const std::string& path,
+                          std::string_view text, int options) {
+    text = text.substr(0, std::min(text.find('\0'), limits::SearchTextLimit));
+    if (text.empty()) return 1;
     const std::size_t chunkSize = std::max<std::size_t>(scanner.ChunkSize, 1);
     const std::size_t readSize = size <= chunkSize ? static_cast<std::size_t>(size) + 2 : chunkSize;
     if (!EnsureBuffer(scanner, readSize + 3)) {
@@ -178,10 +181,5 @@ std::int64_t ScanFile(Scanner& scanner, const std::string& path, std::string_vie
     scanner.LineListCount = 0;
     scanner.Stop = false;
     scanner.LineMark = 0;
-    FileHandle file(path);
-    if (file.Fd() < 0) {
-        Report(scanner, "Unable to open file");
-        return 0;
-    }
-    return ScanChunks(scanner, file.Fd(), path, readSize, options);
+    return ScanChunks(scanner, fd, path, readSize, options);
 }

@@ -53,3 +53,7 @@ struct Scanner {
 // file being opened; 0 when the path is empty, the file cannot be opened, or on failure.
 std::int64_t ScanFile(Scanner& scanner, const std::string& path, std::string_view text,
                       int options);
+// ScanFile on a file the caller has opened for reading and whose size it knows; path names it
+// in messages. The descriptor stays open.
+std::int64_t ScanOpenFile(Scanner& scanner, int fd, std::uint64_t size, const std::string& path,
+                          std::string_view text, int options);

@@ -8,6 +8,7 @@
 #include "platform/filetime.h"
 #include "platform/mounts.h"
 #include "platform/paths.h"
+#include "search/candidate.h"
 #include "search/scanpool.h"
 
 namespace {
@@ -25,16 +26,24 @@ std::string StatusText(const std::string& shown, const WidthMeasure* measure) {
     return "Searching..." + shown.substr(slash == std::string::npos ? from : slash);
 }
 
-void ShowSearching(SearchSession& session, const std::string& directory, const std::string& path) {
+void ShowSearching(SearchSession& session, const std::string& directory, const std::string& name) {
     SearchHost& host = *session.Host;
     if (!host.StatusDue()) return;
-    const std::string& shown = session.Criteria.SearchText.empty() ? directory : path;
+    std::string shown = session.Criteria.SearchText.empty() ? directory : JoinPath(directory, name);
     host.ShowStatus(StatusText(shown, host.StatusMeasure()));
 }
 
 bool IsPseudoMount(const SearchSession& session, const std::string& dir) {
     const auto& mounts = session.Run.PseudoMounts;
     return std::find(mounts.begin(), mounts.end(), dir) != mounts.end();
+}
+
+// The date test; fills in the packed date and time the record keeps.
+bool PassesDate(const SearchCriteria& criteria, std::time_t lastWrite, FileEntryInfo& info) {
+    PackedDateTime packed = PackFileTime(lastWrite);
+    info.Date = packed.Date;
+    info.Time = packed.Time;
+    return FileDateInRange(packed.Date, criteria.DateFrom, criteria.DateTo);
 }
 
 // Records a file whose content test passed, in walk order. Returns false when no record
@@ -68,94 +77,128 @@ void CommitJob(SearchSession& session, ScanJob& job) {
     }
     if (session.Run.Failed || session.Table.Full()) return;
     for (const std::string& message : job.Messages) session.Host->ReportError(message);
-    if (job.Count != 0) Record(session, job.Directory, job.Info);
+    if (job.Count != 0) Record(session, job.Dir->Path, job.Info);
 }
 
-// Commits the finished jobs at the front of the pool; with wait, also waits for the oldest
-// one while the pool holds more than it should.
+// Hands the batch to the pool and commits what the pool has finished. With drain, waits
+// until every job is committed; otherwise waits only while too many jobs are in the pool.
 void CommitReady(SearchSession& session, bool drain) {
-    ScanPool& pool = *session.Run.Pool;
-    const std::size_t ahead = drain ? 0 : 64;
-    while (std::unique_ptr<ScanJob> job = pool.TakeOldest(pool.InFlight() > ahead))
-        CommitJob(session, *job);
+    RunState& run = session.Run;
+    constexpr std::size_t BatchSize = 32;
+    constexpr std::size_t MostInFlight = 512;
+    if (!drain && run.Batch.size() < BatchSize) return;
+    run.Pool->Submit(run.Batch);
+    std::vector<std::unique_ptr<ScanJob>> done;
+    std::size_t left = run.Pool->TakeDone(done, false);
+    for (;;) {
+        for (std::unique_ptr<ScanJob>& job : done) CommitJob(session, *job);
+        done.clear();
+        if (left == 0 || (!drain && left < MostInFlight)) return;
+        left = run.Pool->TakeDone(done, true);
+    }
+}
+
+// The content test of a file that passed the name tests, on this thread: the date from the
+// open file, then the scan. Returns false when the walk must unwind.
+bool ExamineNow(SearchSession& session, const DirListing& dir, const std::string& name) {
+    SearchCriteria& criteria = session.Criteria;
+    FileEntryInfo info;
+    info.Name = name;
+    if (criteria.SearchText.empty()) {
+        // Without a text the file is listed unopened, so unreadable files are listed too.
+        std::time_t lastWrite = 0;
+        if (!dir.FileInfo(name, info.Size, lastWrite)) return true;
+        if (!PassesDate(criteria, lastWrite, info)) return true;
+        ShowSearching(session, dir.Path, name);
+        return Record(session, dir.Path, info);
+    }
+    CandidateFile file(dir.Fd, name);
+    if (!file.Ok() || !PassesDate(criteria, file.LastWrite(), info)) return true;
+    info.Size = file.Size();
+    ShowSearching(session, dir.Path, name);
+    if (ScanOpenFile(session.Scan, file.Fd(), file.Size(), JoinPath(dir.Path, name),
+                     criteria.SearchText, criteria.TextOptions) == 0)
+        return true;
+    return Record(session, dir.Path, info);
 }
 
 // The file tests in the walk's order: name, exclude list, date, content. Returns false when
 // the walk must unwind because a record could not be made.
-bool ExamineFile(SearchSession& session, DirReader& reader, const std::string& directory,
+bool ExamineFile(SearchSession& session, const std::shared_ptr<const DirListing>& dir,
                  const std::string& name, const std::string& filePattern) {
     SearchCriteria& criteria = session.Criteria;
     if (!MatchFileName(filePattern, name) || IsExcluded(criteria, name)) return true;
     // A full table records nothing more, so the file need not even be examined.
     if (session.Table.Full()) return true;
-    FileEntryInfo info;
-    std::time_t lastWrite = 0;
-    if (!reader.FileInfo(name, info.Size, lastWrite)) return true;
-    PackedDateTime packed = PackFileTime(lastWrite);
-    if (!FileDateInRange(packed.Date, criteria.DateFrom, criteria.DateTo)) return true;
-    info.Name = name;
-    info.Date = packed.Date;
-    info.Time = packed.Time;
-
-    std::string path = JoinPath(directory, name);
-    ShowSearching(session, directory, path);
-    if (ScanPool* pool = session.Run.Pool) {
-        auto job = std::make_unique<ScanJob>();
-        job->Directory = directory;
-        job->Path = std::move(path);
-        job->Info = std::move(info);
-        pool->Submit(std::move(job));
-        CommitReady(session, false);
-        return !session.Run.Failed;
-    }
-    if (ScanFile(session.Scan, path, criteria.SearchText, criteria.TextOptions) == 0) return true;
-    return Record(session, directory, info);
+    if (!session.Run.Pool) return ExamineNow(session, *dir, name);
+    // The date and content tests run on a scanning thread; the commit keeps walk order.
+    ShowSearching(session, dir->Path, name);
+    auto job = std::make_unique<ScanJob>();
+    job->Dir = dir;
+    job->Info.Name = name;
+    session.Run.Batch.push_back(std::move(job));
+    CommitReady(session, false);
+    return !session.Run.Failed;
 }
 
 void EndOfFiles(SearchSession& session) {
-    if (ScanPool* pool = session.Run.Pool) {
+    if (session.Run.Pool) {
         auto marker = std::make_unique<ScanJob>();
         marker->DirectoryEnd = true;
-        pool->Submit(std::move(marker));
+        session.Run.Batch.push_back(std::move(marker));
     } else {
         FinishDirectory(session);
     }
 }
 
-// The walk itself; the files it finds are recorded by the commits, possibly later.
+// The listing of a directory, opened relative to its parent's when it has one. A pattern
+// directory on a pseudo file system yields no entries: reads there can block.
+std::shared_ptr<const DirListing> ListDirectory(const std::string& dir, const DirListing* parent,
+                                                const std::string& name) {
+    auto listing = std::make_shared<DirListing>();
+    if (parent || !IsPseudoFileSystem(dir))
+        ReadDirListing(dir, *listing, parent, name);
+    else
+        listing->Path = dir;
+    return listing;
+}
+
+struct SubDirectory {
+    std::string Path;
+    std::string Name;
+};
+
+// The walk itself; the files it finds are recorded by the commits, possibly later. The parent
+// listing and name, when given, say where the directory lies.
 void WalkTree(SearchSession& session, const std::string& directory, int depthLimit,
-              const std::string& filePattern) {
+              const std::string& filePattern, const DirListing* parent = nullptr,
+              const std::string& name = std::string()) {
     RunState& run = session.Run;
     SearchCounters& counters = session.Counters;
     if (run.SearchAborted) return;
     ++counters.DirectoriesSearched;
-    std::vector<std::string> subDirectories;
-    {
-        // A pattern directory on a pseudo file system yields no entries: reads there can block.
-        bool readable = counters.CurrentDepth > 0 || !IsPseudoFileSystem(directory);
-        DirReader reader(readable ? directory : std::string());
-        DirEntry entry;
-        while (reader.Next(entry)) {
-            if (session.Host->PollAbort()) {
-                run.SearchAborted = true;
-                return;
-            }
-            if (entry.Kind == EntryKind::Directory) {
-                subDirectories.push_back(entry.Name);
-                continue;
-            }
-            if (!ExamineFile(session, reader, directory, entry.Name, filePattern)) return;
+    std::vector<SubDirectory> subDirectories;
+    std::shared_ptr<const DirListing> listing = ListDirectory(directory, parent, name);
+    for (const DirEntry& entry : listing->Entries) {
+        if (session.Host->PollAbort()) {
+            run.SearchAborted = true;
+            return;
         }
+        if (entry.Kind == EntryKind::Directory) {
+            std::string sub = JoinPath(directory, entry.Name);
+            if (!IsPseudoMount(session, sub))
+                subDirectories.push_back(SubDirectory{std::move(sub), entry.Name});
+            continue;
+        }
+        if (!ExamineFile(session, listing, entry.Name, filePattern)) return;
     }
     EndOfFiles(session);
     if (depthLimit == 0) return;
 
-    for (const std::string& name : subDirectories) {
-        std::string sub = JoinPath(directory, name);
-        if (IsPseudoMount(session, sub)) continue;
+    for (const SubDirectory& sub : subDirectories) {
         ++counters.CurrentDepth;
         counters.DeepestLevel = std::max(counters.DeepestLevel, counters.CurrentDepth);
-        WalkTree(session, sub, depthLimit - 1, filePattern);
+        WalkTree(session, sub.Path, depthLimit - 1, filePattern, listing.get(), sub.Name);
         --counters.CurrentDepth;
         if (run.Failed || run.SearchAborted) return;
     }
@@ -222,8 +265,7 @@ RunOutcome RunSearch(SearchSession& session, const std::string& firstDirectory,
     // Threads pay only where files are opened and read.
     std::unique_ptr<ScanPool> pool;
     if (session.Jobs > 1 && !session.Criteria.SearchText.empty())
-        pool = std::make_unique<ScanPool>(session.Jobs, session.Criteria.SearchText,
-                                          session.Criteria.TextOptions);
+        pool = std::make_unique<ScanPool>(session.Jobs, session.Criteria);
     run.Pool = pool.get();
     struct PoolReset {
         RunState& run;

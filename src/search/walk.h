@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "search/criteria.h"
 #include "search/host.h"
 #include "search/scanner.h"
+#include "search/scanpool.h"
 
 struct SearchCounters {
     int DirectoriesSearched = 0;
@@ -23,8 +25,6 @@ struct SearchCounters {
     int FoundTotal = 0;
 };
 
-class ScanPool;
-
 struct RunState {
     bool SearchAborted = false;
     int LevelQuery = 0;  // 0 start, 1 ask before the next pattern, 2 never ask again
@@ -34,6 +34,7 @@ struct RunState {
     int RecordedInDirectory = 0;  // files recorded in the directory whose files are committed
     int Recorded = 0;             // files recorded by the current pattern's walk
     ScanPool* Pool = nullptr;     // the scanning threads, when the run has them
+    std::vector<std::unique_ptr<ScanJob>> Batch;  // jobs not yet handed to the pool
 };
 
 // Everything one search works on. The host, the list and the measures belong to the caller.
@@ -46,7 +47,7 @@ struct SearchSession {
     SortOptions Sort;
     Scanner Scan;
 
-    int Jobs = 1;  // scanning threads; the results are the same for any number
+    int Jobs = DefaultScanJobs();  // scanning threads; the results are the same for any number
 
     SearchHost* Host = nullptr;    // required
     FileInfoList* List = nullptr;  // nullptr: nothing is listed

@@ -1,0 +1,140 @@
+// Vaskor's main window (template 301): the search criteria controls, the File Info List, the
+// status fields, the menu and the toolbar. MAINDLGBOXPROC receives its commands as (id,
+// notification code); Qt's event handlers stand for its other messages. It is also the host
+// of the searches it runs.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+
+#include "app/fileinfolist.h"
+#include "search/gather.h"
+#include "search/walk.h"
+#include "settings/settings.h"
+
+class ExtendedCombo;
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class SpinControl;
+class Toolbar;
+
+class MainWindow : public QMainWindow, public SearchHost {
+    Q_OBJECT
+  public:
+    // settingsPath: the vaskor.ini read now and written on request and at close.
+    explicit MainWindow(std::string settingsPath);
+    ~MainWindow() override;
+
+    // The window procedure's command half. Returns 0 when the command was carried out or
+    // ignored as the tables say, -1 when it was refused.
+    int MAINDLGBOXPROC(int id, int code = 0, int lParam = 0);
+
+    // Messages the keyboard message filter sends.
+    void PostHelpKey(int filterCode);  // F1
+    void PostFocusMoved();             // Tab or an arrow key
+    void EnterHelpMode(bool fromButton);
+    bool MousePressed(QWidget* widget);  // true when help mode ate the click
+
+    QWidget* Control(int id) const;
+    QString ControlText(int id) const;
+    int ControlIdOf(const QWidget* widget) const;  // 301 for the window itself, 0 outside
+    FileInfoListBox* FileInfoListControl() const { return m_list; }
+    Toolbar* MainToolbar() const { return m_toolbar; }
+    SpinControl* LevelSpin() const { return m_levelSpin; }
+    QAction* MenuItem(int id) const;
+    QMenu* Popup(int position) const;
+    const SearchSession& Session() const { return m_session; }
+
+    bool SearchRunning() const { return m_searchRunning; }
+    void AbortSearch() { m_abortRequested = true; }
+    // How long a search runs between two looks at the window's events (15 ms).
+    void SetPollInterval(int milliseconds) { m_pollInterval = milliseconds; }
+
+    // SearchHost: how the engine reaches the window during a search.
+    bool PollAbort() override;
+    void ShowStatus(const std::string& text) override;
+    bool StatusDue() override;
+    const WidthMeasure* StatusMeasure() const override { return &m_statusMeasure; }
+    void ReportError(const std::string& text) override;
+    void ShowMessage(const std::string& text, BoxIcon icon) override;
+    void Beep() override;
+    int AskSubDirectoryLevel(int depthMode, unsigned depthLevel, bool& useForRest) override;
+    bool AskContinueAfterBadPath(const std::string& text) override;
+    void BeginRun() override;
+    void EndRun() override;
+    void ShowFindResults(const FindResults& results) override;
+
+  protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    // Building the window, in the order of start-up.
+    void BuildControls();
+    void BuildCriteriaControls(QWidget* panel);
+    void BuildDepthAndTextOptions(QWidget* panel);
+    void BuildListAndStatus(QWidget* panel);
+    void SetTabOrder();
+    void BuildMenus();
+    QMenu* AddPopup(const QString& title, int position);
+    QAction* AddItem(QMenu* menu, int id, const QString& text, bool grayed = false);
+    void BuildToolbar();
+    void FillDriveList();
+    void ApplySettings(const Settings& settings);
+    Settings CollectSettings() const;
+    void Register(int id, QWidget* widget);
+
+    // Commands.
+    void FindFiles();
+    CriteriaFields ReadCriteriaFields() const;
+    void ApplyGatherResult(const GatherResult& result);
+    void ChooseDepth(int id);
+    void SaveSettings();
+    void MarkSaveItem(int id);
+    void About();
+    void OpenDialogCommand(int id);
+    void LeaveHelpMode();
+    void HelpOn(int context);
+    bool HelpModeCommand(int id, int code, int lParam);
+    bool RefusedWhileSearching(int id) const;
+    void ToolbarPressed(int command);
+    void UpdateToolbar();
+    void UpdateMenuStates(int position);
+    void MenuHighlighted(QAction* action, QMenu* menu);
+    void FocusChanged(QWidget* now);
+    void SetFieldsAfterRun();
+    void LevelSpinScrolled(int code, int position, SpinControl* sender);
+
+    std::string m_settingsPath;
+    Settings m_settings;
+    SearchSession m_session;
+    std::map<int, QWidget*> m_controls;
+    std::map<int, QAction*> m_items;
+    std::map<int, QMenu*> m_popups;
+    ExtendedCombo* m_directory = nullptr;
+    ExtendedCombo* m_fileNames = nullptr;
+    ExtendedCombo* m_searchText = nullptr;
+    QLineEdit* m_levelField = nullptr;
+    SpinControl* m_levelSpin = nullptr;
+    FileInfoListBox* m_list = nullptr;
+    QLabel* m_statusLine = nullptr;
+    QLabel* m_promptField = nullptr;
+    Toolbar* m_toolbar = nullptr;
+    ListWidthMeasure m_listMeasure;
+    LabelWidthMeasure m_statusMeasure;
+
+    bool m_searchRunning = false;
+    bool m_abortRequested = false;
+    bool m_closePending = false;
+    int m_pollInterval = 15;
+    QElapsedTimer m_sincePoll;
+    QElapsedTimer m_sinceStatus;
+};

@@ -1,0 +1,445 @@
+// MAINDLGBOXPROC's command table, the menu with its states and prompts, help mode, and the
+// main window's other messages (focus, clicks, drops, close).
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QTimer>
+#include <QUrl>
+
+#include "app/controls.h"
+#include "app/mainwindow.h"
+#include "app/prompts.h"
+#include "app/shell.h"
+#include "dialogs/searchdialogs.h"
+#include "dialogs/spinfield.h"
+#include "platform/qt/help.h"
+#include "platform/qt/spincontrol.h"
+#include "platform/qt/toolbar.h"
+#include "vaskor_ids.h"
+
+namespace {
+
+constexpr int kFilePopup = 0, kEditPopup = 1, kOptionsPopup = 2, kHelpPopup = 3;
+
+bool IsCriteriaControl(int id) {
+    return id == ids::CtlDirectory || id == ids::CtlFileNames || id == ids::CtlSearchText ||
+           id == ids::CtlLevelField || id == ids::CtlDateFrom || id == ids::CtlDateTo ||
+           (id >= ids::CtlCase && id <= ids::CtlDepthLevel);
+}
+
+}  // namespace
+
+QMenu* MainWindow::AddPopup(const QString& title, int position) {
+    QMenu* menu = menuBar()->addMenu(title);
+    m_popups[position] = menu;
+    connect(menu, &QMenu::aboutToShow, this, [this, position, menu] {
+        UpdateMenuStates(position);
+        MenuHighlighted(menu->menuAction(), nullptr);
+    });
+    connect(menu, &QMenu::aboutToHide, this, [] { Shell().PendingHelpContext = 0; });
+    connect(menu, &QMenu::hovered, this, [this, menu](QAction* a) { MenuHighlighted(a, menu); });
+    return menu;
+}
+
+QAction* MainWindow::AddItem(QMenu* menu, int id, const QString& text, bool grayed) {
+    QAction* action = menu->addAction(text);
+    action->setData(id);
+    action->setEnabled(!grayed);
+    connect(action, &QAction::triggered, this, [this, id] { MAINDLGBOXPROC(id, 0); });
+    m_items[id] = action;
+    return action;
+}
+
+// The menu "VASKOR". The texts carry their shortcuts after a tab, as the menu shows them;
+// the keys themselves come through the keyboard message filter.
+void MainWindow::BuildMenus() {
+    QMenu* file = AddPopup(QStringLiteral("&File"), kFilePopup);
+    AddItem(file, ids::CmdFindFiles, QStringLiteral("&Find Files\tCrtl-F, F5"));
+    AddItem(file, ids::CmdOpenSelectedFile, QStringLiteral("&Open Selected File\tF4"), true);
+    file->addSeparator();
+    AddItem(file, ids::CmdBrowseDirectories, QStringLiteral("&Browse Directories...\tCrtl-D"));
+    file->addSeparator();
+    AddItem(file, ids::CmdRename, QStringLiteral("&Rename"));
+    AddItem(file, ids::CmdDeleteFiles, QStringLiteral("&Delete File(s)..."));
+    AddItem(file, ids::CmdCopyFiles, QStringLiteral("&Copy File(s)..."));
+    AddItem(file, ids::CmdMoveFiles, QStringLiteral("&Move File(s)..."));
+    file->addSeparator();
+    AddItem(file, ids::CmdExit, QStringLiteral("E&xit"));
+    QMenu* edit = AddPopup(QStringLiteral("&Edit"), kEditPopup);
+    AddItem(edit, ids::CmdCopyFileInfoList, QStringLiteral("&Copy File Info List to Clipboard"),
+            true);
+    AddItem(edit, ids::CmdDisableFileInfoItem, QStringLiteral("D&isable File Info item\tF2"), true);
+    AddItem(edit, ids::CmdDeleteFileInfoItem, QStringLiteral("&Delete File Info item\tDel"), true);
+    AddItem(edit, ids::CmdClearFileInfoList, QStringLiteral("C&lear File Info List\t"), true);
+    edit->addSeparator();
+    AddItem(edit, ids::CmdSortFileInfoList, QStringLiteral("&Sort File Info List\tF6"), true);
+    QMenu* options = AddPopup(QStringLiteral("&Options"), kOptionsPopup);
+    AddItem(options, ids::CmdSortOptions, QStringLiteral("&Sort...\tCrtl-T"));
+    AddItem(options, ids::CmdFileViewSettings, QStringLiteral("&FileView Settings..."));
+    AddItem(options, ids::CmdSetFileFilter, QStringLiteral("Set F&ile Filter...\tCrtl-L"));
+    options->addSeparator();
+    AddItem(options, ids::CmdSaveSettingsNow, QStringLiteral("S&ave Settings Now"))
+        ->setCheckable(true);
+    QAction* onExit =
+        AddItem(options, ids::CmdSaveSettingsOnExit, QStringLiteral("Sa&ve Settings on Exit"));
+    onExit->setCheckable(true);
+    onExit->setChecked(true);
+    QMenu* help = AddPopup(QStringLiteral("&Help"), kHelpPopup);
+    AddItem(help, ids::CmdHelpContents, QStringLiteral("&Contents"));
+    AddItem(help, ids::CmdHelpSearch, QStringLiteral("&Search for Help on..."));
+    help->addSeparator();
+    AddItem(help, ids::CmdAbout, QStringLiteral("&About Vaskor..."));
+    // The bar also repeats the hover of every item of its popups, and reports hovering with
+    // no menu open; only its own popups, highlighted while a menu is open, count.
+    connect(menuBar(), &QMenuBar::hovered, this, [this](QAction* a) {
+        if (a && a->menu() && menuBar()->actions().contains(a) &&
+            qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            MenuHighlighted(a, nullptr);
+    });
+}
+
+QAction* MainWindow::MenuItem(int id) const {
+    const auto it = m_items.find(id);
+    return it == m_items.end() ? nullptr : it->second;
+}
+
+QMenu* MainWindow::Popup(int position) const {
+    const auto it = m_popups.find(position);
+    return it == m_popups.end() ? nullptr : it->second;
+}
+
+void MainWindow::UpdateMenuStates(int position) {
+    const int selected = m_list->SelectedRow();
+    if (position == kFilePopup)
+        for (int id : {ids::CmdOpenSelectedFile, ids::CmdDeleteFiles, ids::CmdCopyFiles,
+                       ids::CmdMoveFiles, ids::CmdRename})
+            MenuItem(id)->setEnabled(selected >= 0);
+    if (position != kEditPopup) return;
+    for (int id :
+         {ids::CmdDeleteFileInfoItem, ids::CmdDisableFileInfoItem, ids::CmdClearFileInfoList})
+        MenuItem(id)->setEnabled(selected >= 0);
+    QAction* disable = MenuItem(ids::CmdDisableFileInfoItem);
+    const QListWidgetItem* item = selected >= 0 ? m_list->item(selected) : nullptr;
+    disable->setCheckable(item != nullptr);
+    disable->setChecked(item && item->text().startsWith(QLatin1Char('-')));
+    for (int id : {ids::CmdCopyFileInfoList, ids::CmdSortFileInfoList})
+        MenuItem(id)->setEnabled(m_list->count() > 0);
+}
+
+// The prompt and help context of what is highlighted in the menu: a popup of the bar, or an
+// item of a popup.
+void MainWindow::MenuHighlighted(QAction* action, QMenu* menu) {
+    if (!action) return;
+    if (!menu) {
+        int context = ids::HelpSystemMenu;
+        for (int position : {kFilePopup, kEditPopup})
+            if (Popup(position) && Popup(position)->menuAction() == action)
+                context = ids::HelpVaskorMenu;
+        Shell().PendingHelpContext = context;
+        ShowPrompt(m_statusLine, context);
+        return;
+    }
+    const int id = action->data().toInt();
+    if (action->isSeparator() || id == 0) return;
+    Shell().PendingHelpContext = id;
+    ShowPrompt(m_statusLine, id);
+}
+
+bool MainWindow::RefusedWhileSearching(int id) const {
+    if (!m_searchRunning) return false;
+    switch (id) {
+        case ids::CmdFindFiles:
+        case ids::CmdBrowseDirectories:
+        case ids::CmdSortFileInfoList:
+        case ids::CmdOpenSelectedFile:
+        case ids::CmdDeleteFileInfoItem:
+        case ids::CmdClearFileInfoList:
+        case ids::CmdDisableFileInfoItem:
+        case ids::CmdCopyFileInfoList:
+        case ids::CtlFileInfoList:
+        case ids::CmdSortOptions:
+        case ids::CmdFileViewSettings:
+        case ids::CmdSetFileFilter:
+        case ids::CmdDeleteFiles:
+        case ids::CmdCopyFiles:
+        case ids::CmdMoveFiles:
+        case ids::CmdRename:
+        case ids::CtlDepthNone:
+        case ids::CtlDepthAll:
+        case ids::CtlDepthLevel:
+            return true;
+        default:
+            return false;
+    }
+}
+
+int MainWindow::MAINDLGBOXPROC(int id, int code, int lParam) {
+    if (Shell().HelpMode && HelpModeCommand(id, code, lParam)) return 0;
+    if (RefusedWhileSearching(id)) {
+        if (id >= ids::CtlDepthNone && id <= ids::CtlDepthLevel)
+            static_cast<QRadioButton*>(Control(ids::CtlDepthNone + m_session.Criteria.DepthMode))
+                ->setChecked(true);
+        return -1;
+    }
+    switch (id) {
+        case ids::CmdFindFiles:
+            FindFiles();
+            break;
+        case ids::CmdExit:
+            close();
+            break;
+        case ids::CtlCase:
+        case ids::CtlWord:
+        case ids::CtlRegular:
+            Shell().FocusControl = id;
+            ShowPrompt(m_statusLine, id);
+            break;
+        case ids::CtlDepthNone:
+        case ids::CtlDepthAll:
+        case ids::CtlDepthLevel:
+            ChooseDepth(id);
+            break;
+        case ids::CmdHelpContents:
+            WinHelp(this, HelpCommand::Contents);
+            break;
+        case ids::CmdHelpSearch:
+            WinHelp(this, HelpCommand::PartialKey);
+            break;
+        case ids::CmdAbout:
+            About();
+            break;
+        case ids::CmdLeaveHelpMode:
+            break;  // outside help mode Esc does nothing here
+        case ids::CtlMainToolbar:
+            ShowPrompt(m_statusLine, lParam);
+            break;
+        case ids::CmdContextHelp:
+            EnterHelpMode(true);
+            break;
+        case ids::CmdBrowseDirectories:
+        case ids::CmdSortOptions:
+        case ids::CmdFileViewSettings:
+        case ids::CmdSetFileFilter:
+            OpenDialogCommand(id);
+            break;
+        case ids::CmdSaveSettingsNow:
+            SaveSettings();
+            MarkSaveItem(id);
+            break;
+        case ids::CmdSaveSettingsOnExit:
+            MarkSaveItem(id);
+            break;
+        case ids::CmdDeleteFiles:
+        case ids::CmdCopyFiles:
+        case ids::CmdMoveFiles:
+        case ids::CmdRename:
+            if (m_list->SelectedRow() < 0) return -1;
+            ShowPrompt(m_statusLine, ids::StrDialogOpen);
+            break;
+        default:
+            break;  // the commands of the File Info List and of opening a file come later
+    }
+    return 0;
+}
+
+// Commands that open a dialog show prompt 12 and make the command the help context while
+// the dialog is up. The dialogs themselves belong to the option and file-operation code.
+void MainWindow::OpenDialogCommand(int id) {
+    ShowPrompt(m_statusLine, ids::StrDialogOpen);
+    Shell().PendingHelpContext = id;
+    if (id == ids::CmdSetFileFilter)
+        m_fileNames->setEditText(QString::fromStdString(m_session.Criteria.DefaultFileType));
+    if (QWidget* focus = Control(Shell().FocusControl)) focus->setFocus();
+    Shell().PendingHelpContext = 0;
+}
+
+void MainWindow::ChooseDepth(int id) {
+    Shell().FocusControl = id;
+    m_session.Criteria.DepthMode = id - ids::CtlDepthNone;
+    for (int other = ids::CtlDepthNone; other <= ids::CtlDepthLevel; ++other)
+        static_cast<QRadioButton*>(Control(other))->setChecked(other == id);
+    const bool level = id == ids::CtlDepthLevel;
+    m_levelField->setEnabled(level);
+    if (m_levelSpin) m_levelSpin->setEnabled(level);
+    if (level) {
+        m_levelField->setText(QString::number(m_session.Criteria.DepthLevel));
+        m_levelField->setFocus();
+    }
+    ShowPrompt(m_statusLine, id);
+}
+
+void MainWindow::LevelSpinScrolled(int code, int position, SpinControl* sender) {
+    SpinStep(m_levelSpin, m_levelField, code, position, sender);
+}
+
+void MainWindow::SaveSettings() {
+    WriteSettings(m_settingsPath, CollectSettings());
+}
+
+// 714 and 715 share one check mark.
+void MainWindow::MarkSaveItem(int id) {
+    MenuItem(ids::CmdSaveSettingsNow)->setChecked(id == ids::CmdSaveSettingsNow);
+    MenuItem(ids::CmdSaveSettingsOnExit)->setChecked(id == ids::CmdSaveSettingsOnExit);
+}
+
+void MainWindow::About() {
+    Shell().Current = nullptr;
+    ShowAboutBox(this);
+    Shell().Current = this;
+}
+
+void MainWindow::UpdateToolbar() {
+    if (!m_toolbar) return;
+    const bool any = m_list->count() > 0;
+    for (int id : {ids::CmdCopyFileInfoList, ids::CmdOpenSelectedFile, ids::CmdDeleteFileInfoItem,
+                   ids::CmdClearFileInfoList, ids::CmdSortFileInfoList})
+        m_toolbar->EnableButton(id, any);
+}
+
+// Help mode: the next command, click or Esc ends it; a command or click gives help on its id
+// instead of being carried out.
+void MainWindow::EnterHelpMode(bool fromButton) {
+    if (fromButton) {
+        if (QWidget* focus = Control(Shell().FocusControl)) focus->setFocus();
+        if (m_toolbar) m_toolbar->SetCheck(ids::CmdContextHelp, true);
+    }
+    if (!Shell().HelpMode) QApplication::setOverrideCursor(QCursor(Qt::WhatsThisCursor));
+    Shell().HelpMode = true;
+}
+
+void MainWindow::LeaveHelpMode() {
+    if (Shell().HelpMode) QApplication::restoreOverrideCursor();
+    Shell().HelpMode = false;
+    if (m_toolbar) m_toolbar->SetCheck(ids::CmdContextHelp, false);
+}
+
+void MainWindow::HelpOn(int context) {
+    LeaveHelpMode();
+    WinHelp(this, HelpCommand::Context, unsigned(context));
+}
+
+// Returns true when help mode took the command.
+bool MainWindow::HelpModeCommand(int id, int code, int lParam) {
+    if (id == ids::CmdLeaveHelpMode) {
+        LeaveHelpMode();
+        if (QWidget* focus = Control(Shell().FocusControl)) focus->setFocus();
+        return true;
+    }
+    if (id == ids::CtlMainToolbar) {
+        if (!m_toolbar || !m_toolbar->IsButtonEnabled(lParam)) HelpOn(lParam);
+        return true;
+    }
+    if (code == ids::NotifyAccelerator) return true;
+    HelpOn(id);
+    return true;
+}
+
+bool MainWindow::MousePressed(QWidget* widget) {
+    if (qobject_cast<QToolBar*>(widget) || widget->parentWidget() == m_toolbar) return false;
+    if (qobject_cast<QMenuBar*>(widget)) return false;
+    const int context = ControlIdOf(widget);
+    if (!Shell().HelpMode) {
+        if (context != 0 && context != ids::DlgMain) ShowPrompt(m_statusLine, context);
+        return false;
+    }
+    if (context == 0) return false;
+    HelpOn(context);
+    return true;
+}
+
+void MainWindow::PostHelpKey(int filterCode) {
+    QTimer::singleShot(0, this, [this, filterCode] {
+        if (Shell().PendingHelpContext != 0) {
+            WinHelp(this, HelpCommand::Context, Shell().PendingHelpContext);
+            return;
+        }
+        if (filterCode != FilterDialog) return;
+        const QWidget* focus = QApplication::focusWidget();
+        int context = focus && focus->window() == this ? ControlIdOf(focus) : 0;
+        if (context == ids::IdOk || context == ids::IdCancel || context == ids::DlgMain)
+            context = 0;
+        WinHelp(this, HelpCommand::Context, unsigned(context));
+    });
+}
+
+void MainWindow::PostFocusMoved() {
+    QTimer::singleShot(0, this, [this] {
+        const QWidget* focus = QApplication::focusWidget();
+        if (!focus || focus->window() != this) return;
+        const bool field = qobject_cast<const QLineEdit*>(focus) ||
+                           qobject_cast<const QComboBox*>(focus) ||
+                           qobject_cast<const QListWidget*>(focus);
+        ShowPrompt(m_statusLine, field ? Shell().FocusControl : ControlIdOf(focus));
+    });
+}
+
+// Focus arriving at a control of the window: the edit fields and combo boxes become the
+// focus control with their whole text selected, and its prompt is shown.
+void MainWindow::FocusChanged(QWidget* now) {
+    if (!now || now->window() != this || Shell().HelpMode) return;
+    const int id = ControlIdOf(now);
+    if (id == ids::CtlFileInfoList) {
+        Shell().FocusControl = id;
+        ShowPrompt(m_statusLine, id);
+        return;
+    }
+    if (!IsCriteriaControl(id)) return;
+    Shell().FocusControl = id;
+    if (auto* combo = qobject_cast<QComboBox*>(Control(id)))
+        QTimer::singleShot(0, combo->lineEdit(), &QLineEdit::selectAll);
+    if (auto* edit = qobject_cast<QLineEdit*>(Control(id)))
+        QTimer::singleShot(0, edit, &QLineEdit::selectAll);
+    ShowPrompt(m_statusLine, id);
+}
+
+// Activating the window gives the focus to FileView while one is open, else to the control
+// that had it last.
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || isMinimized()) return;
+    if (Shell().FileView) {
+        Shell().FileView->activateWindow();
+        return;
+    }
+    if (Shell().HelpMode) return;
+    if (QWidget* focus = Control(Shell().FocusControl)) focus->setFocus();
+    ShowPrompt(m_statusLine, Shell().FocusControl);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_searchRunning) {
+        // The search still uses the table and the list; it stops first, then the window
+        // closes when the command that runs it returns.
+        m_abortRequested = true;
+        m_closePending = true;
+        event->ignore();
+        return;
+    }
+    if (MenuItem(ids::CmdSaveSettingsOnExit)->isChecked()) SaveSettings();
+    if (Shell().FileView) Shell().FileView->deleteLater();
+    WinHelp(this, HelpCommand::Quit);
+    LeaveHelpMode();
+    event->accept();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+// Dropped files: their paths, joined by single spaces, become the File Name(s) text.
+void MainWindow::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) paths << url.toLocalFile();
+    if (paths.isEmpty()) return;
+    m_fileNames->setEditText(paths.join(QLatin1Char(' ')));
+    event->acceptProposedAction();
+}

@@ -1,0 +1,18 @@
+// The sunken frame around a child field.
+#include "platform/qt/sunken.h"
+
+#include <QPainter>
+#include <QWidget>
+
+void DrawSunkenFrame(QPainter& painter, const QWidget* window, const QWidget* field) {
+    if (!field || !field->isVisible()) return;
+    const QPoint topLeft = field->mapTo(window, QPoint(0, 0));
+    DrawSunkenRect(painter, QRect(topLeft, field->size()).adjusted(-1, -1, 1, 1));
+}
+
+void DrawSunkenRect(QPainter& painter, const QRect& r) {
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), Qt::darkGray);
+    painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), Qt::darkGray);
+    painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), Qt::white);
+    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), Qt::white);
+}

@@ -1,0 +1,12 @@
+// The one-pixel sunken frame drawn around status fields and spin controls.
+#pragma once
+
+class QPainter;
+class QRect;
+class QWidget;
+
+// Draws, on painter (which paints window), the frame just outside field's rectangle: dark gray
+// along the top and left edges, white along the right and bottom edges.
+void DrawSunkenFrame(QPainter& painter, const QWidget* window, const QWidget* field);
+// The same frame drawn on the outermost pixels of frame.
+void DrawSunkenRect(QPainter& painter, const QRect& frame);

@@ -1,0 +1,182 @@
+// The pictures of the main toolbar's buttons, drawn at twice their size of 16 x 15 so that
+// they stay sharp on screens that scale. Order of the strip: find, sort, copy list, open file,
+// delete entry, clear list, context help, browse directories, exit.
+#include <functional>
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "platform/qt/toolbar.h"
+#include "vaskor_ids.h"
+
+namespace {
+
+using Picture = std::function<void(QPainter&)>;
+
+const QColor kInk(0, 0, 0), kPaper(255, 255, 255), kFolder(224, 184, 64), kBlue(0, 0, 160),
+    kRed(192, 0, 0), kGray(128, 128, 128), kGlass(160, 208, 240);
+
+void Page(QPainter& p, int x, int y, int w, int h) {
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(x + 0.5, y + 0.5, w, h));
+}
+
+void Lines(QPainter& p, int x, int y, int w, int count) {
+    p.setPen(QPen(kGray, 1));
+    for (int i = 0; i < count; ++i)
+        p.drawLine(QPointF(x, y + 2.5 * i + 0.5), QPointF(x + w, y + 2.5 * i + 0.5));
+}
+
+void Magnifier(QPainter& p) {
+    Page(p, 1, 1, 9, 12);
+    Lines(p, 3, 4, 5, 3);
+    p.setPen(QPen(kInk, 1.6));
+    p.setBrush(kGlass);
+    p.drawEllipse(QPointF(9.5, 7.5), 3.2, 3.2);
+    p.setPen(QPen(kInk, 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(11.8, 9.8), QPointF(14.8, 13.2));
+}
+
+void Sort(QPainter& p) {
+    QFont f = p.font();
+    f.setPixelSize(7);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(kBlue);
+    p.drawText(QRectF(0, 0, 9, 8), Qt::AlignCenter, QStringLiteral("A"));
+    p.drawText(QRectF(0, 7, 9, 8), Qt::AlignCenter, QStringLiteral("Z"));
+    p.setPen(QPen(kInk, 1.2));
+    p.drawLine(QPointF(12.5, 1.5), QPointF(12.5, 13));
+    p.setBrush(kInk);
+    p.drawPolygon(QPolygonF({QPointF(9.8, 10), QPointF(15.2, 10), QPointF(12.5, 14)}));
+}
+
+void CopyList(QPainter& p) {
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(QColor(176, 128, 64));
+    p.drawRoundedRect(QRectF(1.5, 2.5, 10, 12), 1, 1);
+    p.setBrush(kGray);
+    p.drawRect(QRectF(4.5, 1.5, 4, 2));
+    Page(p, 6, 5, 9, 9);
+    Lines(p, 8, 7.5, 5, 3);
+}
+
+void OpenFile(QPainter& p) {
+    Page(p, 5, 1, 9, 11);
+    Lines(p, 7, 4, 5, 3);
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(kFolder);
+    p.drawPolygon(QPolygonF({QPointF(0.5, 6.5), QPointF(4.5, 6.5), QPointF(5.5, 7.5),
+                             QPointF(10.5, 7.5), QPointF(10.5, 14.5), QPointF(0.5, 14.5)}));
+    p.setBrush(kFolder.lighter(120));
+    p.drawPolygon(QPolygonF(
+        {QPointF(2.5, 9.5), QPointF(13.5, 9.5), QPointF(10.5, 14.5), QPointF(0.5, 14.5)}));
+}
+
+void Cross(QPainter& p, QPointF c, qreal r) {
+    p.setPen(QPen(kRed, 2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(c + QPointF(-r, -r), c + QPointF(r, r));
+    p.drawLine(c + QPointF(-r, r), c + QPointF(r, -r));
+}
+
+void DeleteEntry(QPainter& p) {
+    Page(p, 1, 1, 10, 12);
+    Lines(p, 3, 4, 6, 4);
+    Cross(p, QPointF(11.5, 10.5), 2.8);
+}
+
+void ClearList(QPainter& p) {
+    Page(p, 1, 1, 12, 13);
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(QColor(232, 120, 160));
+    p.drawPolygon(QPolygonF({QPointF(5, 12), QPointF(11, 4), QPointF(15, 7), QPointF(9, 14.5)}));
+    p.setBrush(kGlass);
+    p.drawPolygon(
+        QPolygonF({QPointF(5, 12), QPointF(8, 8.5), QPointF(12, 11.5), QPointF(9, 14.5)}));
+}
+
+void ContextHelp(QPainter& p) {
+    p.setPen(QPen(kInk, 0.8));
+    p.setBrush(kPaper);
+    p.drawPolygon(QPolygonF({QPointF(1, 1), QPointF(1, 12), QPointF(3.6, 9.6), QPointF(5.6, 14),
+                             QPointF(7.2, 13.2), QPointF(5.2, 9), QPointF(8.6, 9)}));
+    QFont f = p.font();
+    f.setPixelSize(11);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(kBlue);
+    p.drawText(QRectF(8, 0, 8, 12), Qt::AlignCenter, QStringLiteral("?"));
+}
+
+void Folder(QPainter& p, qreal x, qreal y) {
+    p.setPen(QPen(kInk, 0.8));
+    p.setBrush(kFolder);
+    p.drawPolygon(QPolygonF({QPointF(x, y), QPointF(x + 2.5, y), QPointF(x + 3.5, y + 1),
+                             QPointF(x + 7, y + 1), QPointF(x + 7, y + 5), QPointF(x, y + 5)}));
+}
+
+void BrowseDirectories(QPainter& p) {
+    Folder(p, 0.5, 0.5);
+    p.setPen(QPen(kInk, 0.8, Qt::DotLine));
+    p.drawLine(QPointF(2.5, 5.5), QPointF(2.5, 12));
+    p.drawLine(QPointF(2.5, 8.5), QPointF(7, 8.5));
+    p.drawLine(QPointF(2.5, 12), QPointF(7, 12));
+    Folder(p, 7.5, 6);
+    Folder(p, 7.5, 9.8);
+}
+
+void Exit(QPainter& p) {
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(QColor(176, 128, 64));
+    p.drawRect(QRectF(2.5, 1.5, 8, 13));
+    p.setBrush(kInk);
+    p.drawEllipse(QPointF(8.5, 8), 0.8, 0.8);
+    p.setPen(QPen(kRed, 1.6));
+    p.drawLine(QPointF(11, 8), QPointF(15, 8));
+    p.drawLine(QPointF(13, 6), QPointF(15, 8));
+    p.drawLine(QPointF(13, 10), QPointF(15, 8));
+}
+
+QPixmap Strip(std::initializer_list<Picture> pictures) {
+    constexpr int kScale = 2;
+    QPixmap strip(16 * kScale * static_cast<int>(pictures.size()), 15 * kScale);
+    strip.fill(Qt::transparent);
+    QPainter p(&strip);
+    p.setRenderHint(QPainter::Antialiasing);
+    int index = 0;
+    for (const Picture& draw : pictures) {
+        p.save();
+        p.scale(kScale, kScale);
+        p.translate(16 * index++, 0);
+        draw(p);
+        p.restore();
+    }
+    p.end();
+    strip.setDevicePixelRatio(kScale);
+    return strip;
+}
+
+}  // namespace
+
+QPixmap ToolbarStrip(int bitmapId) {
+    if (bitmapId == ids::BmpMainToolbar)
+        return Strip({Magnifier, Sort, CopyList, OpenFile, DeleteEntry, ClearList, ContextHelp,
+                      BrowseDirectories, Exit});
+    return QPixmap();
+}
+
+QIcon VaskorIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48, 64}) {
+        QPixmap picture(size, size);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 16.0, size / 16.0);
+        Magnifier(p);
+        p.end();
+        icon.addPixmap(picture);
+    }
+    return icon;
+}

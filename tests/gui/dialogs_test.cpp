@@ -1,0 +1,281 @@
+// The pieces around the main window: spin fields and their steps, the Sub-Directory Level and
+// About dialogs, CenterDialog, the prompt table, the toolbar, the help book and the drive list.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTextBrowser>
+#include <QtTest>
+
+#include "app/controls.h"
+#include "app/prompts.h"
+#include "dialogs/common.h"
+#include "dialogs/searchdialogs.h"
+#include "dialogs/spinfield.h"
+#include "gui_support.h"
+#include "platform/qt/drives.h"
+#include "platform/qt/help.h"
+#include "platform/qt/spincontrol.h"
+#include "platform/qt/toolbar.h"
+#include "vaskor_ids.h"
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void SpinSteps_data();
+    void SpinSteps();
+    void SpinFromAnotherSenderOnlyFocuses();
+    void LevelDialogOpensWithTheWindowsChoice();
+    void LevelDialogAnswers_data();
+    void LevelDialogAnswers();
+    void CenterDialogOverParent();
+    void AboutBox();
+    void PromptTable();
+    void ToolbarFromRecords();
+    void HelpBookHasEveryContext();
+    void HelpKeywordSearch();
+    void DriveDirectories();
+    void ExtendedComboKeyboard();
+};
+
+// Down opens the list of a combo box with the extended keyboard interface; F4 is the window's.
+void DialogsTest::ExtendedComboKeyboard() {
+    QWidget window;
+    auto* combo = new ExtendedCombo(&window);
+    combo->addItems({QStringLiteral("one"), QStringLiteral("two")});
+    combo->setEditText(QStringLiteral("typed"));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    combo->setFocus();
+    QTest::keyClick(combo->lineEdit(), Qt::Key_F4);
+    QVERIFY(!combo->view()->isVisible());
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Down);
+    QVERIFY(combo->view()->isVisible());
+    combo->hidePopup();
+    QCOMPARE(combo->currentText(), QStringLiteral("typed"));
+}
+
+void DialogsTest::SpinSteps_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("spinAfter");
+    const int up = SpinControl::LineUp, down = SpinControl::LineDown;
+    QTest::newRow("in step up") << "4" << 4 << 16 << up << "5" << 5;
+    QTest::newRow("typed 10 then up") << "10" << 4 << 16 << up << "11" << 10;
+    QTest::newRow("at maximum up") << "16" << 16 << 16 << up << "16" << 16;
+    QTest::newRow("empty up takes the spin") << "" << 3 << 16 << up << "4" << 4;
+    QTest::newRow("zero up takes the spin") << "0" << 0 << 16 << up << "1" << 1;
+    QTest::newRow("typed 9 then down") << "9" << 2 << 16 << down << "8" << 9;
+    QTest::newRow("one down") << "1" << 1 << 16 << down << "0" << 0;
+    QTest::newRow("zero down stays") << "0" << 0 << 16 << down << "0" << 0;
+    QTest::newRow("above maximum typed up") << "20" << 16 << 16 << up << "16" << 16;
+}
+
+void DialogsTest::SpinSteps() {
+    QFETCH(QString, field);
+    QFETCH(int, position);
+    QFETCH(int, maximum);
+    QFETCH(int, code);
+    QFETCH(QString, expected);
+    QFETCH(int, spinAfter);
+    QWidget dialog;
+    auto* edit = new QLineEdit(field, &dialog);
+    edit->setGeometry(10, 10, 40, 20);
+    SpinControl* spin = CreateSpinField(&dialog, edit, 0, maximum, position);
+    connect(spin, &SpinControl::Scrolled, &dialog,
+            [&](int c, int p, SpinControl* s) { SpinStep(spin, edit, c, p, s); });
+    dialog.show();
+    spin->Click(SpinControl::Code(code));
+    QCOMPARE(edit->text(), expected);
+    QCOMPARE(spin->Position(), spinAfter);
+    QCOMPARE(edit->selectedText(), edit->text());
+    // The spin control stands one pixel right of its field, as high as the field, its own
+    // sunken frame around it.
+    QCOMPARE(spin->geometry().left(), edit->geometry().right() + 1);
+    QCOMPARE(spin->height(), edit->height() + 2);
+    QCOMPARE(spin->property("ctlId").toInt(), ids::CtlSpin);
+}
+
+void DialogsTest::SpinFromAnotherSenderOnlyFocuses() {
+    QWidget dialog;
+    auto* edit = new QLineEdit(QStringLiteral("3"), &dialog);
+    SpinControl* mine = CreateSpinField(&dialog, edit, 0, 99, 3);
+    SpinControl* other = CreateSpinField(&dialog, new QLineEdit(&dialog), 0, 99, 8);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    SpinStep(mine, edit, SpinControl::LineUp, 9, other);
+    QCOMPARE(edit->text(), QStringLiteral("3"));
+    QVERIFY(edit->hasFocus());
+    SpinStep(mine, edit, SpinControl::ThumbTrack, 9, mine);
+    QCOMPARE(edit->text(), QStringLiteral("3"));
+}
+
+void DialogsTest::LevelDialogOpensWithTheWindowsChoice() {
+    for (int mode = 0; mode < 3; ++mode) {
+        SubDirLevelDialog dialog(nullptr, mode, 7);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(static_cast<QRadioButton*>(dialog.Control(ids::CtlLevelNone + mode))->isChecked());
+        QCOMPARE(QApplication::focusWidget(), dialog.Control(ids::CtlLevelNone + mode));
+        QCOMPARE(static_cast<QLineEdit*>(dialog.Control(ids::CtlLevelNewField))->text(),
+                 QStringLiteral("7"));
+        QCOMPARE(dialog.Control(ids::CtlLevelNewField)->isEnabled(), mode == 2);
+        QCOMPARE(dialog.Spin()->isEnabled(), mode == 2);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Sub-Directory Level"));
+    }
+}
+
+void DialogsTest::LevelDialogAnswers_data() {
+    QTest::addColumn<int>("choose");  // the radio button clicked, 731 to 733
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<bool>("rest");
+    QTest::addColumn<int>("result");
+    QTest::newRow("none") << ids::CtlLevelNone << "5" << false << 0;
+    QTest::newRow("all, for the rest") << ids::CtlLevelAll << "5" << true << -2;
+    QTest::newRow("new level") << ids::CtlLevelNew << "12" << false << 12;
+    QTest::newRow("new level zero") << ids::CtlLevelNew << "0" << true << 0;
+}
+
+void DialogsTest::LevelDialogAnswers() {
+    QFETCH(int, choose);
+    QFETCH(QString, level);
+    QFETCH(bool, rest);
+    QFETCH(int, result);
+    BoxScript script;
+    script.Dialogs.push_back([&](QDialog& d) {
+        auto& dialog = static_cast<SubDirLevelDialog&>(d);
+        static_cast<QRadioButton*>(dialog.Control(choose))->click();
+        static_cast<QLineEdit*>(dialog.Control(ids::CtlLevelNewField))->setText(level);
+        static_cast<QCheckBox*>(dialog.Control(ids::CtlLevelUseForRest))->setChecked(rest);
+        dialog.accept();
+        return 1234;
+    });
+    bool useForRest = !rest;
+    QCOMPARE(AskSubDirectoryLevel(nullptr, 0, 3, useForRest), result);
+    QCOMPARE(useForRest, rest);
+    QVERIFY(script.Boxes.empty());
+}
+
+void DialogsTest::CenterDialogOverParent() {
+    QWidget parent;
+    parent.setGeometry(100, 50, 600, 400);
+    parent.show();
+    QDialog dialog(&parent);
+    dialog.resize(201, 101);
+    CenterDialog(&dialog, 0);
+    const QPoint origin = parent.mapToGlobal(QPoint(0, 0));
+    QCOMPARE(dialog.pos(), origin + QPoint((600 - 201) / 2, (400 - 101) / 2));
+    CenterDialog(&dialog, 77);
+    QCOMPARE(dialog.pos().y(), 77);
+    QCOMPARE(dialog.size(), QSize(201, 101));
+}
+
+void DialogsTest::AboutBox() {
+    BoxScript script;
+    QStringList texts;
+    script.Dialogs.push_back([&](QDialog& d) {
+        for (const QLabel* label : d.findChildren<QLabel*>()) texts << label->text();
+        d.accept();
+        return d.result();
+    });
+    ShowAboutBox(nullptr);
+    QCOMPARE(script.DialogTitles, QStringList{QStringLiteral("About Vaskor")});
+    QVERIFY(texts.join(QLatin1Char(' ')).contains(QStringLiteral("Vaskor")));
+    QVERIFY(texts.contains(QStringLiteral("Version 2.0")));
+}
+
+void DialogsTest::PromptTable() {
+    QLabel field(QStringLiteral("before"));
+    for (int id : {0, ids::IdOk, ids::IdCancel}) {
+        QCOMPARE(ShowPrompt(&field, id), 0);
+        QCOMPARE(field.text(), QStringLiteral("before"));
+    }
+    QCOMPARE(ShowPrompt(&field, ids::CmdFindFiles), 1);
+    QCOMPARE(field.text(), QStringLiteral("Searches for all files matching search criteria."));
+    QCOMPARE(ShowPrompt(&field, ids::CtlMainToolbar), 1);
+    QCOMPARE(field.text(), QStringLiteral("For Help, press F1"));
+    QCOMPARE(PromptText(ids::StrDialogOpen), QStringLiteral("For Help, press F1."));
+    QCOMPARE(PromptText(ids::CmdDisableFileInfoItem),
+             QStringLiteral("Disables/enables selected File Info item"));
+    QCOMPARE(PromptText(ids::CtlEditView),
+             QStringLiteral("EditView displays file contents fo editing."));
+}
+
+void DialogsTest::ToolbarFromRecords() {
+    QWidget parent;
+    const ButtonRecord records[] = {{0, 101, ButtonEnabled, StylePush},
+                                    {-1, 0, ButtonEnabled, StyleSeparator},
+                                    {6, 702, ButtonEnabled, StyleCheck}};
+    Toolbar* bar = CreateToolbar(&parent, 512, 9, ToolbarStrip(ids::BmpMainToolbar), records);
+    QVERIFY(bar);
+    QCOMPARE(bar->actions().size(), 3);
+    QVERIFY(bar->actions()[1]->isSeparator());
+    QList<int> commands, presses;
+    connect(bar, &Toolbar::Command, &parent, [&](int c) { commands << c; });
+    connect(bar, &Toolbar::Pressed, &parent, [&](int id, int c) { presses << id << c; });
+    parent.show();
+    bar->EnableButton(101, false);
+    QVERIFY(!bar->IsButtonEnabled(101));
+    QWidget* find = bar->widgetForAction(bar->Action(101));
+    QTest::mouseClick(find, Qt::LeftButton);
+    QCOMPARE(commands, QList<int>{});           // a disabled button sends no command
+    QCOMPARE(presses, (QList<int>{512, 101}));  // but tells of the press
+    bar->EnableButton(101, true);
+    QTest::mouseClick(find, Qt::LeftButton);
+    QCOMPARE(commands, QList<int>{101});
+    bar->SetCheck(702, true);
+    QVERIFY(bar->Action(702)->isChecked());
+    // A record naming a picture the strip lacks makes no toolbar.
+    const ButtonRecord bad[] = {{9, 101, ButtonEnabled, StylePush}};
+    QVERIFY(!CreateToolbar(&parent, 512, 9, ToolbarStrip(ids::BmpMainToolbar), bad));
+    QVERIFY(!CreateToolbar(&parent, 512, 9, QPixmap(), records));
+}
+
+void DialogsTest::HelpBookHasEveryContext() {
+    // Every context the main window, its menus, toolbar and search dialogs ask for.
+    const unsigned contexts[] = {101, 102, 103, 104, 105, 106, 107, 108, 110, 111, 112,
+                                 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123,
+                                 124, 125, 127, 130, 131, 132, 133, 134, 136, 137, 138,
+                                 139, 171, 172, 173, 301, 311, 312, 360, 390, 400, 512,
+                                 702, 711, 712, 713, 714, 715, 721, 722, 723, 725, 750};
+    const HelpBook& book = VaskorHelpBook();
+    HelpWindow window(book);
+    for (unsigned context : contexts) {
+        QVERIFY2(book.Contexts.contains(context), qPrintable(QString::number(context)));
+        QVERIFY(window.ShowContext(context));
+        QCOMPARE(window.CurrentTopicTitle(), book.Topics[book.Contexts[context]].Title);
+        QVERIFY2(!window.Browser()->toPlainText().isEmpty(), qPrintable(QString::number(context)));
+    }
+    QVERIFY(!window.ShowContext(9999));
+    QCOMPARE(window.CurrentTopicTitle(), QStringLiteral("Vaskor Help"));
+}
+
+void DialogsTest::HelpKeywordSearch() {
+    HelpWindow window(VaskorHelpBook());
+    window.ShowSearch();
+    QTest::keyClicks(window.SearchField(), QStringLiteral("sub-dir"));
+    QVERIFY(window.Keywords()->count() >= 2);
+    for (int i = 0; i < window.Keywords()->count(); ++i)
+        QVERIFY(window.Keywords()->item(i)->text().startsWith(QStringLiteral("sub-dir"),
+                                                              Qt::CaseInsensitive));
+    QTest::keyClicks(window.SearchField(), QStringLiteral("ectory l"));
+    QCOMPARE(window.Keywords()->count(), 1);
+    QTest::keyClick(window.SearchField(), Qt::Key_Return);
+    QVERIFY(window.Browser()->toPlainText().contains(QStringLiteral("Sub-Directory Level")));
+}
+
+void DialogsTest::DriveDirectories() {
+    const std::vector<std::string> mounts = {"/", "/home", "/media/usb"};
+    QCOMPARE(::DriveDirectories(mounts, "/home/ann/src"),
+             (std::vector<std::string>{"/", "/home/ann/src", "/media/usb"}));
+    QCOMPARE(::DriveDirectories(mounts, "/etc"),
+             (std::vector<std::string>{"/etc", "/home", "/media/usb"}));
+    QCOMPARE(::DriveDirectories(mounts, "/homework"),
+             (std::vector<std::string>{"/homework", "/home", "/media/usb"}));
+}
+
+QTEST_MAIN(DialogsTest)
+#include "dialogs_test.moc"

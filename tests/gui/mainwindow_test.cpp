@@ -1,0 +1,706 @@
+// The main window: the search from F5 to the File Info List, the messages of the criteria
+// checks with their icons and the focus after them, stopping with Esc, the level question,
+// Find Results, settings, histories, menus, prompts, help mode and drops.
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "app/controls.h"
+#include "app/mainwindow.h"
+#include "app/shell.h"
+#include "dialogs/searchdialogs.h"
+#include "gui_support.h"
+#include "platform/paths.h"
+#include "platform/qt/help.h"
+#include "platform/qt/spincontrol.h"
+#include "platform/qt/toolbar.h"
+#include "vaskor_ids.h"
+
+namespace {
+
+void SetText(MainWindow& w, int id, const QString& text) {
+    QWidget* c = w.Control(id);
+    if (auto* combo = qobject_cast<QComboBox*>(c)) combo->setEditText(text);
+    if (auto* edit = qobject_cast<QLineEdit*>(c)) edit->setText(text);
+}
+
+// Presses a key where the keyboard is, as a user would.
+void Press(MainWindow& w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    QTest::keyClick(target ? target : &w, Qt::Key(key), modifiers);
+}
+
+int FocusId(MainWindow& w) {
+    return w.ControlIdOf(QApplication::focusWidget());
+}
+
+QString StatusText(MainWindow& w) {
+    return w.ControlText(ids::CtlStatusLine);
+}
+
+void WriteFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// A small tree: two .txt files holding "needle" at the top and one without, a .dat file, a .txt
+// file in each of two sub-directories and one in a hidden directory.
+struct Tree {
+    QTemporaryDir Dir;
+    Tree() {
+        WriteFile(Path("one.txt"), "a needle here\n");
+        WriteFile(Path("two.dat"), "needle\n");
+        WriteFile(Path("seven.txt"), "no match\n");
+        WriteFile(Path("three.txt"), "needle\nneedle\n");
+        WriteFile(Path("sub/four.txt"), "deep needle\n");
+        WriteFile(Path(".hidden/five.txt"), "needle\n");
+        WriteFile(Path("b/six.txt"), "needle\n");
+    }
+    QString Path(const QString& relative) const { return Dir.filePath(relative); }
+};
+
+QStringList ListNames(MainWindow& w) {
+    QStringList names;
+    FileInfoListBox* list = w.FileInfoListControl();
+    for (int i = 0; i < list->count(); ++i)
+        names << QString::fromStdString(list->Record(i)->FileName);
+    names.sort();
+    return names;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void init() { QDir::setCurrent(m_home); }
+    void cleanup() { QDir::setCurrent(m_home); }
+    void ControlsOfTemplate();
+    void SearchFillsTheList();
+    void TextOptionsReachTheSearch();
+    void CriteriaMessages_data();
+    void CriteriaMessages();
+    void BadSecondPatternAsks();
+    void EscStopsALongWalk();
+    void LevelQuestionBeforeSecondPattern();
+    void LevelQuestionCancelListsNothing();
+    void FindResultsValues();
+    void CommandsRefusedWhileSearching();
+    void CloseDuringSearchStopsFirst();
+    void SettingsReadAndWrittenBackUnchanged();
+    void SaveNowThenCloseSavesNothing();
+    void HistoriesNewestFirstAtMostEight();
+    void LoadClipboard();
+    void MenuStatesAndPrompts();
+    void HelpModeAndF1();
+    void DroppedFilesBecomeFileNames();
+    void DepthRadioButtons();
+    void Screenshots();
+
+  private:
+    MessageFilter m_filter;
+    QString m_home;
+};
+
+void MainWindowTest::initTestCase() {
+    qApp->installEventFilter(&m_filter);
+    m_home = QDir::currentPath();
+}
+
+void MainWindowTest::ControlsOfTemplate() {
+    MainFixture f;
+    MainWindow& w = *f.Window;
+    const int idsOfTemplate[] = {110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122,
+                                 123, 124, 125, 127, 131, 132, 133, 134, 136, 137, 138, 139, 750};
+    for (int id : idsOfTemplate) QVERIFY2(w.Control(id), qPrintable(QString::number(id)));
+    QCOMPARE(static_cast<QComboBox*>(w.Control(110))->lineEdit()->maxLength(), 256);
+    QCOMPARE(static_cast<QComboBox*>(w.Control(111))->lineEdit()->maxLength(), 255);
+    QCOMPARE(static_cast<QComboBox*>(w.Control(112))->lineEdit()->maxLength(), 128);
+    QCOMPARE(static_cast<QLineEdit*>(w.Control(127))->maxLength(), 2);
+    QCOMPARE(w.ControlText(137), QString::fromStdString(FormatDate(nullptr, CurrentIntl())));
+    QCOMPARE(w.ControlText(111), QStringLiteral("*.txt"));
+    QCOMPARE(w.ControlText(110), QDir::currentPath());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Vaskor"));
+    // The Tab order of the template: from each control the focus chain reaches the next one
+    // before any other control of the order.
+    const int order[] = {110, 111, 112, 136, 137, 123, 124, 125, 127, 120, 121, 122, 113};
+    const QSet<int> ordered(std::begin(order), std::end(order));
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        QWidget* next = w.Control(order[i])->nextInFocusChain();
+        while (!ordered.contains(w.ControlIdOf(next)) || w.ControlIdOf(next) == order[i])
+            next = next->nextInFocusChain();
+        QCOMPARE(w.ControlIdOf(next), order[i + 1]);
+    }
+    // The tab stops are the template's dialog units converted by the font.
+    const std::vector<int>& stops = w.FileInfoListControl()->TabStops();
+    QCOMPARE(stops.size(), std::size_t(4));
+    QVERIFY(stops[0] < stops[1] && stops[1] < stops[2] && stops[2] < stops[3]);
+    QCOMPARE(w.LevelSpin()->Minimum(), 0);
+    QCOMPARE(w.LevelSpin()->Maximum(), 99);
+    // The list-dependent toolbar buttons start disabled.
+    for (int id : {130, 105, 106, 107, 103}) QVERIFY(!w.MainToolbar()->IsButtonEnabled(id));
+    QVERIFY(w.MainToolbar()->IsButtonEnabled(101));
+}
+
+void MainWindowTest::SearchFillsTheList() {
+    Tree tree;
+    MainFixture f;
+    BoxScript script;
+    MainWindow& w = *f.Window;
+    SetText(w, 110, tree.Dir.path());
+    SetText(w, 111, QStringLiteral("*.txt"));
+    SetText(w, 112, QStringLiteral("needle"));
+    static_cast<QRadioButton*>(w.Control(124))->click();
+    w.Control(110)->setFocus();
+    Press(w, Qt::Key_F5);
+    QCOMPARE(ListNames(w), (QStringList{"four.txt", "one.txt", "six.txt", "three.txt"}));
+    QCOMPARE(script.DialogTitles, QStringList{QStringLiteral("Find Results")});
+    QVERIFY(script.Boxes.empty());
+    QCOMPARE(w.ControlText(131), QStringLiteral("004"));
+    QCOMPARE(w.ControlText(132), QStringLiteral("000"));
+    QCOMPARE(w.ControlText(133), QString());
+    QCOMPARE(w.ControlText(114), tree.Dir.path());
+    QCOMPARE(FocusId(w), 113);
+    QVERIFY(w.FileInfoListControl()->updatesEnabled());
+    QVERIFY(w.MainToolbar()->IsButtonEnabled(ids::CmdClearFileInfoList));
+    // Each line is the engine's line for its record.
+    FileInfoListBox* list = w.FileInfoListControl();
+    const QString line = list->item(0)->text();
+    QVERIFY2(line.contains(QString::fromStdString(list->Record(0)->FileName)), qPrintable(line));
+    QCOMPARE(line.count(QLatin1Char('\t')), 4);
+    // Ctrl+F runs it again: with an empty text and *.* every file but the hidden one.
+    SetText(w, 112, QString());
+    SetText(w, 111, QStringLiteral("*.*"));
+    Press(w, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(list->count(), 6);
+}
+
+// The check boxes are read when the search starts: Case finds no "NEEDLE" in the tree's
+// lower-case files, Word no "needl".
+void MainWindowTest::TextOptionsReachTheSearch() {
+    Tree tree;
+    MainFixture f;
+    BoxScript script;
+    MainWindow& w = *f.Window;
+    SetText(w, 110, tree.Dir.path());
+    SetText(w, 112, QStringLiteral("NEEDLE"));
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    QCOMPARE(w.FileInfoListControl()->count(), 2);
+    static_cast<QCheckBox*>(w.Control(ids::CtlCase))->setChecked(true);
+    QCOMPARE(w.Session().Criteria.TextOptions, 0);  // not until the next search
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    QCOMPARE(w.FileInfoListControl()->count(), 0);
+    QCOMPARE(w.Session().Criteria.TextOptions, int(TextCase));
+    static_cast<QCheckBox*>(w.Control(ids::CtlCase))->setChecked(false);
+    static_cast<QCheckBox*>(w.Control(ids::CtlWord))->setChecked(true);
+    SetText(w, 112, QStringLiteral("needl"));
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    QCOMPARE(w.FileInfoListControl()->count(), 0);
+}
+
+void MainWindowTest::CriteriaMessages_data() {
+    QTest::addColumn<QString>("directory");
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("level");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<int>("focus");
+    const int excl = int(BoxIcon::Exclamation), stop = int(BoxIcon::Stop);
+    const QString ok = QStringLiteral("@tree");
+    QTest::newRow("bad directory")
+        << "/no/such/dir"
+        << "*.txt"
+        << ""
+        << "" << false << "Bad Directory specified '/no/such/dir'" << excl << 110;
+    QTest::newRow("level empty") << ok << "*.txt"
+                                 << ""
+                                 << "" << true << "Sub-directory level error" << excl << 127;
+    QTest::newRow("no file name") << ok << ""
+                                  << ""
+                                  << "" << false << "Error: No file name" << excl << 111;
+    QTest::newRow("bad date") << ok << "*.txt"
+                              << "13/45/99"
+                              << "" << false << "Error: Bad Date(s)\t" << excl << -1;
+    QTest::newRow("text too long") << ok << "*.txt"
+                                   << "" << QString(128, QLatin1Char('x')) << false
+                                   << "Search text too long!\t" << excl << 112;
+    QTest::newRow("no pattern") << ok << ", ,  ,"
+                                << ""
+                                << "" << false << "No file name" << stop << 111;
+    QTest::newRow("bad path") << ok << "nosuch/*.c *.txt"
+                              << ""
+                              << "" << false << "Bad path nosuch/*.c\n specified!" << stop << 111;
+}
+
+void MainWindowTest::CriteriaMessages() {
+    QFETCH(QString, directory);
+    QFETCH(QString, names);
+    QFETCH(QString, from);
+    QFETCH(QString, text);
+    QFETCH(bool, level);
+    QFETCH(QString, message);
+    QFETCH(int, icon);
+    QFETCH(int, focus);
+    Tree tree;
+    MainFixture f;
+    BoxScript script;
+    MainWindow& w = *f.Window;
+    SetText(w, 110, directory == QLatin1String("@tree") ? tree.Dir.path() : directory);
+    SetText(w, 111, names);
+    SetText(w, 136, from);
+    SetText(w, 112, text);
+    if (level) {
+        static_cast<QRadioButton*>(w.Control(125))->click();
+        SetText(w, 127, QString());
+    }
+    w.Control(112)->setFocus();
+    QCOMPARE(w.MAINDLGBOXPROC(ids::CmdFindFiles), 0);
+    QCOMPARE(script.Boxes.size(), std::size_t(1));
+    const MessageBoxRequest& box = script.Boxes[0].Request;
+    QCOMPARE(box.Text, message);
+    QCOMPARE(int(box.Icon), icon);
+    QCOMPARE(box.Caption, QStringLiteral("Vaskor"));
+    QCOMPARE(box.Buttons, mb::Ok);
+    if (focus > 0) QCOMPARE(FocusId(w), focus);
+    QCOMPARE(w.FileInfoListControl()->count(), 0);
+    QVERIFY(script.DialogTitles.isEmpty());
+}
+
+void MainWindowTest::BadSecondPatternAsks() {
+    Tree tree;
+    MainFixture f;
+    BoxScript script;
+    MainWindow& w = *f.Window;
+    SetText(w, 110, tree.Dir.path());
+    SetText(w, 111, QStringLiteral("*.txt nosuch/*.txt"));
+    script.Dialogs.push_back([](QDialog& d) {
+        static_cast<SubDirLevelDialog&>(d).accept();
+        return d.result();
+    });
+    script.Answers = {ids::IdNo};
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    QCOMPARE(script.Boxes.size(), std::size_t(1));
+    QCOMPARE(script.Boxes[0].Request.Text,
+             QStringLiteral("Bad path %1/nosuch\nspecified! Continue?").arg(tree.Dir.path()));
+    QCOMPARE(int(script.Boxes[0].Request.Icon), int(BoxIcon::Stop));
+    QCOMPARE(script.Boxes[0].Request.Buttons, mb::YesNo);
+    QCOMPARE(w.FileInfoListControl()->count(), 0);  // No abandons the run
+    QVERIFY(!script.DialogTitles.contains(QStringLiteral("Find Results")));
+    QCOMPARE(w.ControlText(133), QString());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void MainWindowTest::EscStopsALongWalk() {
+    QTemporaryDir dir;
+    const int directories = 3000;
+    for (int i = 0; i < directories; ++i)
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("d%1/e").arg(i))));
+    WriteFile(dir.filePath(QStringLiteral("top.txt")), "x");
+    MainFixture f;
+    BoxScript script;
+    MainWindow& w = *f.Window;
+    SetText(w, 110, dir.path());
+    static_cast<QRadioButton*>(w.Control(124))->click();
+    bool sawWaitCursor = false;
+    QTimer::singleShot(0, &w, [&] {
+        sawWaitCursor = QApplication::overrideCursor() &&
+                        QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        QCOMPARE(w.ControlText(133), QStringLiteral("Type Esc to abort."));
+        Press(w, Qt::Key_Escape);
+    });
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    QVERIFY(sawWaitCursor);
+    QVERIFY(w.Session().Counters.DirectoriesSearched < 2 * directories + 1);
+    QCOMPARE(ListNames(w), QStringList{QStringLiteral("top.txt")});
+    QCOMPARE(script.DialogTitles, QStringList{QStringLiteral("Find Results")});
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void MainWindowTest::LevelQuestionBeforeSecondPattern() {
+    Tree tree;
+    MainFixture f;
+    BoxScript script;
+    MainWindow& w = *f.Window;
+    SetText(w, 110, tree.Dir.path());
+    SetText(w, 111, QStringLiteral("one.txt sub/*.txt b/*.txt"));
+    int mode = -1;
+    script.Dialogs.push_back([&](QDialog& d) {
+        auto& level = static_cast<SubDirLevelDialog&>(d);
+        mode = static_cast<QRadioButton*>(level.Control(ids::CtlLevelNone))->isChecked() ? 0 : 1;
+        static_cast<QRadioButton*>(level.Control(ids::CtlLevelAll))->click();
+        static_cast<QCheckBox*>(level.Control(ids::CtlLevelUseForRest))->setChecked(true);
+        level.accept();
+        return level.result();
+    });
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    QCOMPARE(mode, 0);  // opened with the window's depth choice
+    QCOMPARE(script.DialogTitles,
+             (QStringList{QStringLiteral("Sub-Directory Level"), QStringLiteral("Find Results")}));
+    QCOMPARE(ListNames(w), (QStringList{"four.txt", "one.txt", "six.txt"}));
+}
+
+void MainWindowTest::LevelQuestionCancelListsNothing() {
+    Tree tree;
+    MainFixture f;
+    BoxScript script;
+    MainWindow& w = *f.Window;
+    SetText(w, 110, tree.Dir.path());
+    SetText(w, 111, QStringLiteral("one.txt three.txt"));
+    script.Dialogs.push_back([](QDialog& d) {
+        // New Level emptied: the level error keeps the dialog open; Cancel then ends it.
+        auto& level = static_cast<SubDirLevelDialog&>(d);
+        static_cast<QRadioButton*>(level.Control(ids::CtlLevelNew))->click();
+        static_cast<QLineEdit*>(level.Control(ids::CtlLevelNewField))->clear();
+        level.accept();
+        if (!level.isVisible()) return 99;
+        level.reject();
+        return level.result();
+    });
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    QCOMPARE(script.Boxes.size(), std::size_t(1));
+    QCOMPARE(script.LastText(), QStringLiteral("Sub-directory level error"));
+    QCOMPARE(int(script.Boxes[0].Request.Icon), int(BoxIcon::Exclamation));
+    QCOMPARE(script.DialogTitles, QStringList{QStringLiteral("Sub-Directory Level")});
+    QCOMPARE(w.FileInfoListControl()->count(), 0);
+    QVERIFY(w.FileInfoListControl()->updatesEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(w.ControlText(133), QString());
+}
+
+void MainWindowTest::FindResultsValues() {
+    Tree tree;
+    MainFixture f;
+    BoxScript script;
+    MainWindow& w = *f.Window;
+    SetText(w, 110, tree.Dir.path());
+    SetText(w, 112, QStringLiteral("needle"));
+    static_cast<QRadioButton*>(w.Control(124))->click();
+    QStringList fields;
+    script.Dialogs.push_back([&](QDialog& d) {
+        auto& results = static_cast<FindResultsDialog&>(d);
+        for (int id : {ids::CtlResultsFound, ids::CtlResultsSearched, ids::CtlResultsLevel,
+                       ids::CtlResultsSize})
+            fields << results.FieldText(id);
+        d.accept();
+        return d.result();
+    });
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    // one.txt 14 + three.txt 14 + sub/four.txt 12 + b/six.txt 7 bytes, in three directories of
+    // the four searched (the hidden one is never seen).
+    QCOMPARE(fields, (QStringList{"4 in 3 directories", "3", "1", "47 bytes"}));
+    // A search that finds nothing still sums up.
+    fields.clear();
+    SetText(w, 111, QStringLiteral("*.none"));
+    script.Dialogs.push_back([&](QDialog& d) {
+        fields << static_cast<FindResultsDialog&>(d).FieldText(ids::CtlResultsFound)
+               << static_cast<FindResultsDialog&>(d).FieldText(ids::CtlResultsSize);
+        d.accept();
+        return d.result();
+    });
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    QCOMPARE(fields, (QStringList{"0 in 0 directories", "0 bytes"}));
+    QCOMPARE(w.ControlText(131), QStringLiteral("000"));
+}
+
+void MainWindowTest::CommandsRefusedWhileSearching() {
+    Tree tree;
+    MainFixture f;
+    BoxScript script;
+    MainWindow& w = *f.Window;
+    w.SetPollInterval(0);
+    SetText(w, 110, tree.Dir.path());
+    static_cast<QRadioButton*>(w.Control(124))->click();
+    QList<int> answers;
+    QTimer::singleShot(0, &w, [&] {
+        for (int id : {ids::CmdFindFiles, ids::CmdClearFileInfoList, ids::CmdSortOptions,
+                       ids::CmdSetFileFilter, ids::CtlDepthNone})
+            answers << w.MAINDLGBOXPROC(id);
+        w.AbortSearch();
+    });
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    QCOMPARE(answers, (QList<int>{-1, -1, -1, -1, -1}));
+    QVERIFY(static_cast<QRadioButton*>(w.Control(124))->isChecked());
+    QVERIFY(!w.SearchRunning());
+}
+
+void MainWindowTest::CloseDuringSearchStopsFirst() {
+    Tree tree;
+    MainFixture f;
+    BoxScript script;
+    MainWindow& w = *f.Window;
+    w.SetPollInterval(0);
+    SetText(w, 110, tree.Dir.path());
+    static_cast<QRadioButton*>(w.Control(124))->click();
+    bool stillRunning = false;
+    QTimer::singleShot(0, &w, [&] {
+        w.close();
+        stillRunning = w.SearchRunning() && w.isVisible();
+    });
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    QVERIFY(stillRunning);
+    QVERIFY(!w.isVisible());
+    QVERIFY(script.DialogTitles.isEmpty());  // no Find Results for a window that closes
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void MainWindowTest::SettingsReadAndWrittenBackUnchanged() {
+    QTemporaryDir dir;
+    const QByteArray ini =
+        QStringLiteral(
+            "; my settings\n[Find]\nDirectory=%1\nFilePattern=*.c\nCase=1\nWord=0\n"
+            "Regular=1\nSub-Directory=2,5\n\n[Options]\nSortMode=2\nSortOrder=-1\n"
+            "SortDir=1\nEditor=3,/usr/bin/myedit\nEditorQuery=1\n\n[FileView]\n"
+            "WindowSize=1000,2000,3000,4000\nFontName=Courier\nFontStyle=Bold\n"
+            "FontSize=12\nTabs=8\n")
+            .arg(dir.path())
+            .toUtf8();
+    MainFixture f(ini);
+    MainWindow& w = *f.Window;
+    QCOMPARE(w.ControlText(110), dir.path());
+    QCOMPARE(w.ControlText(111), QStringLiteral("*.c"));
+    QVERIFY(static_cast<QCheckBox*>(w.Control(120))->isChecked());
+    QVERIFY(!static_cast<QCheckBox*>(w.Control(121))->isChecked());
+    QVERIFY(static_cast<QCheckBox*>(w.Control(122))->isChecked());
+    QVERIFY(static_cast<QRadioButton*>(w.Control(125))->isChecked());
+    QCOMPARE(w.ControlText(127), QStringLiteral("5"));
+    QVERIFY(w.Control(127)->isEnabled());
+    QVERIFY(w.LevelSpin()->isEnabled());
+    w.MAINDLGBOXPROC(ids::CmdSaveSettingsNow);
+    QFile file(f.IniPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), ini);
+    QVERIFY(w.MenuItem(ids::CmdSaveSettingsNow)->isChecked());
+    QVERIFY(!w.MenuItem(ids::CmdSaveSettingsOnExit)->isChecked());
+}
+
+void MainWindowTest::SaveNowThenCloseSavesNothing() {
+    MainFixture f(QByteArray("[Find]\nSub-Directory=7,5\n"));
+    MainWindow& w = *f.Window;
+    // Mode 7 is out of range: None, with 5 shown and disabled.
+    QVERIFY(static_cast<QRadioButton*>(w.Control(123))->isChecked());
+    QCOMPARE(w.ControlText(127), QStringLiteral("5"));
+    QVERIFY(!w.Control(127)->isEnabled());
+    w.MAINDLGBOXPROC(ids::CmdSaveSettingsNow);
+    QFile file(f.IniPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    file.close();
+    static_cast<QRadioButton*>(w.Control(124))->click();
+    w.close();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), saved);
+    // With Save Settings on Exit checked, closing writes the depth now chosen.
+    MainFixture g;
+    static_cast<QRadioButton*>(g.Window->Control(124))->click();
+    g.Window->close();
+    QFile written(g.IniPath());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.readAll().contains("Sub-Directory=1,0"));
+}
+
+void MainWindowTest::HistoriesNewestFirstAtMostEight() {
+    QComboBox combo;
+    combo.setEditable(true);
+    combo.setEditText(QStringLiteral("typed"));
+    for (int i = 1; i <= 10; ++i)
+        AddToHistory(&combo, MainHistoryLimit, QStringLiteral("e%1").arg(i));
+    AddToHistory(&combo, MainHistoryLimit, QStringLiteral("E5"));  // already there, case aside
+    QStringList entries;
+    for (int i = 0; i < combo.count(); ++i) entries << combo.itemText(i);
+    QCOMPARE(entries, (QStringList{"e10", "e9", "e8", "e7", "e6", "e5", "e4", "e3"}));
+    QCOMPARE(combo.currentText(), QStringLiteral("typed"));
+    // The window's searches add the directory, the names and the text.
+    Tree tree;
+    MainFixture f;
+    BoxScript script;
+    MainWindow& w = *f.Window;
+    SetText(w, 110, tree.Dir.path());
+    SetText(w, 111, QStringLiteral("*.txt"));
+    SetText(w, 112, QStringLiteral("needle"));
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    SetText(w, 112, QStringLiteral("other"));
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    auto* text = static_cast<QComboBox*>(w.Control(112));
+    QCOMPARE(text->count(), 2);
+    QCOMPARE(text->itemText(0), QStringLiteral("other"));
+    QCOMPARE(text->itemText(1), QStringLiteral("needle"));
+    auto* directory = static_cast<QComboBox*>(w.Control(110));
+    QCOMPARE(directory->itemText(0), tree.Dir.path());
+    QCOMPARE(static_cast<QComboBox*>(w.Control(111))->findText(QStringLiteral("*.txt")), 0);
+}
+
+void MainWindowTest::MenuStatesAndPrompts() {
+    Tree tree;
+    MainFixture f;
+    BoxScript script;
+    MainWindow& w = *f.Window;
+    QMenu* file = w.Popup(0);
+    QMenu* edit = w.Popup(1);
+    QVERIFY(!w.MenuItem(105)->isEnabled());
+    for (int id : {130, 108, 106, 107, 103}) QVERIFY(!w.MenuItem(id)->isEnabled());
+    QVERIFY(w.MenuItem(715)->isChecked());
+    QCOMPARE(w.MenuItem(101)->text(), QStringLiteral("&Find Files\tCrtl-F, F5"));
+    QCOMPARE(w.MenuItem(107)->text(), QStringLiteral("C&lear File Info List\t"));
+    // Highlighting: the first two popups are Vaskor's menus, the others system menus.
+    emit file->aboutToShow();
+    QCOMPARE(StatusText(w), QStringLiteral("Vaskor menu."));
+    QCOMPARE(Shell().PendingHelpContext, 312u);
+    emit w.Popup(2)->aboutToShow();
+    QCOMPARE(StatusText(w), QStringLiteral("System menu."));
+    QCOMPARE(Shell().PendingHelpContext, 311u);
+    emit file->hovered(w.MenuItem(102));
+    QCOMPARE(StatusText(w), QStringLiteral("Opens the Browse Directories dialog."));
+    QCOMPARE(Shell().PendingHelpContext, 102u);
+    emit file->aboutToHide();
+    QCOMPARE(Shell().PendingHelpContext, 0u);
+    // With found files and one selected, the states follow the list.
+    SetText(w, 110, tree.Dir.path());
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    emit edit->aboutToShow();
+    QVERIFY(w.MenuItem(130)->isEnabled() && w.MenuItem(103)->isEnabled());
+    QVERIFY(!w.MenuItem(106)->isEnabled());
+    w.FileInfoListControl()->setCurrentRow(0);
+    emit edit->aboutToShow();
+    emit file->aboutToShow();
+    for (int id : {106, 108, 107, 105, 721, 722, 723, 725}) QVERIFY(w.MenuItem(id)->isEnabled());
+    QVERIFY(!w.MenuItem(108)->isChecked());
+    // 714 and 715 share one check mark; choosing 715 again leaves it on.
+    w.MAINDLGBOXPROC(715);
+    QVERIFY(w.MenuItem(715)->isChecked() && !w.MenuItem(714)->isChecked());
+    // Toolbar prompts come with the press notification.
+    w.MAINDLGBOXPROC(ids::CtlMainToolbar, 0, ids::CmdSortFileInfoList);
+    QCOMPARE(StatusText(w), QStringLiteral("Sorts the File Info List."));
+    w.Control(136)->setFocus();
+    QCOMPARE(StatusText(w), QStringLiteral("Specify oldest date of modification of files."));
+    // Tab moves on and the prompt follows; Ctrl+T opens a dialog command's prompt.
+    Press(w, Qt::Key_Tab);
+    QTRY_COMPARE(StatusText(w), QStringLiteral("Specify last date of modification of files."));
+    Press(w, Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(StatusText(w), QStringLiteral("For Help, press F1."));
+    QCOMPARE(FocusId(w), 137);
+}
+
+void MainWindowTest::LoadClipboard() {
+    QApplication::clipboard()->setText(QStringLiteral("from the clipboard"));
+    MainFixture f(QByteArray("[Options]\nLoadClipboard=1\n"));
+    QCOMPARE(f.Window->ControlText(112), QStringLiteral("from the clipboard"));
+    QApplication::clipboard()->setText(QString(200, QLatin1Char('x')));
+    MainFixture g(QByteArray("[Options]\nLoadClipboard=1\n"));
+    QCOMPARE(g.Window->ControlText(112), QString());
+    MainFixture h;
+    QCOMPARE(h.Window->ControlText(112), QString());
+}
+
+void MainWindowTest::HelpModeAndF1() {
+    MainFixture f;
+    MainWindow& w = *f.Window;
+    // Shift+F1, then a click on the Size header: help at 116, help mode over.
+    Press(w, Qt::Key_F1, Qt::ShiftModifier);
+    QVERIFY(Shell().HelpMode);
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WhatsThisCursor);
+    QTest::mouseClick(w.Control(116), Qt::LeftButton);
+    QVERIFY(!Shell().HelpMode);
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(ActiveHelpWindow());
+    QCOMPARE(ActiveHelpWindow()->CurrentContext(), 116u);
+    // Shift+F1, then Esc: no help, help mode over.
+    WinHelp(&w, HelpCommand::Quit);
+    QApplication::setActiveWindow(&w);
+    w.Control(111)->setFocus();
+    Press(w, Qt::Key_F1, Qt::ShiftModifier);
+    Press(w, Qt::Key_Escape);
+    QVERIFY(!Shell().HelpMode);
+    QVERIFY(!ActiveHelpWindow());
+    QCOMPARE(FocusId(w), 111);
+    // The toolbar's help button, then a command: help on the command, not the command.
+    w.MAINDLGBOXPROC(ids::CmdContextHelp);
+    QVERIFY(w.MainToolbar()->Action(ids::CmdContextHelp)->isChecked());
+    w.MAINDLGBOXPROC(ids::CmdExit);
+    QVERIFY(w.isVisible());
+    QCOMPARE(ActiveHelpWindow()->CurrentContext(), unsigned(ids::CmdExit));
+    QVERIFY(!w.MainToolbar()->Action(ids::CmdContextHelp)->isChecked());
+    // In help mode a press on a disabled toolbar button gives its help.
+    w.MAINDLGBOXPROC(ids::CmdContextHelp);
+    w.MAINDLGBOXPROC(ids::CtlMainToolbar, 0, ids::CmdSortFileInfoList);
+    QCOMPARE(ActiveHelpWindow()->CurrentContext(), unsigned(ids::CmdSortFileInfoList));
+    QVERIFY(!Shell().HelpMode);
+    // F1 with the focus in a box: help on that box.
+    QApplication::setActiveWindow(&w);
+    w.Control(112)->setFocus();
+    Press(w, Qt::Key_F1);
+    QTRY_COMPARE(ActiveHelpWindow()->CurrentContext(), 112u);
+    WinHelp(&w, HelpCommand::Quit);
+}
+
+void MainWindowTest::DroppedFilesBecomeFileNames() {
+    MainFixture f;
+    MainWindow& w = *f.Window;
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/a/One.txt")),
+                  QUrl::fromLocalFile(QStringLiteral("/b/two.txt"))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &drop);
+    QCOMPARE(w.ControlText(111), QStringLiteral("/a/One.txt /b/two.txt"));
+}
+
+void MainWindowTest::DepthRadioButtons() {
+    MainFixture f;
+    MainWindow& w = *f.Window;
+    SetText(w, 127, QStringLiteral("7"));
+    static_cast<QRadioButton*>(w.Control(125))->click();
+    QVERIFY(w.Control(127)->isEnabled() && w.LevelSpin()->isEnabled());
+    QCOMPARE(w.ControlText(127), QStringLiteral("0"));  // the remembered level
+    QCOMPARE(FocusId(w), 127);
+    w.LevelSpin()->Click(SpinControl::LineUp);
+    QCOMPARE(w.ControlText(127), QStringLiteral("1"));
+    static_cast<QRadioButton*>(w.Control(124))->click();
+    QVERIFY(!w.Control(127)->isEnabled() && !w.LevelSpin()->isEnabled());
+}
+
+void MainWindowTest::Screenshots() {
+    Tree tree;
+    MainFixture f;
+    BoxScript script;
+    MainWindow& w = *f.Window;
+    SetText(w, 110, tree.Dir.path());
+    SetText(w, 111, QStringLiteral("*.txt b/*.txt"));
+    SetText(w, 112, QStringLiteral("needle"));
+    static_cast<QRadioButton*>(w.Control(124))->click();
+    script.Dialogs.push_back([](QDialog& d) {
+        SaveScreenshot(&d, QStringLiteral("subdir_level_dialog"));
+        d.reject();
+        return d.result();
+    });
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    SetText(w, 111, QStringLiteral("*.txt"));
+    script.Dialogs.push_back([](QDialog& d) {
+        SaveScreenshot(&d, QStringLiteral("find_results_dialog"));
+        d.accept();
+        return d.result();
+    });
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    w.FileInfoListControl()->setCurrentRow(1);
+    SaveScreenshot(&w, QStringLiteral("main_window"));
+    WinHelp(&w, HelpCommand::Context, ids::CtlFileNames);
+    SaveScreenshot(ActiveHelpWindow(), QStringLiteral("help_window"));
+    WinHelp(&w, HelpCommand::Quit);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_test.moc"
