@@ -209,8 +209,10 @@ targets() {
     echo
     echo "### Targets (needle, case-insensitive unless said)"
     echo
-    target "one thread" all needle-i vaskor-j1 rg-j1 0.75
-    target "two cores (taskset -c 0,1)" pin2 needle-i vaskor rg 0.75
+    target "one thread (--jobs 1, -j1), not pinned" all needle-i vaskor-j1 rg-j1 0.75
+    target "one thread on one core (taskset -c 0)" pin1 needle-i vaskor-j1 rg-j1 0.75
+    target "two cores (taskset -c 0,1), default threads" pin2 needle-i vaskor rg 0.75
+    target "two cores (taskset -c 0,1), --jobs 2, -j2" pin2 needle-i vaskor-j2 rg-j2 0.75
     target "all cores" all needle-i vaskor rg 0.85
     target "the huge file, 1.2 x rg's throughput" all huge-i vaskor rg 0.833
     target "the walk with an empty text" all walk vaskor find 1.00
