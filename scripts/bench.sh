@@ -229,6 +229,9 @@ avail_kb=$(awk '/MemAvailable/ { print $2 }' /proc/meminfo)
 echo "machine: $cores cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)," \
     "$((avail_kb / 1024)) MiB available; locale ${LC_ALL:-${LANG:-POSIX}}"
 echo "corpus: $(stamp files) files, $(stamp dirs) dirs, $tree_bytes bytes; $huge $huge_bytes bytes"
+load=$(cut -d' ' -f1 /proc/loadavg)
+awk -v l="$load" 'BEGIN { exit !(l > 1) }' &&
+    echo "bench: warning: load average $load: other work on this machine skews the times"
 [ $has_jobs -eq 1 ] || echo "note: vaskor-find has no --jobs option; its one-thread cases are skipped"
 
 echo "warming the page cache"
@@ -258,7 +261,8 @@ fi
     echo "## vaskor-find against its peers"
     echo
     echo "$cores cores; corpus scale $scale: $(stamp files) files, $tree_bytes bytes;" \
-        "huge file $huge_bytes bytes; $runs runs after $warmup warm-up runs, hyperfine --output=pipe"
+        "huge file $huge_bytes bytes; $runs runs after $warmup warm-up runs, hyperfine --output=pipe;" \
+        "load average at the start $load"
     table all "All cores"
     for k in 1 2; do
         [ -f "$out/pin$k.needle-i.json" ] || continue
