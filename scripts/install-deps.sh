@@ -7,7 +7,7 @@ packages=(cmake make g++ ninja-build pkg-config
           qt6-base-dev qt6-base-dev-tools libgl-dev
           googletest libgtest-dev libgmock-dev libbenchmark-dev)
 if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libclang-rt-dev); fi
-if [ "${1:-}" = "--bench" ]; then packages+=(hyperfine ripgrep ugrep silversearcher-ag grep findutils util-linux); fi
+if [ "${1:-}" = "--bench" ]; then packages+=(hyperfine ripgrep ugrep silversearcher-ag grep findutils util-linux jq); fi
 
 missing=()
 for p in "${packages[@]}"; do
