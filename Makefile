@@ -1,11 +1,12 @@
 # Vaskor: the two commands a user needs are `make run` and `make check`.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps build run check test asan-test fuzz bench clean
+.PHONY: all deps build run check test asan-test tsan-test fuzz bench clean
 
 all: build
 
@@ -33,7 +34,16 @@ asan-test: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-check: asan-test test
+$(TSAN_BUILD)/build.ninja: | deps
+	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVASKOR_GUI=OFF \
+	  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
+
+# The walk with its scanning threads once more under ThreadSanitizer.
+tsan-test: deps $(TSAN_BUILD)/build.ninja
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target walk_test
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/walk_test
+
+check: asan-test tsan-test test
 
 fuzz:
 	@scripts/install-deps.sh --fuzz
@@ -46,4 +56,4 @@ bench: build
 	scripts/bench.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

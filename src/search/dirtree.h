@@ -2,6 +2,7 @@
 // of it by the scanning threads. The walk visits the nodes in its own order whoever listed them.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +18,10 @@ struct DirNode {
     std::vector<std::unique_ptr<DirNode>> Children;   // the sub-directories to walk, in order
 
     enum class State { Waiting, Reading, Listed };
-    State Progress = State::Waiting;
-    bool ListedAhead = false;  // listed by a scanning thread before the walk asked for it
+    // Set under the pool's lock; read without it once Listed, so that the walk need not
+    // contend with the scanning threads for every directory they listed ahead.
+    std::atomic<State> Progress = State::Waiting;
+    bool ListedAhead = false;  // listed by a scanning thread; set before Progress is Listed
 };
 
 // Reads node's entries and makes its children: the sub-directories the walk will enter (none

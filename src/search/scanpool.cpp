@@ -2,6 +2,9 @@
 // collected into the job instead of being shown.
 #include "search/scanpool.h"
 
+#include <sched.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 
 #include "platform/filetime.h"
@@ -10,9 +13,16 @@
 
 namespace {
 
-// How far the workers may list ahead of the walk: enough to keep them busy, few enough that
-// the open directories and their entries stay small.
-constexpr std::size_t MostListedAhead = 256;
+// How far the workers may list ahead of the walk: far enough to keep them busy while one of
+// them reads a large file that the walk must wait for, near enough that the directories kept
+// open stay well inside the process's limit of open files.
+std::size_t ListingsAheadAllowed() {
+    constexpr std::size_t Wanted = 1024;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return Wanted;
+    const std::size_t open = static_cast<std::size_t>(limit.rlim_cur);
+    return std::min(Wanted, open > 512 ? (open - 256) / 2 : 16);
+}
 // How many waiting scans a worker takes at once.
 constexpr std::size_t JobsPerTake = 8;
 
@@ -25,8 +35,13 @@ class CollectedErrors : public ErrorReporter {
 }  // namespace
 
 int DefaultScanJobs() {
-    unsigned cores = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(cores, 1u, 16u));
+    // The cores this process may run on (taskset, cgroups' cpusets), not all the machine has.
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    int count = sched_getaffinity(0, sizeof cores, &cores) == 0
+                    ? CPU_COUNT(&cores)
+                    : static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(count, 1, 16);
 }
 
 ScanPool::ScanPool(int workers, const SearchCriteria& criteria,
@@ -35,7 +50,8 @@ ScanPool::ScanPool(int workers, const SearchCriteria& criteria,
       m_options(criteria.TextOptions),
       m_from(criteria.DateFrom),
       m_to(criteria.DateTo),
-      m_pseudoMounts(std::move(pseudoMounts)) {
+      m_pseudoMounts(std::move(pseudoMounts)),
+      m_mostListedAhead(ListingsAheadAllowed()) {
     for (int i = 0; i < std::max(1, workers); ++i) m_workers.emplace_back([this] { Work(); });
 }
 
@@ -86,7 +102,7 @@ std::size_t ScanPool::TakeDone(std::vector<std::unique_ptr<ScanJob>>& done, bool
 }
 
 bool ScanPool::CanListAhead() const {
-    return !m_toList.empty() && m_listedAhead < MostListedAhead;
+    return !m_toList.empty() && m_listedAhead < m_mostListedAhead;
 }
 
 void ScanPool::QueueChildren(DirNode& node) {
@@ -103,6 +119,14 @@ void ScanPool::ListAhead(DirNode& root) {
 }
 
 void ScanPool::AwaitListing(DirNode& node) {
+    if (node.Progress.load(std::memory_order_acquire) == DirNode::State::Listed) {
+        if (node.ListedAhead && m_listedAhead.fetch_sub(1) == m_mostListedAhead) {
+            // A worker may be waiting for room to list further ahead.
+            std::lock_guard lock(m_mutex);
+            m_workReady.notify_one();
+        }
+        return;
+    }
     std::unique_lock lock(m_mutex);
     if (node.Progress == DirNode::State::Waiting) {
         // No worker has taken it yet: the walk lists it itself rather than wait.
@@ -121,9 +145,8 @@ void ScanPool::AwaitListing(DirNode& node) {
     m_callerWaits = true;
     m_jobDone.wait(lock, [&] { return node.Progress == DirNode::State::Listed; });
     m_callerWaits = false;
-    if (node.ListedAhead) --m_listedAhead;
-    lock.unlock();
-    m_workReady.notify_one();
+    if (node.ListedAhead && m_listedAhead.fetch_sub(1) == m_mostListedAhead)
+        m_workReady.notify_one();
 }
 
 void ScanPool::ForgetListings() {
@@ -184,12 +207,13 @@ void ScanPool::Work() {
             {
                 std::lock_guard lock(m_mutex);
                 node->ListedAhead = true;
-                node->Progress = DirNode::State::Listed;
                 ++m_listedAhead;
                 --m_listing;
                 QueueChildren(*node);
                 more = !node->Children.empty();
                 wake = m_callerWaits;
+                // Last: from here on the walk may take the node and free it, without the lock.
+                node->Progress.store(DirNode::State::Listed, std::memory_order_release);
             }
             // The node may be gone from here on: the walk owns it.
             if (wake) m_jobDone.notify_one();

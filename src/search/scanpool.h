@@ -4,6 +4,7 @@
 // shown, so that the caller can commit them exactly as a one-thread walk would have.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -63,6 +64,7 @@ class ScanPool {
     const SearchDate m_from;
     const SearchDate m_to;
     const std::vector<std::string> m_pseudoMounts;
+    const std::size_t m_mostListedAhead;
     mutable std::mutex m_mutex;
     std::condition_variable m_workReady;
     std::condition_variable m_jobDone;
@@ -70,7 +72,7 @@ class ScanPool {
     std::deque<ScanJob*> m_waiting;                  // jobs no worker has started
     std::vector<DirNode*> m_toList;                  // directories to list, the next one last
     int m_listing = 0;                               // listings being read by workers
-    std::size_t m_listedAhead = 0;  // listed by workers and not yet taken by the walk
+    std::atomic<std::size_t> m_listedAhead = 0;      // listed by workers, not yet taken by the walk
     bool m_stopping = false;
     bool m_callerWaits = false;  // the caller waits for the oldest job
     int m_idle = 0;              // workers waiting for work

@@ -34,7 +34,6 @@ void ShowSearching(SearchSession& session, const std::string& directory, const s
     host.ShowStatus(StatusText(shown, host.StatusMeasure()));
 }
 
-
 // The date test; fills in the packed date and time the record keeps.
 bool PassesDate(const SearchCriteria& criteria, std::time_t lastWrite, FileEntryInfo& info) {
     PackedDateTime packed = PackFileTime(lastWrite);
@@ -82,7 +81,8 @@ void CommitJob(SearchSession& session, ScanJob& job) {
 void CommitReady(SearchSession& session, bool drain) {
     RunState& run = session.Run;
     constexpr std::size_t BatchSize = 32;
-    constexpr std::size_t MostInFlight = 512;
+    // Far enough for the other threads to go on while one reads a large file at the front.
+    constexpr std::size_t MostInFlight = 16384;
     if (!drain && run.Batch.size() < BatchSize) return;
     run.Pool->Submit(run.Batch);
     std::vector<std::unique_ptr<ScanJob>> done;
@@ -175,9 +175,11 @@ void WalkTree(SearchSession& session, DirNode& node, const std::string& filePatt
         ++counters.CurrentDepth;
         counters.DeepestLevel = std::max(counters.DeepestLevel, counters.CurrentDepth);
         WalkTree(session, *child, filePattern);
-        child.reset();
         --counters.CurrentDepth;
+        // A walk cut short leaves nodes that the scanning threads may still be listing: they
+        // are freed with the whole tree, once the pool has forgotten them.
         if (run.Failed || run.SearchAborted) return;
+        child.reset();
     }
 }
 
