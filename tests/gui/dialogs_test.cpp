@@ -206,10 +206,11 @@ void DialogsTest::PromptTable() {
 
 void DialogsTest::ToolbarFromRecords() {
     QWidget parent;
-    const ButtonRecord records[] = {{0, 101, ButtonEnabled, StylePush},
+    const ButtonRecord records[] = {{0, ids::CmdFindFiles, ButtonEnabled, StylePush},
                                     {-1, 0, ButtonEnabled, StyleSeparator},
-                                    {6, 702, ButtonEnabled, StyleCheck}};
-    Toolbar* bar = CreateToolbar(&parent, 512, 9, ToolbarStrip(ids::BmpMainToolbar), records);
+                                    {6, ids::CmdContextHelp, ButtonEnabled, StyleCheck}};
+    Toolbar* bar =
+        CreateToolbar(&parent, ids::CtlMainToolbar, 9, ToolbarStrip(ids::BmpMainToolbar), records);
     QVERIFY(bar);
     QCOMPARE(bar->actions().size(), 3);
     QVERIFY(bar->actions()[1]->isSeparator());
@@ -217,30 +218,82 @@ void DialogsTest::ToolbarFromRecords() {
     connect(bar, &Toolbar::Command, &parent, [&](int c) { commands << c; });
     connect(bar, &Toolbar::Pressed, &parent, [&](int id, int c) { presses << id << c; });
     parent.show();
-    bar->EnableButton(101, false);
-    QVERIFY(!bar->IsButtonEnabled(101));
-    QWidget* find = bar->widgetForAction(bar->Action(101));
+    bar->EnableButton(ids::CmdFindFiles, false);
+    QVERIFY(!bar->IsButtonEnabled(ids::CmdFindFiles));
+    QWidget* find = bar->widgetForAction(bar->Action(ids::CmdFindFiles));
     QTest::mouseClick(find, Qt::LeftButton);
-    QCOMPARE(commands, QList<int>{});           // a disabled button sends no command
-    QCOMPARE(presses, (QList<int>{512, 101}));  // but tells of the press
-    bar->EnableButton(101, true);
+    QCOMPARE(commands, QList<int>{});  // a disabled button sends no command
+    QCOMPARE(presses,
+             (QList<int>{ids::CtlMainToolbar, ids::CmdFindFiles}));  // but tells of the press
+    bar->EnableButton(ids::CmdFindFiles, true);
     QTest::mouseClick(find, Qt::LeftButton);
-    QCOMPARE(commands, QList<int>{101});
-    bar->SetCheck(702, true);
-    QVERIFY(bar->Action(702)->isChecked());
+    QCOMPARE(commands, QList<int>{ids::CmdFindFiles});
+    bar->SetCheck(ids::CmdContextHelp, true);
+    QVERIFY(bar->Action(ids::CmdContextHelp)->isChecked());
     // A record naming a picture the strip lacks makes no toolbar.
-    const ButtonRecord bad[] = {{9, 101, ButtonEnabled, StylePush}};
-    QVERIFY(!CreateToolbar(&parent, 512, 9, ToolbarStrip(ids::BmpMainToolbar), bad));
-    QVERIFY(!CreateToolbar(&parent, 512, 9, QPixmap(), records));
+    const ButtonRecord bad[] = {{9, ids::CmdFindFiles, ButtonEnabled, StylePush}};
+    QVERIFY(
+        !CreateToolbar(&parent, ids::CtlMainToolbar, 9, ToolbarStrip(ids::BmpMainToolbar), bad));
+    QVERIFY(!CreateToolbar(&parent, ids::CtlMainToolbar, 9, QPixmap(), records));
 }
 
 void DialogsTest::HelpBookHasEveryContext() {
     // Every context the main window, its menus, toolbar and search dialogs ask for.
-    const unsigned contexts[] = {101, 102, 103, 104, 105, 106, 107, 108, 110, 111, 112,
-                                 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123,
-                                 124, 125, 127, 130, 131, 132, 133, 134, 136, 137, 138,
-                                 139, 171, 172, 173, 301, 311, 312, 360, 390, 400, 512,
-                                 702, 711, 712, 713, 714, 715, 721, 722, 723, 725, 750};
+    const unsigned contexts[] = {ids::CmdFindFiles,
+                                 ids::CmdBrowseDirectories,
+                                 ids::CmdSortFileInfoList,
+                                 ids::CmdExit,
+                                 ids::CmdOpenSelectedFile,
+                                 ids::CmdDeleteFileInfoItem,
+                                 ids::CmdClearFileInfoList,
+                                 ids::CmdDisableFileInfoItem,
+                                 ids::CtlDirectory,
+                                 ids::CtlFileNames,
+                                 ids::CtlSearchText,
+                                 ids::CtlFileInfoList,
+                                 ids::CtlDirectoryLabel,
+                                 ids::CtlHeaderName,
+                                 ids::CtlHeaderSize,
+                                 ids::CtlHeaderDate,
+                                 ids::CtlHeaderTime,
+                                 ids::CtlHeaderPath,
+                                 ids::CtlCase,
+                                 ids::CtlWord,
+                                 ids::CtlRegular,
+                                 ids::CtlDepthNone,
+                                 ids::CtlDepthAll,
+                                 ids::CtlDepthLevel,
+                                 ids::CtlLevelField,
+                                 ids::CmdCopyFileInfoList,
+                                 ids::CtlFoundCount,
+                                 ids::CtlSelectionIndex,
+                                 ids::CtlPrompt,
+                                 ids::CtlStatusLine,
+                                 ids::CtlDateFrom,
+                                 ids::CtlDateTo,
+                                 ids::CtlDirOptions,
+                                 ids::CtlTextOptions,
+                                 ids::CmdHelpContents,
+                                 ids::CmdHelpSearch,
+                                 ids::CmdAbout,
+                                 ids::DlgMain,
+                                 ids::HelpSystemMenu,
+                                 ids::HelpVaskorMenu,
+                                 ids::DlgFindResults,
+                                 ids::DlgSubDirLevel,
+                                 ids::CmdLeaveHelpMode,
+                                 ids::CtlMainToolbar,
+                                 ids::CmdContextHelp,
+                                 ids::CmdSortOptions,
+                                 ids::CmdFileViewSettings,
+                                 ids::CmdSetFileFilter,
+                                 ids::CmdSaveSettingsNow,
+                                 ids::CmdSaveSettingsOnExit,
+                                 ids::CmdDeleteFiles,
+                                 ids::CmdCopyFiles,
+                                 ids::CmdMoveFiles,
+                                 ids::CmdRename,
+                                 ids::CtlSpin};
     const HelpBook& book = VaskorHelpBook();
     HelpWindow window(book);
     for (unsigned context : contexts) {

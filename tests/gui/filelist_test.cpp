@@ -95,7 +95,9 @@ void FileListTest::DeleteTheOnlyEntry() {
     QCOMPARE(f.List()->count(), 0);
     QCOMPARE(f.Text(ids::CtlFoundCount), QStringLiteral("000"));
     QCOMPARE(f.Text(ids::CtlSelectionIndex), QStringLiteral("000"));
-    for (int id : {130, 105, 106, 107, 103}) QVERIFY(!f.W.MainToolbar()->IsButtonEnabled(id));
+    for (int id : {ids::CmdCopyFileInfoList, ids::CmdOpenSelectedFile, ids::CmdDeleteFileInfoItem,
+                   ids::CmdClearFileInfoList, ids::CmdSortFileInfoList})
+        QVERIFY(!f.W.MainToolbar()->IsButtonEnabled(id));
     QCOMPARE(f.W.MAINDLGBOXPROC(ids::CmdDeleteFileInfoItem), -1);  // nothing selected
     QCOMPARE(f.W.MAINDLGBOXPROC(ids::CmdDisableFileInfoItem), -1);
 }

@@ -123,20 +123,31 @@ void MainWindowTest::initTestCase() {
 void MainWindowTest::ControlsOfTemplate() {
     MainFixture f;
     MainWindow& w = *f.Window;
-    const int idsOfTemplate[] = {110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122,
-                                 123, 124, 125, 127, 131, 132, 133, 134, 136, 137, 138, 139, 750};
+    const int idsOfTemplate[] = {
+        ids::CtlDirectory,      ids::CtlFileNames,  ids::CtlSearchText,     ids::CtlFileInfoList,
+        ids::CtlDirectoryLabel, ids::CtlHeaderName, ids::CtlHeaderSize,     ids::CtlHeaderDate,
+        ids::CtlHeaderTime,     ids::CtlHeaderPath, ids::CtlCase,           ids::CtlWord,
+        ids::CtlRegular,        ids::CtlDepthNone,  ids::CtlDepthAll,       ids::CtlDepthLevel,
+        ids::CtlLevelField,     ids::CtlFoundCount, ids::CtlSelectionIndex, ids::CtlPrompt,
+        ids::CtlStatusLine,     ids::CtlDateFrom,   ids::CtlDateTo,         ids::CtlDirOptions,
+        ids::CtlTextOptions,    ids::CtlSpin};
     for (int id : idsOfTemplate) QVERIFY2(w.Control(id), qPrintable(QString::number(id)));
-    QCOMPARE(static_cast<QComboBox*>(w.Control(110))->lineEdit()->maxLength(), 256);
-    QCOMPARE(static_cast<QComboBox*>(w.Control(111))->lineEdit()->maxLength(), 255);
-    QCOMPARE(static_cast<QComboBox*>(w.Control(112))->lineEdit()->maxLength(), 128);
-    QCOMPARE(static_cast<QLineEdit*>(w.Control(127))->maxLength(), 2);
-    QCOMPARE(w.ControlText(137), QString::fromStdString(FormatDate(nullptr, CurrentIntl())));
-    QCOMPARE(w.ControlText(111), QStringLiteral("*.txt"));
-    QCOMPARE(w.ControlText(110), QDir::currentPath());
+    QCOMPARE(static_cast<QComboBox*>(w.Control(ids::CtlDirectory))->lineEdit()->maxLength(), 256);
+    QCOMPARE(static_cast<QComboBox*>(w.Control(ids::CtlFileNames))->lineEdit()->maxLength(), 255);
+    QCOMPARE(static_cast<QComboBox*>(w.Control(ids::CtlSearchText))->lineEdit()->maxLength(), 128);
+    QCOMPARE(static_cast<QLineEdit*>(w.Control(ids::CtlLevelField))->maxLength(), 2);
+    QCOMPARE(w.ControlText(ids::CtlDateTo),
+             QString::fromStdString(FormatDate(nullptr, CurrentIntl())));
+    QCOMPARE(w.ControlText(ids::CtlFileNames), QStringLiteral("*.txt"));
+    QCOMPARE(w.ControlText(ids::CtlDirectory), QDir::currentPath());
     QCOMPARE(w.windowTitle(), QStringLiteral("Vaskor"));
     // The Tab order of the template: from each control the focus chain reaches the next one
     // before any other control of the order.
-    const int order[] = {110, 111, 112, 136, 137, 123, 124, 125, 127, 120, 121, 122, 113};
+    const int order[] = {ids::CtlDirectory,   ids::CtlFileNames,  ids::CtlSearchText,
+                         ids::CtlDateFrom,    ids::CtlDateTo,     ids::CtlDepthNone,
+                         ids::CtlDepthAll,    ids::CtlDepthLevel, ids::CtlLevelField,
+                         ids::CtlCase,        ids::CtlWord,       ids::CtlRegular,
+                         ids::CtlFileInfoList};
     const QSet<int> ordered(std::begin(order), std::end(order));
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget* next = w.Control(order[i])->nextInFocusChain();
@@ -151,8 +162,10 @@ void MainWindowTest::ControlsOfTemplate() {
     QCOMPARE(w.LevelSpin()->Minimum(), 0);
     QCOMPARE(w.LevelSpin()->Maximum(), 99);
     // The list-dependent toolbar buttons start disabled.
-    for (int id : {130, 105, 106, 107, 103}) QVERIFY(!w.MainToolbar()->IsButtonEnabled(id));
-    QVERIFY(w.MainToolbar()->IsButtonEnabled(101));
+    for (int id : {ids::CmdCopyFileInfoList, ids::CmdOpenSelectedFile, ids::CmdDeleteFileInfoItem,
+                   ids::CmdClearFileInfoList, ids::CmdSortFileInfoList})
+        QVERIFY(!w.MainToolbar()->IsButtonEnabled(id));
+    QVERIFY(w.MainToolbar()->IsButtonEnabled(ids::CmdFindFiles));
 }
 
 void MainWindowTest::SearchFillsTheList() {
@@ -160,20 +173,20 @@ void MainWindowTest::SearchFillsTheList() {
     MainFixture f;
     BoxScript script;
     MainWindow& w = *f.Window;
-    SetText(w, 110, tree.Dir.path());
-    SetText(w, 111, QStringLiteral("*.txt"));
-    SetText(w, 112, QStringLiteral("needle"));
-    static_cast<QRadioButton*>(w.Control(124))->click();
-    w.Control(110)->setFocus();
+    SetText(w, ids::CtlDirectory, tree.Dir.path());
+    SetText(w, ids::CtlFileNames, QStringLiteral("*.txt"));
+    SetText(w, ids::CtlSearchText, QStringLiteral("needle"));
+    static_cast<QRadioButton*>(w.Control(ids::CtlDepthAll))->click();
+    w.Control(ids::CtlDirectory)->setFocus();
     Press(w, Qt::Key_F5);
     QCOMPARE(ListNames(w), (QStringList{"four.txt", "one.txt", "six.txt", "three.txt"}));
     QCOMPARE(script.DialogTitles, QStringList{QStringLiteral("Find Results")});
     QVERIFY(script.Boxes.empty());
-    QCOMPARE(w.ControlText(131), QStringLiteral("004"));
-    QCOMPARE(w.ControlText(132), QStringLiteral("000"));
-    QCOMPARE(w.ControlText(133), QString());
-    QCOMPARE(w.ControlText(114), tree.Dir.path());
-    QCOMPARE(FocusId(w), 113);
+    QCOMPARE(w.ControlText(ids::CtlFoundCount), QStringLiteral("004"));
+    QCOMPARE(w.ControlText(ids::CtlSelectionIndex), QStringLiteral("000"));
+    QCOMPARE(w.ControlText(ids::CtlPrompt), QString());
+    QCOMPARE(w.ControlText(ids::CtlDirectoryLabel), tree.Dir.path());
+    QCOMPARE(FocusId(w), ids::CtlFileInfoList);
     QVERIFY(w.FileInfoListControl()->updatesEnabled());
     QVERIFY(w.MainToolbar()->IsButtonEnabled(ids::CmdClearFileInfoList));
     // Each line is the engine's line for its record.
@@ -182,8 +195,8 @@ void MainWindowTest::SearchFillsTheList() {
     QVERIFY2(line.contains(QString::fromStdString(list->Record(0)->FileName)), qPrintable(line));
     QCOMPARE(line.count(QLatin1Char('\t')), 4);
     // Ctrl+F runs it again: with an empty text and *.* every file but the hidden one.
-    SetText(w, 112, QString());
-    SetText(w, 111, QStringLiteral("*.*"));
+    SetText(w, ids::CtlSearchText, QString());
+    SetText(w, ids::CtlFileNames, QStringLiteral("*.*"));
     Press(w, Qt::Key_F, Qt::ControlModifier);
     QCOMPARE(list->count(), 6);
 }
@@ -195,8 +208,8 @@ void MainWindowTest::TextOptionsReachTheSearch() {
     MainFixture f;
     BoxScript script;
     MainWindow& w = *f.Window;
-    SetText(w, 110, tree.Dir.path());
-    SetText(w, 112, QStringLiteral("NEEDLE"));
+    SetText(w, ids::CtlDirectory, tree.Dir.path());
+    SetText(w, ids::CtlSearchText, QStringLiteral("NEEDLE"));
     w.MAINDLGBOXPROC(ids::CmdFindFiles);
     QCOMPARE(w.FileInfoListControl()->count(), 2);
     static_cast<QCheckBox*>(w.Control(ids::CtlCase))->setChecked(true);
@@ -206,7 +219,7 @@ void MainWindowTest::TextOptionsReachTheSearch() {
     QCOMPARE(w.Session().Criteria.TextOptions, int(TextCase));
     static_cast<QCheckBox*>(w.Control(ids::CtlCase))->setChecked(false);
     static_cast<QCheckBox*>(w.Control(ids::CtlWord))->setChecked(true);
-    SetText(w, 112, QStringLiteral("needl"));
+    SetText(w, ids::CtlSearchText, QStringLiteral("needl"));
     w.MAINDLGBOXPROC(ids::CmdFindFiles);
     QCOMPARE(w.FileInfoListControl()->count(), 0);
 }
@@ -222,10 +235,10 @@ void MainWindowTest::ListsWhatVaskorFindLists() {
     MainFixture f;
     BoxScript script;
     MainWindow& w = *f.Window;
-    SetText(w, 110, tree.Dir.path());
-    SetText(w, 111, QStringLiteral("*.txt"));
-    SetText(w, 112, QStringLiteral("needle"));
-    static_cast<QRadioButton*>(w.Control(124))->click();
+    SetText(w, ids::CtlDirectory, tree.Dir.path());
+    SetText(w, ids::CtlFileNames, QStringLiteral("*.txt"));
+    SetText(w, ids::CtlSearchText, QStringLiteral("needle"));
+    static_cast<QRadioButton*>(w.Control(ids::CtlDepthAll))->click();
     w.MAINDLGBOXPROC(ids::CmdFindFiles);
     QStringList listed;
     FileInfoListBox* list = w.FileInfoListControl();
@@ -261,25 +274,28 @@ void MainWindowTest::CriteriaMessages_data() {
         << "/no/such/dir"
         << "*.txt"
         << ""
-        << "" << false << "Bad Directory specified '/no/such/dir'" << excl << 110;
+        << "" << false << "Bad Directory specified '/no/such/dir'" << excl << ids::CtlDirectory;
     QTest::newRow("level empty") << ok << "*.txt"
                                  << ""
-                                 << "" << true << "Sub-directory level error" << excl << 127;
+                                 << "" << true << "Sub-directory level error" << excl
+                                 << ids::CtlLevelField;
     QTest::newRow("no file name") << ok << ""
                                   << ""
-                                  << "" << false << "Error: No file name" << excl << 111;
+                                  << "" << false << "Error: No file name" << excl
+                                  << ids::CtlFileNames;
     QTest::newRow("bad date") << ok << "*.txt"
                               << "13/45/99"
                               << "" << false << "Error: Bad Date(s)\t" << excl << -1;
     QTest::newRow("text too long") << ok << "*.txt"
                                    << "" << QString(128, QLatin1Char('x')) << false
-                                   << "Search text too long!\t" << excl << 112;
+                                   << "Search text too long!\t" << excl << ids::CtlSearchText;
     QTest::newRow("no pattern") << ok << ", ,  ,"
                                 << ""
-                                << "" << false << "No file name" << stop << 111;
+                                << "" << false << "No file name" << stop << ids::CtlFileNames;
     QTest::newRow("bad path") << ok << "nosuch/*.c *.txt"
                               << ""
-                              << "" << false << "Bad path nosuch/*.c\n specified!" << stop << 111;
+                              << "" << false << "Bad path nosuch/*.c\n specified!" << stop
+                              << ids::CtlFileNames;
 }
 
 void MainWindowTest::CriteriaMessages() {
@@ -295,15 +311,16 @@ void MainWindowTest::CriteriaMessages() {
     MainFixture f;
     BoxScript script;
     MainWindow& w = *f.Window;
-    SetText(w, 110, directory == QLatin1String("@tree") ? tree.Dir.path() : directory);
-    SetText(w, 111, names);
-    SetText(w, 136, from);
-    SetText(w, 112, text);
+    SetText(w, ids::CtlDirectory,
+            directory == QLatin1String("@tree") ? tree.Dir.path() : directory);
+    SetText(w, ids::CtlFileNames, names);
+    SetText(w, ids::CtlDateFrom, from);
+    SetText(w, ids::CtlSearchText, text);
     if (level) {
-        static_cast<QRadioButton*>(w.Control(125))->click();
-        SetText(w, 127, QString());
+        static_cast<QRadioButton*>(w.Control(ids::CtlDepthLevel))->click();
+        SetText(w, ids::CtlLevelField, QString());
     }
-    w.Control(112)->setFocus();
+    w.Control(ids::CtlSearchText)->setFocus();
     QCOMPARE(w.MAINDLGBOXPROC(ids::CmdFindFiles), 0);
     QCOMPARE(script.Boxes.size(), std::size_t(1));
     const MessageBoxRequest& box = script.Boxes[0].Request;
@@ -321,8 +338,8 @@ void MainWindowTest::BadSecondPatternAsks() {
     MainFixture f;
     BoxScript script;
     MainWindow& w = *f.Window;
-    SetText(w, 110, tree.Dir.path());
-    SetText(w, 111, QStringLiteral("*.txt nosuch/*.txt"));
+    SetText(w, ids::CtlDirectory, tree.Dir.path());
+    SetText(w, ids::CtlFileNames, QStringLiteral("*.txt nosuch/*.txt"));
     script.Dialogs.push_back([](QDialog& d) {
         static_cast<SubDirLevelDialog&>(d).accept();
         return d.result();
@@ -336,10 +353,10 @@ void MainWindowTest::BadSecondPatternAsks() {
     QCOMPARE(script.Boxes[0].Request.Buttons, mb::YesNo);
     QCOMPARE(w.FileInfoListControl()->count(), 0);  // No abandons the run
     QVERIFY(!script.DialogTitles.contains(QStringLiteral("Find Results")));
-    QCOMPARE(w.ControlText(133), QString());
+    QCOMPARE(w.ControlText(ids::CtlPrompt), QString());
     QVERIFY(!QApplication::overrideCursor());
     // Yes goes on with the pattern after the bad one.
-    SetText(w, 111, QStringLiteral("one.txt nosuch/*.txt sub/*.txt"));
+    SetText(w, ids::CtlFileNames, QStringLiteral("one.txt nosuch/*.txt sub/*.txt"));
     script.Answers = {ids::IdYes};
     w.MAINDLGBOXPROC(ids::CmdFindFiles);
     QCOMPARE(ListNames(w), (QStringList{"four.txt", "one.txt"}));
@@ -356,8 +373,8 @@ void MainWindowTest::EscStopsALongWalk() {
     BoxScript script;
     MainWindow& w = *f.Window;
     w.SetPollInterval(0);  // the first entry already looks at the keyboard
-    SetText(w, 110, dir.path());
-    static_cast<QRadioButton*>(w.Control(124))->click();
+    SetText(w, ids::CtlDirectory, dir.path());
+    static_cast<QRadioButton*>(w.Control(ids::CtlDepthAll))->click();
     // Esc once the walk is inside the sub-directories: the top directory's file is recorded.
     bool sawWaitCursor = false;
     QTimer keys;
@@ -366,7 +383,7 @@ void MainWindowTest::EscStopsALongWalk() {
         keys.stop();
         sawWaitCursor = QApplication::overrideCursor() &&
                         QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-        QCOMPARE(w.ControlText(133), QStringLiteral("Type Esc to abort."));
+        QCOMPARE(w.ControlText(ids::CtlPrompt), QStringLiteral("Type Esc to abort."));
         Press(w, Qt::Key_Escape);
     });
     keys.start(0);
@@ -383,8 +400,8 @@ void MainWindowTest::LevelQuestionBeforeSecondPattern() {
     MainFixture f;
     BoxScript script;
     MainWindow& w = *f.Window;
-    SetText(w, 110, tree.Dir.path());
-    SetText(w, 111, QStringLiteral("one.txt sub/*.txt b/*.txt"));
+    SetText(w, ids::CtlDirectory, tree.Dir.path());
+    SetText(w, ids::CtlFileNames, QStringLiteral("one.txt sub/*.txt b/*.txt"));
     int mode = -1;
     script.Dialogs.push_back([&](QDialog& d) {
         auto& level = static_cast<SubDirLevelDialog&>(d);
@@ -406,8 +423,8 @@ void MainWindowTest::LevelQuestionCancelListsNothing() {
     MainFixture f;
     BoxScript script;
     MainWindow& w = *f.Window;
-    SetText(w, 110, tree.Dir.path());
-    SetText(w, 111, QStringLiteral("one.txt three.txt"));
+    SetText(w, ids::CtlDirectory, tree.Dir.path());
+    SetText(w, ids::CtlFileNames, QStringLiteral("one.txt three.txt"));
     script.Dialogs.push_back([](QDialog& d) {
         // New Level emptied: the level error keeps the dialog open; Cancel then ends it.
         auto& level = static_cast<SubDirLevelDialog&>(d);
@@ -426,7 +443,7 @@ void MainWindowTest::LevelQuestionCancelListsNothing() {
     QCOMPARE(w.FileInfoListControl()->count(), 0);
     QVERIFY(w.FileInfoListControl()->updatesEnabled());
     QVERIFY(!QApplication::overrideCursor());
-    QCOMPARE(w.ControlText(133), QString());
+    QCOMPARE(w.ControlText(ids::CtlPrompt), QString());
 }
 
 void MainWindowTest::FindResultsValues() {
@@ -434,9 +451,9 @@ void MainWindowTest::FindResultsValues() {
     MainFixture f;
     BoxScript script;
     MainWindow& w = *f.Window;
-    SetText(w, 110, tree.Dir.path());
-    SetText(w, 112, QStringLiteral("needle"));
-    static_cast<QRadioButton*>(w.Control(124))->click();
+    SetText(w, ids::CtlDirectory, tree.Dir.path());
+    SetText(w, ids::CtlSearchText, QStringLiteral("needle"));
+    static_cast<QRadioButton*>(w.Control(ids::CtlDepthAll))->click();
     QStringList fields;
     script.Dialogs.push_back([&](QDialog& d) {
         auto& results = static_cast<FindResultsDialog&>(d);
@@ -452,7 +469,7 @@ void MainWindowTest::FindResultsValues() {
     QCOMPARE(fields, (QStringList{"4 in 3 directories", "3", "1", "47 bytes"}));
     // A search that finds nothing still sums up.
     fields.clear();
-    SetText(w, 111, QStringLiteral("*.none"));
+    SetText(w, ids::CtlFileNames, QStringLiteral("*.none"));
     script.Dialogs.push_back([&](QDialog& d) {
         fields << static_cast<FindResultsDialog&>(d).FieldText(ids::CtlResultsFound)
                << static_cast<FindResultsDialog&>(d).FieldText(ids::CtlResultsSize);
@@ -461,7 +478,7 @@ void MainWindowTest::FindResultsValues() {
     });
     w.MAINDLGBOXPROC(ids::CmdFindFiles);
     QCOMPARE(fields, (QStringList{"0 in 0 directories", "0 bytes"}));
-    QCOMPARE(w.ControlText(131), QStringLiteral("000"));
+    QCOMPARE(w.ControlText(ids::CtlFoundCount), QStringLiteral("000"));
 }
 
 void MainWindowTest::CommandsRefusedWhileSearching() {
@@ -470,8 +487,8 @@ void MainWindowTest::CommandsRefusedWhileSearching() {
     BoxScript script;
     MainWindow& w = *f.Window;
     w.SetPollInterval(0);
-    SetText(w, 110, tree.Dir.path());
-    static_cast<QRadioButton*>(w.Control(124))->click();
+    SetText(w, ids::CtlDirectory, tree.Dir.path());
+    static_cast<QRadioButton*>(w.Control(ids::CtlDepthAll))->click();
     QList<int> answers;
     QTimer::singleShot(0, &w, [&] {
         for (int id : {ids::CmdFindFiles, ids::CmdClearFileInfoList, ids::CmdSortOptions,
@@ -481,7 +498,7 @@ void MainWindowTest::CommandsRefusedWhileSearching() {
     });
     w.MAINDLGBOXPROC(ids::CmdFindFiles);
     QCOMPARE(answers, (QList<int>{-1, -1, -1, -1, -1}));
-    QVERIFY(static_cast<QRadioButton*>(w.Control(124))->isChecked());
+    QVERIFY(static_cast<QRadioButton*>(w.Control(ids::CtlDepthAll))->isChecked());
     QVERIFY(!w.SearchRunning());
 }
 
@@ -491,8 +508,8 @@ void MainWindowTest::CloseDuringSearchStopsFirst() {
     BoxScript script;
     MainWindow& w = *f.Window;
     w.SetPollInterval(0);
-    SetText(w, 110, tree.Dir.path());
-    static_cast<QRadioButton*>(w.Control(124))->click();
+    SetText(w, ids::CtlDirectory, tree.Dir.path());
+    static_cast<QRadioButton*>(w.Control(ids::CtlDepthAll))->click();
     bool stillRunning = false;
     QTimer::singleShot(0, &w, [&] {
         w.close();
@@ -518,14 +535,14 @@ void MainWindowTest::SettingsReadAndWrittenBackUnchanged() {
             .toUtf8();
     MainFixture f(ini);
     MainWindow& w = *f.Window;
-    QCOMPARE(w.ControlText(110), dir.path());
-    QCOMPARE(w.ControlText(111), QStringLiteral("*.c"));
-    QVERIFY(static_cast<QCheckBox*>(w.Control(120))->isChecked());
-    QVERIFY(!static_cast<QCheckBox*>(w.Control(121))->isChecked());
-    QVERIFY(static_cast<QCheckBox*>(w.Control(122))->isChecked());
-    QVERIFY(static_cast<QRadioButton*>(w.Control(125))->isChecked());
-    QCOMPARE(w.ControlText(127), QStringLiteral("5"));
-    QVERIFY(w.Control(127)->isEnabled());
+    QCOMPARE(w.ControlText(ids::CtlDirectory), dir.path());
+    QCOMPARE(w.ControlText(ids::CtlFileNames), QStringLiteral("*.c"));
+    QVERIFY(static_cast<QCheckBox*>(w.Control(ids::CtlCase))->isChecked());
+    QVERIFY(!static_cast<QCheckBox*>(w.Control(ids::CtlWord))->isChecked());
+    QVERIFY(static_cast<QCheckBox*>(w.Control(ids::CtlRegular))->isChecked());
+    QVERIFY(static_cast<QRadioButton*>(w.Control(ids::CtlDepthLevel))->isChecked());
+    QCOMPARE(w.ControlText(ids::CtlLevelField), QStringLiteral("5"));
+    QVERIFY(w.Control(ids::CtlLevelField)->isEnabled());
     QVERIFY(w.LevelSpin()->isEnabled());
     w.MAINDLGBOXPROC(ids::CmdSaveSettingsNow);
     QFile file(f.IniPath());
@@ -539,21 +556,21 @@ void MainWindowTest::SaveNowThenCloseSavesNothing() {
     MainFixture f(QByteArray("[Find]\nSub-Directory=7,5\n"));
     MainWindow& w = *f.Window;
     // Mode 7 is out of range: None, with 5 shown and disabled.
-    QVERIFY(static_cast<QRadioButton*>(w.Control(123))->isChecked());
-    QCOMPARE(w.ControlText(127), QStringLiteral("5"));
-    QVERIFY(!w.Control(127)->isEnabled());
+    QVERIFY(static_cast<QRadioButton*>(w.Control(ids::CtlDepthNone))->isChecked());
+    QCOMPARE(w.ControlText(ids::CtlLevelField), QStringLiteral("5"));
+    QVERIFY(!w.Control(ids::CtlLevelField)->isEnabled());
     w.MAINDLGBOXPROC(ids::CmdSaveSettingsNow);
     QFile file(f.IniPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray saved = file.readAll();
     file.close();
-    static_cast<QRadioButton*>(w.Control(124))->click();
+    static_cast<QRadioButton*>(w.Control(ids::CtlDepthAll))->click();
     w.close();
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), saved);
     // With Save Settings on Exit checked, closing writes the depth now chosen.
     MainFixture g;
-    static_cast<QRadioButton*>(g.Window->Control(124))->click();
+    static_cast<QRadioButton*>(g.Window->Control(ids::CtlDepthAll))->click();
     g.Window->close();
     QFile written(g.IniPath());
     QVERIFY(written.open(QIODevice::ReadOnly));
@@ -576,19 +593,21 @@ void MainWindowTest::HistoriesNewestFirstAtMostEight() {
     MainFixture f;
     BoxScript script;
     MainWindow& w = *f.Window;
-    SetText(w, 110, tree.Dir.path());
-    SetText(w, 111, QStringLiteral("*.txt"));
-    SetText(w, 112, QStringLiteral("needle"));
+    SetText(w, ids::CtlDirectory, tree.Dir.path());
+    SetText(w, ids::CtlFileNames, QStringLiteral("*.txt"));
+    SetText(w, ids::CtlSearchText, QStringLiteral("needle"));
     w.MAINDLGBOXPROC(ids::CmdFindFiles);
-    SetText(w, 112, QStringLiteral("other"));
+    SetText(w, ids::CtlSearchText, QStringLiteral("other"));
     w.MAINDLGBOXPROC(ids::CmdFindFiles);
-    auto* text = static_cast<QComboBox*>(w.Control(112));
+    auto* text = static_cast<QComboBox*>(w.Control(ids::CtlSearchText));
     QCOMPARE(text->count(), 2);
     QCOMPARE(text->itemText(0), QStringLiteral("other"));
     QCOMPARE(text->itemText(1), QStringLiteral("needle"));
-    auto* directory = static_cast<QComboBox*>(w.Control(110));
+    auto* directory = static_cast<QComboBox*>(w.Control(ids::CtlDirectory));
     QCOMPARE(directory->itemText(0), tree.Dir.path());
-    QCOMPARE(static_cast<QComboBox*>(w.Control(111))->findText(QStringLiteral("*.txt")), 0);
+    QCOMPARE(
+        static_cast<QComboBox*>(w.Control(ids::CtlFileNames))->findText(QStringLiteral("*.txt")),
+        0);
 }
 
 void MainWindowTest::MenuStatesAndPrompts() {
@@ -598,11 +617,14 @@ void MainWindowTest::MenuStatesAndPrompts() {
     MainWindow& w = *f.Window;
     QMenu* file = w.Popup(0);
     QMenu* edit = w.Popup(1);
-    QVERIFY(!w.MenuItem(105)->isEnabled());
-    for (int id : {130, 108, 106, 107, 103}) QVERIFY(!w.MenuItem(id)->isEnabled());
-    QVERIFY(w.MenuItem(715)->isChecked());
-    QCOMPARE(w.MenuItem(101)->text(), QStringLiteral("&Find Files\tCrtl-F, F5"));
-    QCOMPARE(w.MenuItem(107)->text(), QStringLiteral("C&lear File Info List\t"));
+    QVERIFY(!w.MenuItem(ids::CmdOpenSelectedFile)->isEnabled());
+    for (int id : {ids::CmdCopyFileInfoList, ids::CmdDisableFileInfoItem,
+                   ids::CmdDeleteFileInfoItem, ids::CmdClearFileInfoList, ids::CmdSortFileInfoList})
+        QVERIFY(!w.MenuItem(id)->isEnabled());
+    QVERIFY(w.MenuItem(ids::CmdSaveSettingsOnExit)->isChecked());
+    QCOMPARE(w.MenuItem(ids::CmdFindFiles)->text(), QStringLiteral("&Find Files\tCrtl-F, F5"));
+    QCOMPARE(w.MenuItem(ids::CmdClearFileInfoList)->text(),
+             QStringLiteral("C&lear File Info List\t"));
     // Highlighting: the first two popups are Vaskor's menus, the others system menus.
     emit file->aboutToShow();
     QCOMPARE(StatusText(w), QStringLiteral("Vaskor menu."));
@@ -610,56 +632,61 @@ void MainWindowTest::MenuStatesAndPrompts() {
     emit w.Popup(2)->aboutToShow();
     QCOMPARE(StatusText(w), QStringLiteral("System menu."));
     QCOMPARE(Shell().PendingHelpContext, 311u);
-    emit file->hovered(w.MenuItem(102));
+    emit file->hovered(w.MenuItem(ids::CmdBrowseDirectories));
     QCOMPARE(StatusText(w), QStringLiteral("Opens the Browse Directories dialog."));
     QCOMPARE(Shell().PendingHelpContext, 102u);
     emit file->aboutToHide();
     QCOMPARE(Shell().PendingHelpContext, 0u);
     // With found files and one selected, the states follow the list.
-    SetText(w, 110, tree.Dir.path());
+    SetText(w, ids::CtlDirectory, tree.Dir.path());
     w.MAINDLGBOXPROC(ids::CmdFindFiles);
     emit edit->aboutToShow();
-    QVERIFY(w.MenuItem(130)->isEnabled() && w.MenuItem(103)->isEnabled());
-    QVERIFY(!w.MenuItem(106)->isEnabled());
+    QVERIFY(w.MenuItem(ids::CmdCopyFileInfoList)->isEnabled() &&
+            w.MenuItem(ids::CmdSortFileInfoList)->isEnabled());
+    QVERIFY(!w.MenuItem(ids::CmdDeleteFileInfoItem)->isEnabled());
     w.FileInfoListControl()->setCurrentRow(0);
     emit edit->aboutToShow();
     emit file->aboutToShow();
-    for (int id : {106, 108, 107, 105, 721, 722, 723, 725}) QVERIFY(w.MenuItem(id)->isEnabled());
-    QVERIFY(!w.MenuItem(108)->isChecked());
+    for (int id : {ids::CmdDeleteFileInfoItem, ids::CmdDisableFileInfoItem,
+                   ids::CmdClearFileInfoList, ids::CmdOpenSelectedFile, ids::CmdDeleteFiles,
+                   ids::CmdCopyFiles, ids::CmdMoveFiles, ids::CmdRename})
+        QVERIFY(w.MenuItem(id)->isEnabled());
+    QVERIFY(!w.MenuItem(ids::CmdDisableFileInfoItem)->isChecked());
     // 714 and 715 share one check mark; choosing 715 again leaves it on.
-    w.MAINDLGBOXPROC(715);
-    QVERIFY(w.MenuItem(715)->isChecked() && !w.MenuItem(714)->isChecked());
+    w.MAINDLGBOXPROC(ids::CmdSaveSettingsOnExit);
+    QVERIFY(w.MenuItem(ids::CmdSaveSettingsOnExit)->isChecked() &&
+            !w.MenuItem(ids::CmdSaveSettingsNow)->isChecked());
     // Toolbar prompts come with the press notification.
     w.MAINDLGBOXPROC(ids::CtlMainToolbar, 0, ids::CmdSortFileInfoList);
     QCOMPARE(StatusText(w), QStringLiteral("Sorts the File Info List."));
-    w.Control(136)->setFocus();
+    w.Control(ids::CtlDateFrom)->setFocus();
     QCOMPARE(StatusText(w), QStringLiteral("Specify oldest date of modification of files."));
     // Tab moves on and the prompt follows; Ctrl+T opens a dialog command's prompt.
     Press(w, Qt::Key_Tab);
     QTRY_COMPARE(StatusText(w), QStringLiteral("Specify last date of modification of files."));
     Press(w, Qt::Key_T, Qt::ControlModifier);
     QCOMPARE(StatusText(w), QStringLiteral("For Help, press F1."));
-    QCOMPARE(FocusId(w), 137);
+    QCOMPARE(FocusId(w), ids::CtlDateTo);
     for (const auto& [key, modifiers] :
          {std::pair{Qt::Key_D, Qt::ControlModifier}, std::pair{Qt::Key_L, Qt::ControlModifier}}) {
-        static_cast<QLabel*>(w.Control(134))->clear();
+        static_cast<QLabel*>(w.Control(ids::CtlStatusLine))->clear();
         Press(w, key, modifiers);
         QCOMPARE(StatusText(w), QStringLiteral("For Help, press F1."));
-        QCOMPARE(FocusId(w), 137);
+        QCOMPARE(FocusId(w), ids::CtlDateTo);
     }
     Press(w, Qt::Key_F4);  // nothing selected: the focus stays
-    QCOMPARE(FocusId(w), 137);
+    QCOMPARE(FocusId(w), ids::CtlDateTo);
 }
 
 void MainWindowTest::LoadClipboard() {
     QApplication::clipboard()->setText(QStringLiteral("from the clipboard"));
     MainFixture f(QByteArray("[Options]\nLoadClipboard=1\n"));
-    QCOMPARE(f.Window->ControlText(112), QStringLiteral("from the clipboard"));
+    QCOMPARE(f.Window->ControlText(ids::CtlSearchText), QStringLiteral("from the clipboard"));
     QApplication::clipboard()->setText(QString(200, QLatin1Char('x')));
     MainFixture g(QByteArray("[Options]\nLoadClipboard=1\n"));
-    QCOMPARE(g.Window->ControlText(112), QString());
+    QCOMPARE(g.Window->ControlText(ids::CtlSearchText), QString());
     MainFixture h;
-    QCOMPARE(h.Window->ControlText(112), QString());
+    QCOMPARE(h.Window->ControlText(ids::CtlSearchText), QString());
 }
 
 void MainWindowTest::HelpModeAndF1() {
@@ -669,7 +696,7 @@ void MainWindowTest::HelpModeAndF1() {
     Press(w, Qt::Key_F1, Qt::ShiftModifier);
     QVERIFY(Shell().HelpMode);
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WhatsThisCursor);
-    QTest::mouseClick(w.Control(116), Qt::LeftButton);
+    QTest::mouseClick(w.Control(ids::CtlHeaderSize), Qt::LeftButton);
     QVERIFY(!Shell().HelpMode);
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(ActiveHelpWindow());
@@ -677,12 +704,12 @@ void MainWindowTest::HelpModeAndF1() {
     // Shift+F1, then Esc: no help, help mode over.
     WinHelp(&w, HelpCommand::Quit);
     QApplication::setActiveWindow(&w);
-    w.Control(111)->setFocus();
+    w.Control(ids::CtlFileNames)->setFocus();
     Press(w, Qt::Key_F1, Qt::ShiftModifier);
     Press(w, Qt::Key_Escape);
     QVERIFY(!Shell().HelpMode);
     QVERIFY(!ActiveHelpWindow());
-    QCOMPARE(FocusId(w), 111);
+    QCOMPARE(FocusId(w), ids::CtlFileNames);
     // The toolbar's help button, then a command: help on the command, not the command.
     w.MAINDLGBOXPROC(ids::CmdContextHelp);
     QVERIFY(w.MainToolbar()->Action(ids::CmdContextHelp)->isChecked());
@@ -697,7 +724,7 @@ void MainWindowTest::HelpModeAndF1() {
     QVERIFY(!Shell().HelpMode);
     // F1 with the focus in a box: help on that box.
     QApplication::setActiveWindow(&w);
-    w.Control(112)->setFocus();
+    w.Control(ids::CtlSearchText)->setFocus();
     Press(w, Qt::Key_F1);
     QTRY_COMPARE(ActiveHelpWindow()->CurrentContext(), 112u);
     WinHelp(&w, HelpCommand::Quit);
@@ -714,21 +741,21 @@ void MainWindowTest::DroppedFilesBecomeFileNames() {
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&w, &drop);
-    QCOMPARE(w.ControlText(111), QStringLiteral("/a/One.txt /b/two.txt"));
+    QCOMPARE(w.ControlText(ids::CtlFileNames), QStringLiteral("/a/One.txt /b/two.txt"));
 }
 
 void MainWindowTest::DepthRadioButtons() {
     MainFixture f;
     MainWindow& w = *f.Window;
-    SetText(w, 127, QStringLiteral("7"));
-    static_cast<QRadioButton*>(w.Control(125))->click();
-    QVERIFY(w.Control(127)->isEnabled() && w.LevelSpin()->isEnabled());
-    QCOMPARE(w.ControlText(127), QStringLiteral("0"));  // the remembered level
-    QCOMPARE(FocusId(w), 127);
+    SetText(w, ids::CtlLevelField, QStringLiteral("7"));
+    static_cast<QRadioButton*>(w.Control(ids::CtlDepthLevel))->click();
+    QVERIFY(w.Control(ids::CtlLevelField)->isEnabled() && w.LevelSpin()->isEnabled());
+    QCOMPARE(w.ControlText(ids::CtlLevelField), QStringLiteral("0"));  // the remembered level
+    QCOMPARE(FocusId(w), ids::CtlLevelField);
     w.LevelSpin()->Click(SpinControl::LineUp);
-    QCOMPARE(w.ControlText(127), QStringLiteral("1"));
-    static_cast<QRadioButton*>(w.Control(124))->click();
-    QVERIFY(!w.Control(127)->isEnabled() && !w.LevelSpin()->isEnabled());
+    QCOMPARE(w.ControlText(ids::CtlLevelField), QStringLiteral("1"));
+    static_cast<QRadioButton*>(w.Control(ids::CtlDepthAll))->click();
+    QVERIFY(!w.Control(ids::CtlLevelField)->isEnabled() && !w.LevelSpin()->isEnabled());
 }
 
 void MainWindowTest::Screenshots() {
@@ -736,17 +763,17 @@ void MainWindowTest::Screenshots() {
     MainFixture f;
     BoxScript script;
     MainWindow& w = *f.Window;
-    SetText(w, 110, tree.Dir.path());
-    SetText(w, 111, QStringLiteral("*.txt b/*.txt"));
-    SetText(w, 112, QStringLiteral("needle"));
-    static_cast<QRadioButton*>(w.Control(124))->click();
+    SetText(w, ids::CtlDirectory, tree.Dir.path());
+    SetText(w, ids::CtlFileNames, QStringLiteral("*.txt b/*.txt"));
+    SetText(w, ids::CtlSearchText, QStringLiteral("needle"));
+    static_cast<QRadioButton*>(w.Control(ids::CtlDepthAll))->click();
     script.Dialogs.push_back([](QDialog& d) {
         SaveScreenshot(&d, QStringLiteral("subdir_level_dialog"));
         d.reject();
         return d.result();
     });
     w.MAINDLGBOXPROC(ids::CmdFindFiles);
-    SetText(w, 111, QStringLiteral("*.txt"));
+    SetText(w, ids::CtlFileNames, QStringLiteral("*.txt"));
     script.Dialogs.push_back([](QDialog& d) {
         SaveScreenshot(&d, QStringLiteral("find_results_dialog"));
         d.accept();
