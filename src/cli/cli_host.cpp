@@ -41,7 +41,11 @@ bool CliHost::StatusDue() {
 }
 
 void CliHost::ShowStatus(const std::string& text) {
-    std::fprintf(stderr, "\r%s\033[K", text.c_str());
+    std::string line = text;
+    if (m_session)
+        line += "  (" + std::to_string(m_session->Table.Used()) + " found, " +
+                std::to_string(m_session->Counters.DirectoriesSearched) + " directories)";
+    std::fprintf(stderr, "\r%s\033[K", line.c_str());
     std::fflush(stderr);
     m_statusShown = true;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "search/host.h"
+#include "search/walk.h"
 
 class CliHost : public SearchHost {
   public:
@@ -21,6 +22,9 @@ class CliHost : public SearchHost {
     bool AskContinueAfterBadPath(const std::string& text) override;
     void EndRun() override;
 
+    // The run whose counts follow the status text while it runs.
+    void ShowCountsOf(const SearchSession* session) { m_session = session; }
+
     // Makes SIGINT stop the search as Esc does.
     static void CatchInterrupt();
     static bool Interrupted();
@@ -30,6 +34,7 @@ class CliHost : public SearchHost {
     void ClearStatus();
 
     bool m_progress = false;
+    const SearchSession* m_session = nullptr;
     bool m_statusShown = false;
     std::chrono::steady_clock::time_point m_lastStatus{};
 };

@@ -330,6 +330,7 @@ int RunFind(CliOptions& options) {
     if (!options.ToGiven) fields.DateTo = FormatDate(nullptr, intl);
 
     CliHost host(options.Progress);
+    host.ShowCountsOf(&session);
     PrintedList list(options.Paths);
     session.Host = &host;
     session.List = &list;
