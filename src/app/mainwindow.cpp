@@ -2,6 +2,8 @@
 // the menu, the toolbar, and the settings, drives and date it starts with.
 #include "app/mainwindow.h"
 
+#include "search/limits.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -203,9 +205,10 @@ void MainWindow::BuildCriteriaControls(QWidget* panel) {
         PlaceWidget(e, du, p);
         return e;
     };
-    m_directory = combo(ids::CtlDirectory, kDirectory, 256);
-    m_fileNames = combo(ids::CtlFileNames, kFileNames, 255);
-    m_searchText = combo(ids::CtlSearchText, kSearchText, 128);
+    m_directory = combo(ids::CtlDirectory, kDirectory, int(limits::DirectoryTextLimit) + 1);
+    m_fileNames = combo(ids::CtlFileNames, kFileNames, int(limits::PatternListLimit));
+    // One character more than the search accepts, so that "Search text too long!" can be seen.
+    m_searchText = combo(ids::CtlSearchText, kSearchText, int(limits::SearchTextLimit) + 1);
     label("&Directory:", kDirectoryLabel, m_directory);
     label("File Na&me(s) :", kFileNamesLabel, m_fileNames);
     label("&Search Text :", kSearchTextLabel, m_searchText);

@@ -11,6 +11,7 @@
 
 #include "cli/cli_host.h"
 #include "cli/tool_settings.h"
+#include "platform/ascii.h"
 #include "platform/intl.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -289,10 +290,7 @@ std::vector<std::string> SplitPatterns(const std::string& text) {
     while ((i = text.find_first_not_of(", ", i)) != std::string::npos) {
         std::size_t end = text.find_first_of(", ", i);
         if (end == std::string::npos) end = text.size();
-        std::string pattern = text.substr(i, end - i);
-        for (char& ch : pattern)
-            if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-        patterns.push_back(pattern);
+        patterns.push_back(AsciiLower(text.substr(i, end - i)));
         i = end;
     }
     return patterns;

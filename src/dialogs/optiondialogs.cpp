@@ -1,6 +1,8 @@
 // Sort Options, FileView Settings and Set File Filter.
 #include "dialogs/optiondialogs.h"
 
+#include "platform/ascii.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,12 +60,6 @@ QRadioButton* Radio(QBoxLayout* layout, const char* text, int id) {
     auto* button = Tag(new QRadioButton(QString::fromLatin1(text)), id);
     layout->addWidget(button);
     return button;
-}
-
-std::string LowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return text;
 }
 
 }  // namespace
@@ -281,7 +277,7 @@ void FileFilterDialog::accept() {
         m_type->setFocus();
         return;
     }
-    const QString lower = QString::fromStdString(LowerAscii(word.toStdString()));
+    const QString lower = QString::fromStdString(AsciiLower(word.toStdString()));
     m_filter.DefaultFileType = lower.toStdString();
     AddToHistory(m_type, kDefaultTypeListSize, lower);
     m_filter.DefaultTypeList.clear();

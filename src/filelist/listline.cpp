@@ -4,15 +4,10 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "platform/ascii.h"
 #include "platform/filetime.h"
 
 namespace {
-
-std::string LowerAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 // The date numbers in the [intl] order.
 void DateOrder(const IntlSettings& intl, int day, int month, int year, int out[3]) {
@@ -36,7 +31,7 @@ std::string FormatListLine(const FoundFileRecord& record, const IntlSettings& in
     int hours = PackedHours(record.Time);
     std::string suffix = " ";
     if (intl.iTime != 1) {
-        suffix = LowerAscii((hours < 12 ? intl.s1159 : intl.s2359).substr(0, 4));
+        suffix = AsciiLower((hours < 12 ? intl.s1159 : intl.s2359).substr(0, 4));
         hours %= 12;
         if (hours == 0) hours = 12;
     }
@@ -69,8 +64,8 @@ int FillFileInfoList(FoundFileTable& table, std::size_t count, FileInfoList& lis
     for (std::size_t i = 0; i < count && i < table.Slots.size(); ++i) {
         FoundFileRecord* record = table.Slots[i].get();
         if (!record) continue;
-        std::string line = list.WantsLineText() ? FormatListLine(*record, intl, listMeasure)
-                                                : std::string();
+        std::string line =
+            list.WantsLineText() ? FormatListLine(*record, intl, listMeasure) : std::string();
         if (!list.AddLine(line, record)) {
             errors.ReportError("Out of memory! File list incomplete.");
             return 0;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/ascii.h"
+
 namespace {
 
 int Sign(int order) {
@@ -12,8 +14,7 @@ int Sign(int order) {
 }
 
 unsigned char Folded(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u | 0x20) : u;
+    return static_cast<unsigned char>(AsciiLower(c));
 }
 
 // Without regard to ASCII case, other bytes unsigned, a text before any it begins.

@@ -1,6 +1,7 @@
 // Directory enumeration with the walk's visibility rules.
 #include "platform/dirlist.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
@@ -38,11 +39,27 @@ bool IsPseudoFileSystem(const std::string& dir) {
     return ::statfs(dir.c_str(), &st) == 0 && IsPseudoType(static_cast<long>(st.f_type));
 }
 
-DirReader::DirReader(const std::string& dir) : m_path(dir) {
-    m_dir = ::opendir(dir.c_str());
-}
+// Reads the entries of one directory in the order the file system gives them.
+class DirReader {
+  public:
+    // Opens name inside the open directory parentFd (or dir itself when parentFd is -1), which
+    // spares the system the lookup of the whole path.
+    DirReader(int parentFd, const std::string& name, const std::string& dir);
+    ~DirReader();
+    DirReader(const DirReader&) = delete;
+    DirReader& operator=(const DirReader&) = delete;
 
-DirReader::DirReader(int parentFd, const std::string& name, const std::string& dir) : m_path(dir) {
+    bool IsOpen() const { return m_dir != nullptr; }
+    // The next visible entry. Returns false at the end (or when the directory could not be
+    // read at all).
+    bool Next(DirEntry& entry);
+    int Fd() const;
+
+  private:
+    DIR* m_dir = nullptr;
+};
+
+DirReader::DirReader(int parentFd, const std::string& name, const std::string& dir) {
     if (parentFd < 0) {
         m_dir = ::opendir(dir.c_str());
         return;
@@ -90,15 +107,6 @@ bool DirReader::Next(DirEntry& entry) {
         }
     }
     return false;
-}
-
-bool DirReader::FileInfo(const std::string& name, std::uint64_t& size,
-                         std::time_t& lastWrite) const {
-    struct stat st {};
-    if (!m_dir || ::fstatat(Fd(), name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return false;
-    size = static_cast<std::uint64_t>(st.st_size);
-    lastWrite = st.st_mtime;
-    return true;
 }
 
 DirListing::~DirListing() {

@@ -9,10 +9,6 @@ namespace {
 constexpr int OpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 }
 
-CandidateFile::CandidateFile(const std::string& path) {
-    Take(::open(path.c_str(), OpenFlags));
-}
-
 CandidateFile::CandidateFile(int dirFd, const std::string& name) {
     Take(::openat(dirFd, name.c_str(), OpenFlags));
 }

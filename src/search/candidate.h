@@ -9,10 +9,9 @@
 
 class CandidateFile {
   public:
-    // Opens path for reading without blocking (a name that has become a FIFO must not hang
-    // the search). Ok() is false when it cannot be opened or is not a regular file.
-    explicit CandidateFile(const std::string& path);
-    // The same for name in the open directory dirFd.
+    // Opens name in the open directory dirFd for reading without blocking (a name that has
+    // become a FIFO must not hang the search). Ok() is false when it cannot be opened or is not
+    // a regular file.
     CandidateFile(int dirFd, const std::string& name);
     ~CandidateFile();
     CandidateFile(const CandidateFile&) = delete;

@@ -3,14 +3,11 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 
 namespace {
-
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 std::size_t CountDots(std::string_view text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '.'));
@@ -56,7 +53,7 @@ bool MatchFileName(std::string_view pattern, std::string_view name) {
             p = dot == std::string_view::npos ? pattern.size() : dot + 1;
             n = SkipNamePart(name, n, CountDots(pattern.substr(p)));
         } else {
-            if (n == name.size() || Lower(c) != Lower(name[n])) return false;
+            if (n == name.size() || AsciiLower(c) != AsciiLower(name[n])) return false;
             ++p;
             ++n;
         }

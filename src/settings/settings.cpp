@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/profile.h"
 
 namespace {
@@ -54,14 +55,6 @@ int Ranged(const SettingKey& key, std::string_view value) {
 bool IsNumber(std::string_view item) {
     if (!item.empty() && (item.front() == '-' || item.front() == '+')) item.remove_prefix(1);
     return !item.empty() && item.front() >= '0' && item.front() <= '9';
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
 }
 
 // Four numbers, or all four 0 when the value holds fewer.
