@@ -155,6 +155,9 @@ void ScanPool::ForgetListings() {
     m_callerWaits = true;
     m_jobDone.wait(lock, [this] { return m_listing == 0; });
     m_callerWaits = false;
+    // The listings that ended meanwhile queued their children: forget those too, before the
+    // walk frees them.
+    m_toList.clear();
     m_listedAhead = 0;
 }
 

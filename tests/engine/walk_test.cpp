@@ -3,9 +3,13 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "platform/clock.h"
 #include "search/gather.h"
+#include "search/scanpool.h"
 #include "support/recording_host.h"
 #include "support/temp_tree.h"
 
@@ -284,3 +288,29 @@ TEST_P(Walk, ScannerMessagesComeInWalkOrder) {
 INSTANTIATE_TEST_SUITE_P(Jobs, Walk, ::testing::Values(1, 8));
 
 }  // namespace
+
+// The walk frees its directory nodes once the pool has forgotten them: no worker may list one
+// afterwards, not even a child queued by a listing that ended while the pool was forgetting.
+TEST(ScanPoolListings, ForgottenNodesAreNeverListedAgain) {
+    TempTree tree;
+    for (int d = 0; d < 24; ++d)
+        for (int e = 0; e < 24; ++e) tree.Mkdir("d" + std::to_string(d) + "/e" + std::to_string(e));
+    SearchCriteria criteria;
+    criteria.SearchText = "x";
+    for (int round = 0; round < 200; ++round) {
+        ScanPool pool(8, criteria, {});
+        {
+            DirNode root;
+            root.Path = tree.Root();
+            root.DepthLimit = DepthLimitAll;
+            pool.ListAhead(root);
+            pool.AwaitListing(root);
+            // Let the workers start on the children, then stop them mid-way.
+            for (int spin = 0; spin < round * 50; ++spin)
+                std::atomic_signal_fence(std::memory_order_seq_cst);
+            pool.ForgetListings();
+        }
+        // Workers that took a node after the tree went would touch freed memory here.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
