@@ -1,11 +1,16 @@
 // The non-GUI platform layer: [intl] from locale formats, path resolution, packed file times,
-// the mount table.
+// the mount table, the process's room for open files.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <fstream>
+#include <string>
 
 #include "platform/filetime.h"
 #include "platform/intl.h"
 #include "platform/mounts.h"
 #include "platform/paths.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -83,6 +88,20 @@ TEST(Mounts, ProcIsPseudoAndRootIsADrive) {
     EXPECT_TRUE(procSeen);
     auto drives = ListDrives();
     EXPECT_NE(std::find(drives.begin(), drives.end(), "/"), drives.end());
+}
+
+// The descriptor table must already be large when the scanning threads start opening files:
+// growing it while they run stalls them all.
+TEST(Process, RoomForOpenFilesIsMadeAtOnce) {
+    RaiseOpenFileLimit();
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    EXPECT_EQ(limit.rlim_cur, limit.rlim_max);
+    std::ifstream status("/proc/self/status");
+    long tableSize = 0;
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("FDSize:", 0) == 0) tableSize = std::stol(line.substr(7));
+    EXPECT_GE(tableSize, static_cast<long>(std::min<rlim_t>(limit.rlim_cur, 4096)));
 }
 
 }  // namespace
