@@ -13,15 +13,23 @@
 
 namespace {
 
-// How far the workers may list ahead of the walk: far enough to keep them busy while one of
-// them reads a large file that the walk must wait for, near enough that the directories kept
-// open stay well inside the process's limit of open files.
-std::size_t ListingsAheadAllowed() {
-    constexpr std::size_t Wanted = 1024;
+// The open directories a run may hold, from the process's limit of open files. Directories
+// listed ahead of the walk stay open until the walk takes them, and every job in the pool keeps
+// its file's directory open until it is committed: both must stay well inside the limit, or
+// directories and files could not be opened and would silently go missing.
+DirectoryBudget DirectoriesAllowed() {
+    // Far enough ahead to keep the workers busy while one of them reads a large file that the
+    // walk must wait for.
+    constexpr std::size_t MostAhead = 1024;
+    constexpr std::size_t MostInFlight = 16384;
     rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return Wanted;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return {MostAhead, MostInFlight};
     const std::size_t open = static_cast<std::size_t>(limit.rlim_cur);
-    return std::min(Wanted, open > 512 ? (open - 256) / 2 : 16);
+    // Left for the files being read, the directories above the walk's and everything else.
+    const std::size_t usable = open - std::min<std::size_t>(256, open / 2);
+    return {std::clamp<std::size_t>(usable / 4, 1, MostAhead),
+            std::clamp<std::size_t>(usable / 2, 1, MostInFlight)};
 }
 // How many waiting scans a worker takes at once.
 constexpr std::size_t JobsPerTake = 8;
@@ -51,7 +59,7 @@ ScanPool::ScanPool(int workers, const SearchCriteria& criteria,
       m_from(criteria.DateFrom),
       m_to(criteria.DateTo),
       m_pseudoMounts(std::move(pseudoMounts)),
-      m_mostListedAhead(ListingsAheadAllowed()) {
+      m_budget(DirectoriesAllowed()) {
     for (int i = 0; i < std::max(1, workers); ++i) m_workers.emplace_back([this] { Work(); });
 }
 
@@ -102,7 +110,7 @@ std::size_t ScanPool::TakeDone(std::vector<std::unique_ptr<ScanJob>>& done, bool
 }
 
 bool ScanPool::CanListAhead() const {
-    return !m_toList.empty() && m_listedAhead < m_mostListedAhead;
+    return !m_toList.empty() && m_listedAhead < m_budget.ListedAhead;
 }
 
 void ScanPool::QueueChildren(DirNode& node) {
@@ -120,7 +128,7 @@ void ScanPool::ListAhead(DirNode& root) {
 
 void ScanPool::AwaitListing(DirNode& node) {
     if (node.Progress.load(std::memory_order_acquire) == DirNode::State::Listed) {
-        if (node.ListedAhead && m_listedAhead.fetch_sub(1) == m_mostListedAhead) {
+        if (node.ListedAhead && m_listedAhead.fetch_sub(1) == m_budget.ListedAhead) {
             // A worker may be waiting for room to list further ahead.
             std::lock_guard lock(m_mutex);
             m_workReady.notify_one();
@@ -145,7 +153,7 @@ void ScanPool::AwaitListing(DirNode& node) {
     m_callerWaits = true;
     m_jobDone.wait(lock, [&] { return node.Progress == DirNode::State::Listed; });
     m_callerWaits = false;
-    if (node.ListedAhead && m_listedAhead.fetch_sub(1) == m_mostListedAhead)
+    if (node.ListedAhead && m_listedAhead.fetch_sub(1) == m_budget.ListedAhead)
         m_workReady.notify_one();
 }
 

@@ -29,6 +29,12 @@ struct ScanJob {
     bool Done = false;
 };
 
+// How many directories a run may keep open, in two parts.
+struct DirectoryBudget {
+    std::size_t ListedAhead;  // listed by the workers, not yet taken by the walk
+    std::size_t InFlight;     // jobs in the pool, each keeping its file's directory open
+};
+
 class ScanPool {
   public:
     // Starts workers threads that apply the date range and the content test of criteria, and
@@ -43,6 +49,10 @@ class ScanPool {
     // Moves the done jobs at the front, in order, to done. With wait, first waits until the
     // oldest job is done. Returns the number of jobs still in the pool.
     std::size_t TakeDone(std::vector<std::unique_ptr<ScanJob>>& done, bool wait);
+
+    // The most jobs the caller should keep in the pool: beyond it, the directories they keep
+    // open could exhaust the process's open files.
+    std::size_t MostInFlight() const { return m_budget.InFlight; }
 
     // Lets the workers list root and the directories below it ahead of the walk, in the order
     // the walk visits them. The nodes must live until ForgetListings() has returned.
@@ -64,7 +74,7 @@ class ScanPool {
     const SearchDate m_from;
     const SearchDate m_to;
     const std::vector<std::string> m_pseudoMounts;
-    const std::size_t m_mostListedAhead;
+    const DirectoryBudget m_budget;
     mutable std::mutex m_mutex;
     std::condition_variable m_workReady;
     std::condition_variable m_jobDone;

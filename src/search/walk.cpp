@@ -81,8 +81,6 @@ void CommitJob(SearchSession& session, ScanJob& job) {
 void CommitReady(SearchSession& session, bool drain) {
     RunState& run = session.Run;
     constexpr std::size_t BatchSize = 32;
-    // Far enough for the other threads to go on while one reads a large file at the front.
-    constexpr std::size_t MostInFlight = 16384;
     if (!drain && run.Batch.size() < BatchSize) return;
     run.Pool->Submit(run.Batch);
     std::vector<std::unique_ptr<ScanJob>> done;
@@ -90,7 +88,7 @@ void CommitReady(SearchSession& session, bool drain) {
     for (;;) {
         for (std::unique_ptr<ScanJob>& job : done) CommitJob(session, *job);
         done.clear();
-        if (left == 0 || (!drain && left < MostInFlight)) return;
+        if (left == 0 || (!drain && left < run.Pool->MostInFlight())) return;
         left = run.Pool->TakeDone(done, true);
     }
 }

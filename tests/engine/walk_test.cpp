@@ -7,6 +7,8 @@
 #include <chrono>
 #include <thread>
 
+#include <sys/resource.h>
+
 #include "platform/clock.h"
 #include "search/gather.h"
 #include "search/scanpool.h"
@@ -313,4 +315,22 @@ TEST(ScanPoolListings, ForgottenNodesAreNeverListedAgain) {
         // Workers that took a node after the tree went would touch freed memory here.
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+}
+
+// Under a low limit of open files the scanning threads must still find every file: the
+// directories they keep open for the files waiting to be scanned and committed may not run
+// the process out of descriptors, or whole directories would silently go missing.
+TEST_P(Walk, ALowLimitOfOpenFilesLosesNothing) {
+    for (int d = 0; d < 150; ++d)
+        for (int f = 0; f < 3; ++f)
+            tree.Write("d" + std::to_string(d) + "/f" + std::to_string(f) + ".txt", "needle\n");
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 64);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    auto found = Find("*.txt", DepthAll, "0", "needle");
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(found.size(), 450u);
+    EXPECT_TRUE(host.Messages.empty());
 }
