@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/cli_host.h"
+#include "platform/fd.h"
 #include "search/gather.h"
 #include "search/limits.h"
 #include "search/linelist.h"
@@ -16,10 +17,7 @@
 namespace {
 
 bool CanRead(const std::string& file) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
+    return UniqueFd(::open(file.c_str(), O_RDONLY | O_CLOEXEC)).Valid();
 }
 
 void PrintEntry(const LineListCollector::Entry& entry, bool positions) {

@@ -1,6 +1,8 @@
 // Replacing a file through a temporary file and a rename, with POSIX calls only.
 #include "platform/atomicfile.h"
 
+#include "platform/fd.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,27 +13,6 @@
 #include <random>
 
 namespace {
-
-// Closes the descriptor it holds when it goes.
-class UniqueFd {
-  public:
-    explicit UniqueFd(int fd = -1) : m_fd(fd) {}
-    ~UniqueFd() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    int Get() const { return m_fd; }
-    // Closes now and tells whether the close succeeded (write errors can show only here).
-    bool Close() {
-        int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-  private:
-    int m_fd;
-};
 
 // The file a replace works on: where it really lives and what it was.
 struct Target {

@@ -109,14 +109,10 @@ bool DirReader::Next(DirEntry& entry) {
     return false;
 }
 
-DirListing::~DirListing() {
-    if (Fd >= 0) ::close(Fd);
-}
-
 bool DirListing::FileInfo(const std::string& name, std::uint64_t& size,
                           std::time_t& lastWrite) const {
     struct stat st {};
-    if (Fd < 0 || ::fstatat(Fd, name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (!Fd || ::fstatat(Fd.Get(), name.c_str(), &st, 0) != 0 || !S_ISREG(st.st_mode)) return false;
     size = static_cast<std::uint64_t>(st.st_size);
     lastWrite = st.st_mtime;
     return true;
@@ -125,9 +121,9 @@ bool DirListing::FileInfo(const std::string& name, std::uint64_t& size,
 void ReadDirListing(const std::string& dir, DirListing& listing, const DirListing* parent,
                     const std::string& name) {
     listing.Path = dir;
-    DirReader reader(parent && !name.empty() ? parent->Fd : -1, name, dir);
+    DirReader reader(parent && !name.empty() ? parent->Fd.Get() : -1, name, dir);
     if (!reader.IsOpen()) return;
     DirEntry entry;
     while (reader.Next(entry)) listing.Entries.push_back(std::move(entry));
-    listing.Fd = ::fcntl(reader.Fd(), F_DUPFD_CLOEXEC, 0);
+    listing.Fd.Reset(::fcntl(reader.Fd(), F_DUPFD_CLOEXEC, 0));
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fd.h"
+
 enum class EntryKind { File, Directory };
 
 struct DirEntry {
@@ -19,17 +21,12 @@ struct DirEntry {
 // All visible entries of one directory, read at once, with the directory kept open so that its
 // files can be examined and opened relative to it.
 struct DirListing {
-    DirListing() = default;
-    ~DirListing();
-    DirListing(const DirListing&) = delete;
-    DirListing& operator=(const DirListing&) = delete;
-
     // Size and last-write time of a file entry (a link's target). False when the file vanished
     // or cannot be examined.
     bool FileInfo(const std::string& name, std::uint64_t& size, std::time_t& lastWrite) const;
 
     std::string Path;
-    int Fd = -1;  // the open directory, -1 when it could not be read
+    UniqueFd Fd;  // the open directory; not valid when it could not be read
     std::vector<DirEntry> Entries;
 };
 

@@ -12,6 +12,7 @@
 
 #include "platform/ascii.h"
 #include "platform/atomicfile.h"
+#include "platform/fd.h"
 
 namespace {
 
@@ -77,12 +78,12 @@ bool WritableNames(std::string_view section, std::string_view key) {
 
 // Reads the whole of path into text; 0, or the errno of the failure.
 int ReadFileBytes(const std::string& path, std::string& text) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd) return errno;
     int error = 0;
     char buffer[16384];
     for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) {
             error = got < 0 ? errno : 0;
@@ -90,7 +91,6 @@ int ReadFileBytes(const std::string& path, std::string& text) {
         }
         text.append(buffer, static_cast<std::size_t>(got));
     }
-    ::close(fd);
     return error;
 }
 

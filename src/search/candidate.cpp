@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 constexpr int OpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 }
@@ -13,18 +15,11 @@ CandidateFile::CandidateFile(int dirFd, const std::string& name) {
     Take(::openat(dirFd, name.c_str(), OpenFlags));
 }
 
-void CandidateFile::Take(int fd) {
-    if (fd < 0) return;
+void CandidateFile::Take(int raw) {
+    UniqueFd fd(raw);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return;
-    }
-    m_fd = fd;
+    if (!fd || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    m_fd = std::move(fd);
     m_size = static_cast<std::uint64_t>(st.st_size);
     m_lastWrite = st.st_mtime;
-}
-
-CandidateFile::~CandidateFile() {
-    if (m_fd >= 0) ::close(m_fd);
 }

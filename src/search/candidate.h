@@ -7,25 +7,24 @@
 #include <ctime>
 #include <string>
 
+#include "platform/fd.h"
+
 class CandidateFile {
   public:
     // Opens name in the open directory dirFd for reading without blocking (a name that has
     // become a FIFO must not hang the search). Ok() is false when it cannot be opened or is not
     // a regular file.
     CandidateFile(int dirFd, const std::string& name);
-    ~CandidateFile();
-    CandidateFile(const CandidateFile&) = delete;
-    CandidateFile& operator=(const CandidateFile&) = delete;
 
-    bool Ok() const { return m_fd >= 0; }
-    int Fd() const { return m_fd; }
+    bool Ok() const { return m_fd.Valid(); }
+    int Fd() const { return m_fd.Get(); }
     std::uint64_t Size() const { return m_size; }
     std::time_t LastWrite() const { return m_lastWrite; }
 
   private:
     void Take(int fd);
 
-    int m_fd = -1;
+    UniqueFd m_fd;
     std::uint64_t m_size = 0;
     std::time_t m_lastWrite = 0;
 };

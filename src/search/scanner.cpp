@@ -12,24 +12,10 @@
 #include <cstring>
 #include <new>
 
+#include "platform/fd.h"
 #include "search/criteria.h"
 
 namespace {
-
-class FileHandle {
-  public:
-    explicit FileHandle(const std::string& path)
-        : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~FileHandle() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    int Fd() const { return m_fd; }
-
-  private:
-    int m_fd;
-};
 
 void Report(Scanner& scanner, const std::string& text) {
     if (scanner.Errors != nullptr) scanner.Errors->ReportError(text);
@@ -159,10 +145,10 @@ std::int64_t ScanFile(Scanner& scanner, const std::string& path, std::string_vie
     if (path.empty()) return 0;
     // One open serves both for the size and for reading: a file that cannot be opened gives 0
     // without a message.
-    FileHandle file(path);
+    UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
-    if (file.Fd() < 0 || ::fstat(file.Fd(), &st) != 0) return 0;
-    return ScanOpenFile(scanner, file.Fd(), static_cast<std::uint64_t>(st.st_size), path, text,
+    if (!file || ::fstat(file.Get(), &st) != 0) return 0;
+    return ScanOpenFile(scanner, file.Get(), static_cast<std::uint64_t>(st.st_size), path, text,
                         options);
 }
 

@@ -170,7 +170,7 @@ void ScanPool::ForgetListings() {
 }
 
 void ScanPool::Scan(Scanner& scanner, ScanJob& job, std::vector<std::string>& messages) {
-    CandidateFile file(job.Dir->Fd, job.Info.Name);
+    CandidateFile file(job.Dir->Fd.Get(), job.Info.Name);
     if (!file.Ok()) return;
     PackedDateTime packed = PackFileTime(file.LastWrite());
     job.Info.Size = file.Size();

@@ -107,7 +107,7 @@ bool ExamineNow(SearchSession& session, const DirListing& dir, const std::string
         ShowSearching(session, dir.Path, name);
         return Record(session, dir.Path, info);
     }
-    CandidateFile file(dir.Fd, name);
+    CandidateFile file(dir.Fd.Get(), name);
     if (!file.Ok() || !PassesDate(criteria, file.LastWrite(), info)) return true;
     info.Size = file.Size();
     ShowSearching(session, dir.Path, name);
