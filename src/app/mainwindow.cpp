@@ -134,6 +134,10 @@ MainWindow::~MainWindow() {
     m_list->Clear();
 }
 
+void MainWindow::StartInDirectory(const QString& directory) {
+    m_directory->setEditText(directory);
+}
+
 void MainWindow::Register(int id, QWidget* widget) {
     widget->setProperty("ctlId", id);
     m_controls[id] = widget;
