@@ -41,6 +41,7 @@ class DialogsTest : public QObject {
     void HelpTopicsResolve();
     void HelpKeywordsNameEveryCommand();
     void HelpKeywordSearch();
+    void HelpTakesKeysWhileADialogWaits();
     void DriveDirectories();
     void ExtendedComboKeyboard();
 };
@@ -398,6 +399,30 @@ void DialogsTest::HelpKeywordSearch() {
     QCOMPARE(window.Keywords()->count(), 1);
     QTest::keyClick(window.SearchField(), Qt::Key_Return);
     QVERIFY(window.Browser()->toPlainText().contains(QStringLiteral("Sub-Directory Level")));
+}
+
+// Help opened from a modal dialog is not blocked by it: typed keys reach its search while the
+// dialog waits, and it stays open, a window of its own, when the dialog is done.
+void DialogsTest::HelpTakesKeysWhileADialogWaits() {
+    QDialog dialog;
+    QString typed;
+    QWidget* ownerWhileUp = nullptr;
+    QTimer::singleShot(0, &dialog, [&] {
+        WinHelp(&dialog, HelpCommand::PartialKey);
+        HelpWindow* help = ActiveHelpWindow();
+        ownerWhileUp = help->parentWidget();
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        for (char key : {'s', 'o', 'r', 't'}) QTest::keyClick(help->windowHandle(), key);
+        typed = help->SearchField()->text();
+        dialog.accept();
+    });
+    dialog.exec();
+    QCOMPARE(typed, QStringLiteral("sort"));
+    QCOMPARE(ownerWhileUp, &dialog);
+    QVERIFY(ActiveHelpWindow());
+    QVERIFY(ActiveHelpWindow()->isVisible());
+    QVERIFY(!ActiveHelpWindow()->parentWidget());
+    WinHelp(nullptr, HelpCommand::Quit);
 }
 
 void DialogsTest::DriveDirectories() {
