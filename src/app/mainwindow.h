@@ -34,6 +34,9 @@ class MainWindow : public QMainWindow, public SearchHost {
     // searches and app's main window.
     explicit MainWindow(Application& app);
     ~MainWindow() override;
+    // The directory given on the command line: the Directory box starts with it. The setting
+    // read stays what Save Settings writes until a search takes another directory.
+    void StartInDirectory(const QString& directory);
 
     // The window procedure's command half. Returns 0 when the command was carried out or
     // ignored as the tables say, -1 when it was refused.
