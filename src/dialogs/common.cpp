@@ -1,9 +1,15 @@
-// Placing dialogs.
+// Placing dialogs, their controls and their standard buttons.
 #include "dialogs/common.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
+
+#include "platform/qt/help.h"
+#include "vaskor_ids.h"
 
 void CenterDialog(QWidget* window, int top) {
     const QWidget* parent = window->parentWidget();
@@ -17,4 +23,29 @@ void CenterDialog(QWidget* window, int top) {
     const int y = top != 0 ? top : area.top() + (area.height() - size.height()) / 2;
     window->move(x, y);
     window->update();
+}
+
+QWidget* DialogControl(const QDialog& dialog, int id) {
+    for (QWidget* w : dialog.findChildren<QWidget*>())
+        if (w->property("ctlId").toInt() == id) return w;
+    return nullptr;
+}
+
+void SetDialogHelpContext(QDialog& dialog, unsigned context) {
+    dialog.setProperty("helpContext", context);
+}
+
+QDialogButtonBox* StandardButtons(QDialog* dialog) {
+    auto* box = new QDialogButtonBox;
+    Tag(box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole), ids::IdOk)
+        ->setDefault(true);
+    Tag(box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), ids::IdCancel);
+    QPushButton* help = Tag(box->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole),
+                            ids::CtlHelpButton);
+    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QObject::connect(help, &QPushButton::clicked, dialog, [dialog] {
+        WinHelp(dialog, HelpCommand::Context, dialog->property("helpContext").toUInt());
+    });
+    return box;
 }

@@ -25,7 +25,6 @@
 
 #include "app/controls.h"
 #include "dialogs/common.h"
-#include "platform/qt/help.h"
 #include "platform/qt/msgbox.h"
 #include "search/limits.h"
 #include "vaskor_ids.h"
@@ -33,28 +32,6 @@
 namespace {
 
 constexpr int kDefaultTypeListSize = 5;
-
-template <typename T>
-T* Tag(T* widget, int id) {
-    widget->setProperty("ctlId", id);
-    return widget;
-}
-
-// OK, Cancel and Help, the Help button asking for help on the dialog's context.
-QDialogButtonBox* StandardButtons(QDialog* dialog) {
-    auto* box = new QDialogButtonBox;
-    Tag(box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole), ids::IdOk)
-        ->setDefault(true);
-    Tag(box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), ids::IdCancel);
-    QPushButton* help = Tag(box->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole),
-                            ids::CtlHelpButton);
-    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QObject::connect(help, &QPushButton::clicked, dialog, [dialog] {
-        WinHelp(dialog, HelpCommand::Context, dialog->property("helpContext").toUInt());
-    });
-    return box;
-}
 
 QRadioButton* Radio(QBoxLayout* layout, const char* text, int id) {
     auto* button = Tag(new QRadioButton(QString::fromLatin1(text)), id);
@@ -64,20 +41,10 @@ QRadioButton* Radio(QBoxLayout* layout, const char* text, int id) {
 
 }  // namespace
 
-QWidget* DialogControl(const QDialog& dialog, int id) {
-    for (QWidget* w : dialog.findChildren<QWidget*>())
-        if (w->property("ctlId").toInt() == id) return w;
-    return nullptr;
-}
-
-void SetOptionDialogHelpContext(QDialog& dialog, unsigned context) {
-    dialog.setProperty("helpContext", context);
-}
-
 SortOptionsDialog::SortOptionsDialog(QWidget* owner, const SortOptions& options)
     : QDialog(owner), m_options(options) {
     setWindowTitle(QStringLiteral("Sort Options"));
-    SetOptionDialogHelpContext(*this, ids::DlgSortOptions);
+    SetDialogHelpContext(*this, ids::DlgSortOptions);
     m_ascending =
         Tag(new QCheckBox(QStringLiteral("Sort in &ascending order")), ids::CtlSortAscending);
     m_across = Tag(new QCheckBox(QStringLiteral("Sort across &directories")), ids::CtlSortAcross);
@@ -112,7 +79,7 @@ FileViewSettingsDialog::FileViewSettingsDialog(QWidget* owner, const ViewerSetti
                                                std::string lastFile)
     : QDialog(owner), m_settings(settings), m_lastFile(std::move(lastFile)) {
     setWindowTitle(QStringLiteral("FileView Settings"));
-    SetOptionDialogHelpContext(*this, ids::DlgFileViewSettings);
+    SetDialogHelpContext(*this, ids::DlgFileViewSettings);
     auto* viewers = new QGroupBox(QStringLiteral("&Select File Viewer to open file in."));
     auto* viewerLayout = new QVBoxLayout(viewers);
     const char* viewerTexts[4] = {"Vaskor Internal Editor.", "Associated Editor/Viewer", "Notepad",
@@ -171,7 +138,7 @@ void FileViewSettingsDialog::accept() {
 FileFilterDialog::FileFilterDialog(QWidget* owner, const FileFilter& filter)
     : QDialog(owner), m_filter(filter) {
     setWindowTitle(QStringLiteral("Set File Filter"));
-    SetOptionDialogHelpContext(*this, ids::DlgFileFilter);
+    SetDialogHelpContext(*this, ids::DlgFileFilter);
     m_type = Tag(new ExtendedCombo(this), ids::CtlDefaultType);
     m_type->addItems(filter.DefaultTypeList);
     m_type->setCurrentIndex(-1);
@@ -314,7 +281,7 @@ std::string AssociatedProgram(const std::string& file) {
 
 bool RunSortOptions(QWidget* owner, SortOptions& options, unsigned helpContext) {
     SortOptionsDialog dialog(owner, options);
-    SetOptionDialogHelpContext(dialog, helpContext);
+    SetDialogHelpContext(dialog, helpContext);
     CenterDialog(&dialog, 0);
     if (RunModalDialog(dialog) != QDialog::Accepted) return false;
     options = dialog.Options();
@@ -324,7 +291,7 @@ bool RunSortOptions(QWidget* owner, SortOptions& options, unsigned helpContext) 
 bool RunFileViewSettings(QWidget* owner, ViewerSettings& settings, const std::string& lastFile,
                          unsigned helpContext) {
     FileViewSettingsDialog dialog(owner, settings, lastFile);
-    SetOptionDialogHelpContext(dialog, helpContext);
+    SetDialogHelpContext(dialog, helpContext);
     CenterDialog(&dialog, 0);
     if (RunModalDialog(dialog) != QDialog::Accepted) return false;
     settings = dialog.Settings();
@@ -333,7 +300,7 @@ bool RunFileViewSettings(QWidget* owner, ViewerSettings& settings, const std::st
 
 bool RunFileFilter(QWidget* owner, FileFilter& filter, unsigned helpContext) {
     FileFilterDialog dialog(owner, filter);
-    SetOptionDialogHelpContext(dialog, helpContext);
+    SetDialogHelpContext(dialog, helpContext);
     if (RunModalDialog(dialog) != QDialog::Accepted) return false;
     filter = dialog.Filter();
     return true;

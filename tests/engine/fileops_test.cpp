@@ -620,6 +620,35 @@ TEST(FaultInjection, DeleteFailsAtEachStepAndTheFileIsNeverHalfGone) {
     EXPECT_TRUE(finished);
 }
 
+// A move within one file system and a rename are one rename each: failed, both names keep
+// what they held and the message says so.
+TEST(FaultInjection, RenamesFailAndLoseNothing) {
+    for (int what = 0; what < 3; ++what) {
+        bool finished = false;
+        for (int nth = 1; nth < 20 && !finished; ++nth) {
+            Fixture f;
+            const std::string a = f.Tree.Write("a.txt", "alpha");
+            const std::string b = f.Tree.Path("b.txt");
+            if (what == 1) f.Tree.Write("b.txt", "old b");
+            ScriptHost host;
+            int result = 0;
+            {
+                FailNthStep fault(nth, EIO);
+                result = what == 2 ? RenameFile(EntryOf(a), "b.txt", f.Tree.Root()).Result
+                                   : MoveOneFile(a, b, host).Result;
+                finished = !fault.Fired;
+            }
+            EXPECT_EQ(result == 1, finished) << what << " " << nth;
+            EXPECT_EQ(ReadWholeFile(result == 1 ? b : a), "alpha") << what << " " << nth;
+            EXPECT_EQ(fs::exists(a), result != 1) << what << " " << nth;
+            if (what == 1 && result != 1) {
+                EXPECT_EQ(ReadWholeFile(b), "old b") << nth;
+            }
+        }
+        EXPECT_TRUE(finished) << what;
+    }
+}
+
 // A real process killed at random moments of a copy over an existing file: the target is
 // always the old file or the whole copy, the source always whole.
 TEST(CrashSafety, CopyKilledAtRandomMoments) {

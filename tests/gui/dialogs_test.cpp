@@ -238,7 +238,8 @@ void DialogsTest::ToolbarFromRecords() {
 }
 
 void DialogsTest::HelpBookHasEveryContext() {
-    // Every context the main window, its menus, toolbar and search dialogs ask for.
+    // Every context the main window, its menus, toolbar, search dialogs and file commands'
+    // dialogs ask for.
     const unsigned contexts[] = {ids::CmdFindFiles,
                                  ids::CmdBrowseDirectories,
                                  ids::CmdSortFileInfoList,
@@ -293,7 +294,14 @@ void DialogsTest::HelpBookHasEveryContext() {
                                  ids::CmdCopyFiles,
                                  ids::CmdMoveFiles,
                                  ids::CmdRename,
-                                 ids::CtlSpin};
+                                 ids::CtlSpin,
+                                 ids::DlgCopyTo,
+                                 ids::DlgFileDelete,
+                                 ids::DlgFileCopy,
+                                 ids::DlgFileMove,
+                                 ids::DlgFileConfirm,
+                                 ids::DlgMoveTo,
+                                 ids::DlgRename};
     const HelpBook& book = VaskorHelpBook();
     HelpWindow window(book);
     for (unsigned context : contexts) {
