@@ -404,33 +404,35 @@ TEST(MoveFiles, AcrossFileSystemsCopiesThenRemovesTheSource) {
     if (!mount.Mounted()) fs::remove_all(dir);
 }
 
-TEST(DeleteFiles, CancelAfterTwoDeletionsRemovesOnlyThoseTwo) {
-    Fixture f;
-    std::vector<FileOpEntry> entries;
-    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
-        entries.push_back(EntryOf(f.Tree.Write(name, name)));
-    ScriptHost host;
-    host.ConfirmAnswers = {ConfirmAnswer::Yes, ConfirmAnswer::Yes, ConfirmAnswer::Cancel};
-    const FileOpRun run = RunFileOperation(FileOpKind::Delete, entries, true, "/", host);
-    EXPECT_EQ(run.Removed, (std::vector<bool>{true, true, false, false}));
-    EXPECT_EQ(host.Confirms.front(), "Delete " + f.Tree.Path("a.txt") + "?");
-    EXPECT_TRUE(host.Several);
-    EXPECT_EQ(host.Confirms.size(), 3u);
-    EXPECT_EQ(f.Trashed(), (std::vector<std::string>{"a.txt", "b.txt"}));
-    EXPECT_TRUE(fs::exists(f.Tree.Path("c.txt")) && fs::exists(f.Tree.Path("d.txt")));
-}
-
-TEST(DeleteFiles, NoSkipsAFileAndYesToAllStopsAsking) {
-    Fixture f;
-    std::vector<FileOpEntry> entries;
-    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
-        entries.push_back(EntryOf(f.Tree.Write(name, name)));
-    ScriptHost host;
-    host.ConfirmAnswers = {ConfirmAnswer::No, ConfirmAnswer::YesToAll};
-    const FileOpRun run = RunFileOperation(FileOpKind::Delete, entries, true, "/", host);
-    EXPECT_EQ(run.Removed, (std::vector<bool>{false, true, true, true}));
-    EXPECT_EQ(host.Confirms.size(), 2u);
-    EXPECT_TRUE(fs::exists(f.Tree.Path("a.txt")));
+// The answers to the question before each of four files, and what they leave.
+TEST(DeleteFiles, CancelNoAndYesToAll) {
+    using A = ConfirmAnswer;
+    struct Case {
+        std::deque<ConfirmAnswer> Answers;
+        std::vector<bool> Removed;
+        std::size_t Questions;
+        std::vector<std::string> Trashed;
+    } cases[] = {
+        // Cancel after two deletions: those two leave the list, the others stay.
+        {{A::Yes, A::Yes, A::Cancel}, {true, true, false, false}, 3, {"a.txt", "b.txt"}},
+        {{A::No, A::YesToAll}, {false, true, true, true}, 2, {"b.txt", "c.txt", "d.txt"}},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        std::vector<FileOpEntry> entries;
+        for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+            entries.push_back(EntryOf(f.Tree.Write(name, name)));
+        ScriptHost host;
+        host.ConfirmAnswers = c.Answers;
+        const FileOpRun run = RunFileOperation(FileOpKind::Delete, entries, true, "/", host);
+        EXPECT_EQ(run.Removed, c.Removed);
+        EXPECT_EQ(host.Confirms.size(), c.Questions);
+        EXPECT_EQ(host.Confirms.front(), "Delete " + f.Tree.Path(entries[0].FileName) + "?");
+        EXPECT_TRUE(host.Several);
+        EXPECT_EQ(f.Trashed(), c.Trashed);
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            EXPECT_EQ(fs::exists(SourcePath(entries[i])), !c.Removed[i]) << i;
+    }
 }
 
 // Names that a shell or a text format would take apart: each goes through every command whole.
