@@ -192,6 +192,6 @@ std::optional<std::string> BrowseDirectories(QWidget* owner, const std::string& 
 }
 
 void ListDriveDirectories(QComboBox* box, const std::string& currentDirectory) {
-    for (const std::string& dir : DriveDirectories(ListDrives(), currentDirectory))
+    for (const std::string& dir : DriveDirectories(currentDirectory))
         box->addItem(DecodeText(dir));
 }

@@ -99,7 +99,8 @@ bool AskForDestination(FileOpKind kind, const std::vector<FileOpEntry>& entries,
                        const std::string& currentDirectory, FileOpsHost& host,
                        std::string& destination) {
     std::vector<std::string> names;
-    for (const FileOpEntry& entry : entries) names.push_back(entry.FileName);
+    for (const FileOpEntry& entry : entries)
+        if (!entry.FileName.empty()) names.push_back(entry.FileName);
     std::string typed;
     if (!host.AskDestination(kind, names, currentDirectory, typed)) return false;
     const DestinationCheck check = CheckDestination(typed, currentDirectory, entries.size() > 1);
@@ -138,12 +139,15 @@ FileOpRun RunFileOperation(FileOpKind kind, const std::vector<FileOpEntry>& entr
     FileOpRun run;
     run.Removed.assign(entries.size(), false);
     std::string destination;
+    bool asked = false;
     for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].FileName.empty()) continue;  // an entry whose file is gone already
         const std::string source = SourcePath(entries[i]);
         std::string target;
         if (kind != FileOpKind::Delete) {
-            if (i == 0 && !AskForDestination(kind, entries, currentDirectory, host, destination))
+            if (!asked && !AskForDestination(kind, entries, currentDirectory, host, destination))
                 break;
+            asked = true;
             std::optional<std::string> path =
                 TargetPath(destination, entries[i].FileName, currentDirectory);
             if (!path) break;

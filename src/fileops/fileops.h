@@ -36,7 +36,7 @@ struct FileOpRun {
 // Move ask for the destination before the first file; confirm asks before each file until the
 // user answers Yes to all; Cancel, or a refused destination, ends the run. Relative paths are
 // taken from currentDirectory (never the process's own). A failure on one file is shown and the
-// run goes on with the next.
+// run goes on with the next. An entry without a file name (its record is gone) is passed over.
 FileOpRun RunFileOperation(FileOpKind kind, const std::vector<FileOpEntry>& entries, bool confirm,
                            const std::string& currentDirectory, FileOpsHost& host);
 

@@ -182,6 +182,21 @@ TEST(CopyFiles, AllToADirectoryTypedWithoutASlash) {
     EXPECT_TRUE(TempFilesIn(f.Tree.Path("out")).empty());
 }
 
+TEST(CopyFiles, AnEntryWithoutAFileIsPassedOver) {
+    Fixture f;
+    const std::string a = f.Tree.Write("a.txt", "alpha");
+    f.Tree.Mkdir("out");
+    ScriptHost host;
+    host.Destination = "out";
+    const FileOpRun run =
+        RunFileOperation(FileOpKind::Move, {FileOpEntry{}, EntryOf(a)}, true, f.Tree.Root(), host);
+    EXPECT_EQ(run.Removed, (std::vector<bool>{false, true}));
+    EXPECT_EQ(host.Confirms.size(), 1u);
+    EXPECT_EQ(ReadWholeFile(f.Tree.Path("out/a.txt")), "alpha");
+    EXPECT_EQ(RunFileOperation(FileOpKind::Delete, {FileOpEntry{}}, false, "/", host).Removed,
+              std::vector<bool>{false});
+}
+
 TEST(CopyFiles, OneFileToANameThatDoesNotExistTakesItsExtension) {
     Fixture f;
     const std::string a = f.Tree.Write("a.txt", "alpha");

@@ -79,7 +79,7 @@ std::string Read(const std::string& path) {
 
 // Answers the next dialog with work, which returns the button to press (the dialog's own
 // accept when it returns 0).
-void Next(BoxScript& script, std::function<int(QDialog&)> work) {
+void Next(AnswerScript& script, std::function<int(QDialog&)> work) {
     script.Dialogs.push_back([work](QDialog& d) {
         const int id = work(d);
         if (id == 0)
@@ -91,7 +91,7 @@ void Next(BoxScript& script, std::function<int(QDialog&)> work) {
 }
 
 // The scope dialog's answer: all files or the selected one, confirm or not.
-void Scope(BoxScript& script, bool all, bool confirm) {
+void Scope(AnswerScript& script, bool all, bool confirm) {
     Next(script, [all, confirm](QDialog& d) {
         Get<QRadioButton>(d, all ? ids::CtlScopeAll : ids::CtlScopeSelected)->click();
         Get<QCheckBox>(d, ids::CtlScopeConfirm)->setChecked(confirm);
@@ -99,7 +99,7 @@ void Scope(BoxScript& script, bool all, bool confirm) {
     });
 }
 
-void Destination(BoxScript& script, const std::string& text) {
+void Destination(AnswerScript& script, const std::string& text) {
     Next(script, [text](QDialog& d) {
         Get<QLineEdit>(d, ids::CtlOpDestination)->setText(QString::fromStdString(text));
         return 0;
@@ -163,7 +163,7 @@ void FileCommandsTest::ScopeDialogs() {
     QFETCH(QString, title);
     QFETCH(QString, verb);
     QFETCH(int, command);
-    BoxScript script;
+    AnswerScript script;
     QString seenTitle;
     QStringList texts;
     bool selectedOn = false, confirmOn = false, focusOnSelected = false;
@@ -240,7 +240,7 @@ void FileCommandsTest::ConfirmDialogButtonsAndIcon() {
                    {ids::IdNo, "&No"},
                    {ids::IdCancel, "Cancel"}};
     for (const auto& b : buttons) {
-        BoxScript script;
+        AnswerScript script;
         Next(script, [&](QDialog& d) {
             if (TextOf(d, b.Button) != QString::fromLatin1(b.Text)) return 0;
             return b.Button;
@@ -330,7 +330,7 @@ void FileCommandsTest::BrowseStartsInTheCurrentDirectory() {
     QCOMPARE(HelpAfterClicking(d, ids::CtlBrowseHelp), unsigned(ids::CmdBrowseDirectories));
     SaveScreenshot(&d, QStringLiteral("browse_directories_dialog"));
     // Select without opening another directory chooses the one it started in.
-    BoxScript script;
+    AnswerScript script;
     Next(script, [](QDialog&) { return ids::IdOk; });
     QCOMPARE(BrowseDirectories(nullptr, start), std::optional<std::string>(start));
     Next(script, [](QDialog&) { return ids::IdCancel; });
@@ -342,7 +342,7 @@ void FileCommandsTest::BrowseOpensAndSelects() {
     const std::string odd = "odd\xff name";
     tree.Write("start/" + odd + "/deeper/f", "");
     tree.Write("start/plain/f", "");
-    BoxScript script;
+    AnswerScript script;
     std::string opened;
     Next(script, [&](QDialog& dialog) {
         auto& d = static_cast<BrowseDirectoriesDialog&>(dialog);
@@ -412,7 +412,7 @@ void FileCommandsTest::DeleteAllCancelAfterTwo() {
     std::vector<FileOpEntry> entries;
     for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
         entries.push_back(tree.Entry(name, name));
-    BoxScript script;
+    AnswerScript script;
     Scope(script, true, true);
     QStringList questions;
     for (int answer : {ids::IdYes, ids::IdYes, ids::IdCancel})
@@ -436,7 +436,7 @@ void FileCommandsTest::DeleteAllCancelAfterTwo() {
 void FileCommandsTest::CopySelectedWithTheOneFileQuestion() {
     Tree tree;
     std::vector<FileOpEntry> entries = {tree.Entry("a.txt", "alpha"), tree.Entry("b.txt", "beta")};
-    BoxScript script;
+    AnswerScript script;
     Scope(script, false, true);
     Next(script, [&](QDialog& d) {
         Get<QLineEdit>(d, ids::CtlOpDestination)->setText(QStringLiteral("copy of b"));
@@ -463,7 +463,7 @@ void FileCommandsTest::MoveAllOverwriteNoKeepsThatEntry() {
     std::vector<FileOpEntry> entries = {tree.Entry("a.txt", "alpha"), tree.Entry("b.txt", "beta"),
                                         tree.Entry("c.txt", "gamma")};
     tree.Write("out/b.txt", "old b");
-    BoxScript script;
+    AnswerScript script;
     Scope(script, true, false);
     Destination(script, tree.Path("out"));
     script.Answers.push_back(ids::IdNo);
@@ -485,7 +485,7 @@ void FileCommandsTest::CopySeveralToAPlainFile() {
     Tree tree;
     std::vector<FileOpEntry> entries = {tree.Entry("a.txt", "alpha"), tree.Entry("b.txt", "beta")};
     const std::string plain = tree.Write("plain", "plain");
-    BoxScript script;
+    AnswerScript script;
     Scope(script, true, true);
     Destination(script, plain);
     QVERIFY(RunFileCommand(nullptr, ids::CmdCopyFiles, entries, 0, tree.Root).empty());
@@ -500,7 +500,7 @@ void FileCommandsTest::RenameEndToEnd() {
     Tree tree;
     const FileOpEntry entry = tree.Entry("sub/a.txt", "alpha");
     tree.Write("taken.txt", "taken");
-    BoxScript script;
+    AnswerScript script;
     Destination(script, "taken.txt");
     QCOMPARE(RunRenameCommand(nullptr, entry, tree.Root), std::nullopt);
     QCOMPARE(script.Boxes.size(), std::size_t(1));
