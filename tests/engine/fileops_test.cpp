@@ -496,6 +496,11 @@ TEST(FileOperations, ASourceThatVanishedSinceTheSearch) {
     EXPECT_EQ(RenameFile(EntryOf(gone), "new.txt", f.Tree.Root()).Message,
               "File " + gone + "\ncould not be renamed to\nnew.txt");
     EXPECT_TRUE(fs::is_empty(f.Tree.Path("out")));
+    // Something that is no regular file took the name: nothing is read from it (a FIFO would
+    // block the window for good) and nothing is written.
+    const std::string fifo = f.Tree.Fifo("pipe.txt");
+    EXPECT_EQ(CopyOneFile(fifo, f.Tree.Path("out/pipe.txt"), host).Result, 0);
+    EXPECT_TRUE(fs::is_empty(f.Tree.Path("out")));
 }
 
 TEST(RenameFile, ANameWithoutDirectoryLandsInTheCurrentDirectoryGiven) {
