@@ -166,6 +166,30 @@ inline constexpr int CtlLevelNew = 733;
 inline constexpr int CtlLevelNewField = 734;
 inline constexpr int CtlLevelUseForRest = 735;
 
+// The file commands' dialogs: scope (Delete, Copy, Move), destination (Copy To, Move To), the
+// question before each file, and Rename.
+inline constexpr int DlgCopyTo = 383;
+inline constexpr int DlgFileDelete = 384;
+inline constexpr int DlgFileCopy = 385;
+inline constexpr int DlgFileMove = 386;
+inline constexpr int DlgFileConfirm = 387;
+inline constexpr int DlgMoveTo = 391;
+inline constexpr int DlgRename = 392;
+inline constexpr int CtlScopeConfirm = 300;
+inline constexpr int CtlScopeSelected = 301;
+inline constexpr int CtlScopeAll = 302;
+inline constexpr int CtlConfirmText = 421;
+inline constexpr int CtlYesToAll = 422;
+inline constexpr int CtlOpSource = 431;       // "Source:", Rename's "From:"
+inline constexpr int CtlOpDestination = 432;  // "&Destination:", Rename's "&To:"
+inline constexpr int CtlOpDirectory = 434;    // "Current Directory", Rename's "In Directory:"
+
+// Browse Directories.
+inline constexpr int CtlBrowseHelp = 1038;
+inline constexpr int CtlBrowseDriveLabel = 1091;
+inline constexpr int CtlBrowseDirectories = 1121;
+inline constexpr int CtlBrowseDrives = 1137;
+
 // FileView Settings dialog: the viewer choices and when the dialog is shown before opening.
 inline constexpr int CtlViewerInternal = 400;
 inline constexpr int CtlViewerAssociated = 401;

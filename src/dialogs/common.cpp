@@ -1,9 +1,15 @@
-// Placing dialogs, and their help contexts.
+// Placing dialogs, their controls, their standard buttons and their help contexts.
 #include "dialogs/common.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
+
+#include "platform/qt/help.h"
+#include "vaskor_ids.h"
 
 void CenterDialog(QWidget* window, int top) {
     const QWidget* parent = window->parentWidget();
@@ -25,4 +31,25 @@ void SetHelpContext(QWidget& dialog, unsigned context) {
 
 unsigned HelpContextOf(const QWidget* window) {
     return window ? window->property("helpContext").toUInt() : 0;
+}
+
+QWidget* DialogControl(const QDialog& dialog, int id) {
+    for (QWidget* w : dialog.findChildren<QWidget*>())
+        if (w->property("ctlId").toInt() == id) return w;
+    return nullptr;
+}
+
+QDialogButtonBox* StandardButtons(QDialog* dialog) {
+    auto* box = new QDialogButtonBox;
+    Tag(box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole), ids::IdOk)
+        ->setDefault(true);
+    Tag(box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), ids::IdCancel);
+    QPushButton* help = Tag(box->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole),
+                            ids::CtlHelpButton);
+    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QObject::connect(help, &QPushButton::clicked, dialog, [dialog] {
+        WinHelp(dialog, HelpCommand::Context, HelpContextOf(dialog));
+    });
+    return box;
 }

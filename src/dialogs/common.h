@@ -1,7 +1,11 @@
-// What all of Vaskor's dialogs share: placing a dialog over its parent, and the help context
-// its Help button and F1 open.
+// What all of Vaskor's dialogs share: placing a dialog over its parent, finding a control by
+// its id, the OK, Cancel and Help buttons, and the help context its Help button and F1 open.
 #pragma once
 
+#include <QVariant>
+
+class QDialog;
+class QDialogButtonBox;
 class QWidget;
 
 // Centres window over the client area of its parent (the screen when it has none), halves
@@ -13,3 +17,17 @@ void CenterDialog(QWidget* window, int top);
 void SetHelpContext(QWidget& dialog, unsigned context);
 // The context set for window, 0 when none was.
 unsigned HelpContextOf(const QWidget* window);
+
+// Gives widget its control id, by which tests and DialogControl find it.
+template <typename T>
+T* Tag(T* widget, int id) {
+    widget->setProperty("ctlId", id);
+    return widget;
+}
+
+// Finds a control of a dialog by its id.
+QWidget* DialogControl(const QDialog& dialog, int id);
+
+// OK (the default button), Cancel and Help; OK accepts, Cancel rejects, Help opens help on
+// the dialog's help context.
+QDialogButtonBox* StandardButtons(QDialog* dialog);

@@ -25,7 +25,6 @@
 
 #include "app/controls.h"
 #include "dialogs/common.h"
-#include "platform/qt/help.h"
 #include "platform/qt/msgbox.h"
 #include "search/limits.h"
 #include "vaskor_ids.h"
@@ -34,27 +33,6 @@ namespace {
 
 constexpr int kDefaultTypeListSize = 5;
 
-template <typename T>
-T* Tag(T* widget, int id) {
-    widget->setProperty("ctlId", id);
-    return widget;
-}
-
-// OK, Cancel and Help, the Help button asking for help on the dialog's context.
-QDialogButtonBox* StandardButtons(QDialog* dialog) {
-    auto* box = new QDialogButtonBox;
-    Tag(box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole), ids::IdOk)
-        ->setDefault(true);
-    Tag(box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), ids::IdCancel);
-    QPushButton* help = Tag(box->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole),
-                            ids::CtlHelpButton);
-    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QObject::connect(help, &QPushButton::clicked, dialog,
-                     [dialog] { WinHelp(dialog, HelpCommand::Context, HelpContextOf(dialog)); });
-    return box;
-}
-
 QRadioButton* Radio(QBoxLayout* layout, const char* text, int id) {
     auto* button = Tag(new QRadioButton(QString::fromLatin1(text)), id);
     layout->addWidget(button);
@@ -62,12 +40,6 @@ QRadioButton* Radio(QBoxLayout* layout, const char* text, int id) {
 }
 
 }  // namespace
-
-QWidget* DialogControl(const QDialog& dialog, int id) {
-    for (QWidget* w : dialog.findChildren<QWidget*>())
-        if (w->property("ctlId").toInt() == id) return w;
-    return nullptr;
-}
 
 SortOptionsDialog::SortOptionsDialog(QWidget* owner, const SortOptions& options)
     : QDialog(owner), m_options(options) {

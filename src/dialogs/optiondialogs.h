@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QStringList>
 
+#include "dialogs/common.h"
 #include "filelist/sort.h"
 
 class QCheckBox;
@@ -17,9 +18,6 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
-
-// Finds a control of a dialog by its id.
-QWidget* DialogControl(const QDialog& dialog, int id);
 
 class SortOptionsDialog : public QDialog {
     Q_OBJECT

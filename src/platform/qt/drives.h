@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+// The index of the drive that dir lies on (the deepest mount point above it), or -1.
+int DriveIndexOf(const std::vector<std::string>& mountPoints, const std::string& dir);
+
 // The current directory for the drive whose mount point lies above it, the mount point for
 // every other drive.
 std::vector<std::string> DriveDirectories(const std::vector<std::string>& mountPoints,

@@ -1,0 +1,248 @@
+// The file commands' run over the entries, the target-name rule, and the one-file operations.
+#include "fileops/fileops.h"
+
+#include "platform/fd.h"
+#include "platform/filecopy.h"
+#include "platform/paths.h"
+#include "platform/trash.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <new>
+
+namespace {
+
+const char kIllegalDestination[] = "Destination must be a legal directory!";
+
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+bool IsSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+// A name has an extension when it has a dot after its first character (".profile" has none).
+std::size_t ExtensionDot(const std::string& name) {
+    const std::size_t dot = name.rfind('.');
+    return dot != std::string::npos && dot > 0 ? dot : std::string::npos;
+}
+
+std::string OverwriteQuestion(const std::string& target) {
+    return "File " + target + "\n already exists!\n Overwrite?";
+}
+
+std::string ConfirmText(FileOpKind kind, const std::string& source, const std::string& target) {
+    switch (kind) {
+        case FileOpKind::Delete:
+            return "Delete " + source + "?";
+        case FileOpKind::Copy:
+            return "Copy " + source + "\n\t to\n " + target + "?";
+        case FileOpKind::Move:
+            break;
+    }
+    return "Move " + source + "\n\t to\n " + target + "?";
+}
+
+// The copy of an opened source and the messages its failures give. A read or write error
+// (a full disk) is reported too: the target is then as it was, and the user must know that
+// the copy is not there.
+FileOpResult CopyOpened(int sourceFd, mode_t mode, const std::string& source,
+                        const std::string& target, bool replace) {
+    CopyResult copy;
+    try {
+        copy = CopyToFile(sourceFd, mode, target, replace);
+    } catch (const std::bad_alloc&) {
+        return {-1, {"Out of memory!"}};
+    }
+    switch (copy.Failure) {
+        case CopyFailure::None:
+            return {1, {}};
+        case CopyFailure::Transfer:
+            return {-1, {"File " + source + "\n\t copy failed."}};
+        case CopyFailure::Create:
+        case CopyFailure::Place:
+            break;
+    }
+    if (replace) return {-1, {"File " + target + "\nis in use"}};
+    return {-1, {"File " + target + "\nin use or too many files open."}};
+}
+
+// Asks whether an existing target may go. Returns false when the user said No; replace tells
+// whether there is a target to replace.
+bool MayWriteTarget(const std::string& target, FileOpsHost& host, bool& replace) {
+    replace = Exists(target);
+    return !replace || host.AskOverwrite(OverwriteQuestion(target));
+}
+
+// Across file systems: the copy is flushed and in place before the source goes, so that at
+// every moment one of the two is whole.
+FileOpResult MoveAcross(const std::string& source, const std::string& target, bool replace) {
+    mode_t mode = 0;
+    UniqueFd fd(OpenCopySource(source, mode));
+    FileOpResult result;
+    if (fd.Valid()) result = CopyOpened(fd.Get(), mode, source, target, replace);
+    fd.Reset();
+    if (result.Result == 1 && RemoveFile(source) == 0) {
+        SyncDirectory(DirectoryOf(source));
+        return result;
+    }
+    result.Result = -1;
+    result.Messages.push_back("File " + source + "\n\t move failed.");
+    return result;
+}
+
+// Asks for the destination and checks it. False ends the run.
+bool AskForDestination(FileOpKind kind, const std::vector<FileOpEntry>& entries,
+                       const std::string& currentDirectory, FileOpsHost& host,
+                       std::string& destination) {
+    std::vector<std::string> names;
+    for (const FileOpEntry& entry : entries)
+        if (!entry.FileName.empty()) names.push_back(entry.FileName);
+    std::string typed;
+    if (!host.AskDestination(kind, names, currentDirectory, typed)) return false;
+    const DestinationCheck check = CheckDestination(typed, currentDirectory, entries.size() > 1);
+    if (!check.Message.empty()) host.ShowFailure(check.Message);
+    destination = check.Destination;
+    return check.Result == 1;
+}
+
+FileOpResult RunOne(FileOpKind kind, const std::string& source, const std::string& target,
+                    FileOpsHost& host) {
+    switch (kind) {
+        case FileOpKind::Delete:
+            return DeleteOneFile(source);
+        case FileOpKind::Copy:
+            return CopyOneFile(source, target, host);
+        case FileOpKind::Move:
+            break;
+    }
+    return MoveOneFile(source, target, host);
+}
+
+}  // namespace
+
+std::string SourcePath(const FileOpEntry& entry) {
+    return JoinPath(entry.Directory, entry.FileName);
+}
+
+std::string TrimField(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+FileOpRun RunFileOperation(FileOpKind kind, const std::vector<FileOpEntry>& entries, bool confirm,
+                           const std::string& currentDirectory, FileOpsHost& host) {
+    FileOpRun run;
+    run.Removed.assign(entries.size(), false);
+    std::string destination;
+    bool asked = false;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].FileName.empty()) continue;  // an entry whose file is gone already
+        const std::string source = SourcePath(entries[i]);
+        std::string target;
+        if (kind != FileOpKind::Delete) {
+            if (!asked && !AskForDestination(kind, entries, currentDirectory, host, destination))
+                break;
+            asked = true;
+            std::optional<std::string> path =
+                TargetPath(destination, entries[i].FileName, currentDirectory);
+            if (!path) break;
+            target = *path;
+        }
+        if (confirm) {
+            const ConfirmAnswer answer =
+                host.AskFileConfirm(kind, ConfirmText(kind, source, target), entries.size() > 1);
+            if (answer == ConfirmAnswer::Cancel) break;
+            if (answer == ConfirmAnswer::No) continue;
+            if (answer == ConfirmAnswer::YesToAll) confirm = false;
+        }
+        const FileOpResult result = RunOne(kind, source, target, host);
+        for (const std::string& message : result.Messages) host.ShowFailure(message);
+        run.Removed[i] = kind != FileOpKind::Copy && result.Result == 1;
+    }
+    return run;
+}
+
+DestinationCheck CheckDestination(const std::string& typed, const std::string& currentDirectory,
+                                  bool severalFiles) {
+    std::string destination = TrimField(typed);
+    if (destination.empty()) return {};
+    const std::optional<std::string> full = ResolveFullPath(destination, currentDirectory);
+    if (!full) return {-1, {}, kIllegalDestination};
+    struct stat info {};
+    if (::stat(full->c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            if (!IsSeparator(destination.back())) destination += '/';
+        } else if (severalFiles) {
+            return {-1, {}, kIllegalDestination};
+        }
+    }
+    return {1, destination, {}};
+}
+
+std::optional<std::string> TargetPath(const std::string& destination, const std::string& sourceName,
+                                      const std::string& currentDirectory) {
+    const std::size_t separator = destination.find_last_of("/\\");
+    const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+    const std::string directory = destination.substr(0, nameStart);
+    std::string name = destination.substr(nameStart);
+    if (name.empty()) {
+        name = sourceName;
+    } else if (ExtensionDot(name) == std::string::npos) {
+        const std::size_t dot = ExtensionDot(sourceName);
+        if (dot != std::string::npos) name += sourceName.substr(dot);
+    }
+    const std::optional<std::string> full =
+        ResolveFullPath(directory.empty() ? "." : directory, currentDirectory);
+    if (!full) return std::nullopt;
+    return JoinPath(*full, name);
+}
+
+FileOpResult DeleteOneFile(const std::string& source) {
+    const TrashResult trash = MoveToTrash(source);
+    if (trash.Result == 1) return {1, {}};
+    if (trash.Result == 0 && RemoveFile(source) == 0) {
+        SyncDirectory(DirectoryOf(source));
+        return {1, {}};
+    }
+    return {-1, {}};
+}
+
+FileOpResult CopyOneFile(const std::string& source, const std::string& target, FileOpsHost& host) {
+    if (SameFileOnDisk(source, target)) return {};
+    mode_t mode = 0;
+    UniqueFd fd(OpenCopySource(source, mode));
+    if (!fd.Valid()) return {};
+    bool replace = false;
+    if (!MayWriteTarget(target, host, replace)) return {};
+    return CopyOpened(fd.Get(), mode, source, target, replace);
+}
+
+FileOpResult MoveOneFile(const std::string& source, const std::string& target, FileOpsHost& host) {
+    if (SameFileOnDisk(source, target)) return {};
+    bool replace = false;
+    if (!MayWriteTarget(target, host, replace)) return {};
+    const int error = replace ? RenameOver(source, target) : RenameNoReplace(source, target);
+    if (error == EXDEV) return MoveAcross(source, target, replace);
+    if (error != 0) return {-1, {"Illegal destination name " + target}};
+    SyncDirectory(DirectoryOf(target));
+    SyncDirectory(DirectoryOf(source));
+    return {1, {}};
+}
+
+RenameResult RenameFile(const FileOpEntry& entry, const std::string& typed,
+                        const std::string& currentDirectory) {
+    const std::string oldPath = SourcePath(entry);
+    const std::string name = TrimField(typed);
+    const std::optional<std::string> newPath =
+        name.empty() ? std::nullopt : ResolveFullPath(name, currentDirectory);
+    if (!newPath || RenameNoReplace(oldPath, *newPath) != 0)
+        return {-1, {}, "File " + oldPath + "\ncould not be renamed to\n" + name};
+    SyncDirectory(DirectoryOf(*newPath));
+    SyncDirectory(DirectoryOf(oldPath));
+    return {1, *newPath, {}};
+}

@@ -1,0 +1,113 @@
+// What the tests of writing files share: failing the n-th step of the file seam, a child
+// process killed at a chosen moment, a second file system, and the home trash of a test.
+#pragma once
+
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/filecopy.h"
+
+// Fails the nth step the file seam sees with error, for the life of the object.
+class FailNthStep {
+  public:
+    FailNthStep(int nth, int error) {
+        SetFileFaultHook([this, nth, error](FileStep step) {
+            Steps.push_back(step);
+            if (static_cast<int>(Steps.size()) != nth) return 0;
+            Fired = true;
+            return error;
+        });
+    }
+    ~FailNthStep() { SetFileFaultHook({}); }
+    FailNthStep(const FailNthStep&) = delete;
+    FailNthStep& operator=(const FailNthStep&) = delete;
+
+    bool Fired = false;
+    std::vector<FileStep> Steps;
+};
+
+// Runs work in a child process and kills the child with SIGKILL after delay. Returns true when
+// the kill came before the work was done.
+inline bool RunAndKill(const std::function<void()>& work, std::chrono::microseconds delay) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        work();
+        ::_exit(0);
+    }
+    ::usleep(static_cast<useconds_t>(delay.count()));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFSIGNALED(status);
+}
+
+// How long work takes in a child process that is let finish.
+inline std::chrono::microseconds TimeInChild(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        work();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 start);
+}
+
+// A small tmpfs mounted on dir for the life of the object, when the process may mount one.
+class ScratchMount {
+  public:
+    explicit ScratchMount(const std::string& dir, const char* options = "size=64m") : m_dir(dir) {
+        m_mounted = ::geteuid() == 0 && ::mount("tmpfs", dir.c_str(), "tmpfs", 0, options) == 0;
+    }
+    ~ScratchMount() {
+        if (m_mounted) ::umount2(m_dir.c_str(), MNT_DETACH);
+    }
+    ScratchMount(const ScratchMount&) = delete;
+    ScratchMount& operator=(const ScratchMount&) = delete;
+    bool Mounted() const { return m_mounted; }
+
+  private:
+    std::string m_dir;
+    bool m_mounted = false;
+};
+
+// Whether two directories lie on different file systems.
+inline bool OnDifferentFileSystems(const std::string& a, const std::string& b) {
+    struct stat first {
+    }, second{};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev != second.st_dev;
+}
+
+// Points XDG_DATA_HOME at dir for the life of the object, so that no test touches the trash
+// of the user who runs it.
+class DataHomeScope {
+  public:
+    explicit DataHomeScope(const std::string& dir) {
+        if (const char* old = std::getenv("XDG_DATA_HOME")) m_old = old;
+        ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
+    }
+    ~DataHomeScope() {
+        if (m_old)
+            ::setenv("XDG_DATA_HOME", m_old->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+    }
+    DataHomeScope(const DataHomeScope&) = delete;
+    DataHomeScope& operator=(const DataHomeScope&) = delete;
+
+  private:
+    std::optional<std::string> m_old;
+};
