@@ -19,21 +19,6 @@
 
 namespace {
 
-std::vector<std::string> TempFilesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::string name = entry.path().filename().string();
-        if (name.rfind("tmp", 0) == 0) names.push_back(name);
-    }
-    return names;
-}
-
-unsigned ModeOf(const std::string& path) {
-    struct stat info {};
-    EXPECT_EQ(::stat(path.c_str(), &info), 0);
-    return info.st_mode & 07777;
-}
-
 // Sets the umask for the life of the object.
 class UmaskScope {
   public:
