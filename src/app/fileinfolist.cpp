@@ -10,7 +10,15 @@
 
 namespace {
 
-constexpr int RecordRole = Qt::UserRole + 1;
+constexpr int HandleRole = Qt::UserRole + 1;
+
+quint64 Packed(RecordHandle handle) {
+    return quint64(handle.Generation) << 32 | handle.Slot;
+}
+
+RecordHandle Unpacked(quint64 value) {
+    return RecordHandle{std::uint32_t(value), std::uint32_t(value >> 32)};
+}
 
 // Paints a line's columns: each tab moves to the next stop right of the text so far.
 class TabStopDelegate : public QStyledItemDelegate {
@@ -85,7 +93,8 @@ QString DecodeText(const std::string& bytes) {
     return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
 
-FileInfoListBox::FileInfoListBox(QWidget* parent) : QListWidget(parent) {
+FileInfoListBox::FileInfoListBox(QWidget* parent, const FoundFileTable& table)
+    : QListWidget(parent), m_table(table) {
     setItemDelegate(new TabStopDelegate(this));
     itemDelegate()->setParent(this);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -99,9 +108,10 @@ void FileInfoListBox::SetTabStops(std::vector<int> pixels) {
     viewport()->update();
 }
 
-bool FileInfoListBox::AddLine(const std::string& line, FoundFileRecord* record) {
+bool FileInfoListBox::AddLine(const std::string& line, const FoundFileRecord&,
+                              RecordHandle handle) {
     auto* item = new QListWidgetItem(DecodeText(line));
-    item->setData(RecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(record)));
+    item->setData(HandleRole, QVariant::fromValue(Packed(handle)));
     addItem(item);  // the list owns the item
     return true;
 }
@@ -113,10 +123,26 @@ void FileInfoListBox::Clear() {
     blockSignals(blocked);
 }
 
-FoundFileRecord* FileInfoListBox::Record(int row) const {
+RecordHandle FileInfoListBox::Handle(int row) const {
     const QListWidgetItem* it = item(row);
-    return it ? reinterpret_cast<FoundFileRecord*>(it->data(RecordRole).value<quintptr>())
-              : nullptr;
+    return it ? Unpacked(it->data(HandleRole).value<quint64>()) : RecordHandle{};
+}
+
+const FoundFileRecord* FileInfoListBox::Record(int row) const {
+    return m_table.Lookup(Handle(row));
+}
+
+bool FileInfoListBox::EntryDisabled(int row) const {
+    const QListWidgetItem* it = item(row);
+    return it && ::EntryDisabled(it->text().left(1).toStdString());
+}
+
+void FileInfoListBox::SetEntryDisabled(int row, bool disabled) {
+    QListWidgetItem* it = item(row);
+    if (!it || it->text().isEmpty()) return;
+    QString line = it->text();
+    line[0] = QLatin1Char(disabled ? DisabledMark : EnabledMark);
+    it->setText(line);
 }
 
 int FileInfoListBox::SelectedRow() const {

@@ -1,5 +1,6 @@
 // The File Info List control: a list box whose lines are tab-separated columns drawn at its
-// tab stops, each line carrying the found file's record. It is the engine's FileInfoList sink.
+// tab stops, each line carrying the handle of its found file's record in the table the list
+// shows. It is the engine's FileInfoList sink.
 #pragma once
 
 #include <vector>
@@ -12,20 +13,30 @@
 class FileInfoListBox : public QListWidget, public FileInfoList {
     Q_OBJECT
   public:
-    explicit FileInfoListBox(QWidget* parent);
+    // table: the found-file table whose records the lines name.
+    FileInfoListBox(QWidget* parent, const FoundFileTable& table);
 
     // Tab stops in pixels from the left edge of a line.
     void SetTabStops(std::vector<int> pixels);
     const std::vector<int>& TabStops() const { return m_tabStops; }
 
-    bool AddLine(const std::string& line, FoundFileRecord* record) override;
+    bool AddLine(const std::string& line, const FoundFileRecord& record,
+                 RecordHandle handle) override;
     void Clear() override;
 
-    FoundFileRecord* Record(int row) const;
+    // The handle of the row's record; a default handle for a row that does not exist.
+    RecordHandle Handle(int row) const;
+    // The row's record, or nullptr when the row does not exist or its record is gone.
+    const FoundFileRecord* Record(int row) const;
+    // Whether the row's entry is disabled (its line is marked "-"); false for no row.
+    bool EntryDisabled(int row) const;
+    // Marks the row's entry disabled or enabled; its line keeps its place and its record.
+    void SetEntryDisabled(int row, bool disabled);
     // The selected row, or -1.
     int SelectedRow() const;
 
   private:
+    const FoundFileTable& m_table;
     std::vector<int> m_tabStops;
 };
 

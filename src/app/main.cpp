@@ -1,7 +1,8 @@
-// Vaskor's entry point: the application object, the keyboard message filter, the main window
-// with the user's settings, and the event loop.
+// Vaskor's entry point: Qt's application, Vaskor's application object over the user's
+// settings, the keyboard message filter, the main window, and the event loop.
 #include <QApplication>
 
+#include "app/application.h"
 #include "app/mainwindow.h"
 #include "app/shell.h"
 #include "platform/process.h"
@@ -9,14 +10,15 @@
 
 int main(int argc, char** argv) {
     RaiseOpenFileLimit();
-    QApplication app(argc, argv);
+    QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vaskor"));
     QApplication::setApplicationVersion(QStringLiteral("2.0"));
-    MessageFilter filter;
-    app.installEventFilter(&filter);
-    MainWindow window(SettingsFilePath());
+    Application app(SettingsFilePath());
+    MessageFilter filter(app);
+    qtApp.installEventFilter(&filter);
+    MainWindow window(app);
     if (!window.MainToolbar()) return 0;
     window.show();
     window.activateWindow();
-    return app.exec();
+    return qtApp.exec();
 }

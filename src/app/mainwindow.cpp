@@ -9,7 +9,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -17,12 +16,12 @@
 #include <QMenuBar>
 #include <QRadioButton>
 
+#include "app/application.h"
 #include "app/controls.h"
 #include "app/prompts.h"
 #include "app/shell.h"
 #include "dialogs/spinfield.h"
 #include "platform/intl.h"
-#include "platform/paths.h"
 #include "platform/qt/dialogunits.h"
 #include "platform/qt/drives.h"
 #include "platform/qt/msgbox.h"
@@ -62,18 +61,6 @@ QColor PanelColor() {
     return QColor(192, 192, 192);
 }
 
-// FileView's font: the system's fixed font, with the face, size and weight of the settings
-// where they name one.
-QFont MakeViewerFont(const Settings& s) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (!s.FontName.empty() && s.FontName.size() < 32)
-        font.setFamilies({QString::fromStdString(s.FontName), font.family()});
-    if (s.FontSize != 0) font.setPointSize(s.FontSize);
-    if (s.FontWeight != 0)
-        font.setWeight(s.FontWeight == FontWeightBold ? QFont::Bold : QFont::Normal);
-    return font;
-}
-
 void PlaceWidget(QWidget* widget, const DialogUnits& du, const Place& p) {
     QRect r = du.Rect(p.X, p.Y, p.W, p.H);
     if (qobject_cast<QComboBox*>(widget))
@@ -83,36 +70,33 @@ void PlaceWidget(QWidget* widget, const DialogUnits& du, const Place& p) {
 
 }  // namespace
 
-MainWindow::MainWindow(std::string settingsPath)
+MainWindow::MainWindow(Application& app)
     : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_settingsPath(std::move(settingsPath)),
+      m_app(app),
+      m_focusControl(ids::CtlDirectory),
       m_listMeasure(nullptr),
       m_statusMeasure(nullptr) {
-    Shell().Main = this;
-    Shell().Current = this;
-    Shell().FocusControl = ids::CtlDirectory;
-    Shell().HelpMode = false;
-    Shell().PendingHelpContext = 0;
-    m_session.Host = this;
-    m_session.Scan.Errors = this;
+    m_app.SetMain(this);
+    m_app.SetCurrentWindow(this);
+    SearchSession& session = m_app.Session();
+    session.Host = this;
+    session.Scan.Errors = this;
     setWindowTitle(AppCaption());
     setWindowIcon(VaskorIcon());
     setAcceptDrops(true);
     BuildControls();
     BuildMenus();
     BuildToolbar();
-    m_settings = ReadSettings(m_settingsPath);
-    ApplySettings(m_settings);
-    Shell().ViewerFont = MakeViewerFont(m_settings);
+    ApplySettings(m_app.AppSettings());
     FillDriveList();
     static_cast<QLabel*>(Control(ids::CtlDirectoryLabel))
-        ->setText(QString::fromStdString(CurrentDirectory()));
+        ->setText(QString::fromStdString(session.CurrentDirectory));
     m_promptField->clear();
     static_cast<QLineEdit*>(Control(ids::CtlDateTo))
         ->setText(QString::fromStdString(FormatDate(nullptr, CurrentIntl())));
     AddToHistory(m_fileNames, MainHistoryLimit,
-                 QString::fromStdString(m_session.Criteria.DefaultFileType));
+                 QString::fromStdString(session.Criteria.DefaultFileType));
     UpdateToolbar();
     ConnectList();
     connect(qApp, &QApplication::focusChanged, this,
@@ -126,12 +110,19 @@ MainWindow::~MainWindow() {
         child->removeEventFilter(this);
         child->disconnect(this);
     }
-    if (Shell().Main == this) {
-        Shell().Main = nullptr;
-        Shell().Current = nullptr;
-        Shell().HelpMode = false;
-    }
+    LeaveHelpMode();
+    if (m_app.Main() == this) m_app.SetMain(nullptr);
+    if (m_app.CurrentWindow() == this) m_app.SetCurrentWindow(nullptr);
+    SearchSession& session = m_app.Session();
+    session.Host = nullptr;
+    session.Scan.Errors = nullptr;
+    session.List = nullptr;
+    session.ListMeasure = nullptr;
     m_list->Clear();
+}
+
+const SearchSession& MainWindow::Session() const {
+    return m_app.Session();
 }
 
 void MainWindow::Register(int id, QWidget* widget) {
@@ -266,15 +257,15 @@ void MainWindow::BuildDepthAndTextOptions(QWidget* panel) {
 
 void MainWindow::BuildListAndStatus(QWidget* panel) {
     const DialogUnits du = UnitsOfFont(panel->font());
-    m_list = new FileInfoListBox(panel);
+    m_list = new FileInfoListBox(panel, m_app.Table());
     Register(ids::CtlFileInfoList, m_list);
     PlaceWidget(m_list, du, kList);
     std::vector<int> stops;
     for (int stop : kTabStops) stops.push_back(du.X(stop));
     m_list->SetTabStops(stops);
     m_listMeasure = ListWidthMeasure(m_list);
-    m_session.List = m_list;
-    m_session.ListMeasure = &m_listMeasure;
+    m_app.Session().List = m_list;
+    m_app.Session().ListMeasure = &m_listMeasure;
     const struct {
         int Id;
         const char* Text;
@@ -353,24 +344,21 @@ void MainWindow::BuildToolbar() {
 }
 
 void MainWindow::FillDriveList() {
-    for (const std::string& dir : DriveDirectories())
+    for (const std::string& dir : DriveDirectories(m_app.Session().CurrentDirectory))
         m_directory->addItem(QString::fromStdString(dir));
     m_directory->setCurrentIndex(-1);
-    m_directory->setEditText(QString::fromStdString(m_session.Criteria.FirstDirectory));
+    m_directory->setEditText(QString::fromStdString(m_app.Session().Criteria.FirstDirectory));
 }
 
+// The controls show the session's criteria as the settings started it, and the settings that
+// only the window uses.
 void MainWindow::ApplySettings(const Settings& s) {
-    SearchCriteria& c = m_session.Criteria;
-    c.FirstDirectory = s.Directory.empty() ? CurrentDirectory() : s.Directory;
+    const SearchCriteria& c = m_app.Session().Criteria;
     m_directory->setEditText(QString::fromStdString(c.FirstDirectory));
-    c.DefaultFileType = s.FilePattern;
     m_fileNames->setEditText(QString::fromStdString(c.DefaultFileType));
-    c.TextOptions = s.TextOptions;
-    static_cast<QCheckBox*>(Control(ids::CtlCase))->setChecked(s.TextOptions & TextCase);
-    static_cast<QCheckBox*>(Control(ids::CtlWord))->setChecked(s.TextOptions & TextWord);
-    static_cast<QCheckBox*>(Control(ids::CtlRegular))->setChecked(s.TextOptions & TextRegular);
-    c.DepthMode = s.DepthMode >= DepthNone && s.DepthMode <= DepthLevels ? s.DepthMode : DepthNone;
-    c.DepthLevel = s.DepthLevel;
+    static_cast<QCheckBox*>(Control(ids::CtlCase))->setChecked(c.TextOptions & TextCase);
+    static_cast<QCheckBox*>(Control(ids::CtlWord))->setChecked(c.TextOptions & TextWord);
+    static_cast<QCheckBox*>(Control(ids::CtlRegular))->setChecked(c.TextOptions & TextRegular);
     static_cast<QRadioButton*>(Control(ids::CtlDepthNone + c.DepthMode))->setChecked(true);
     m_levelField->setText(QString::number(c.DepthLevel));
     m_levelField->setEnabled(c.DepthMode == DepthLevels);
@@ -383,18 +371,4 @@ void MainWindow::ApplySettings(const Settings& s) {
         if (!clip.isEmpty() && clip.size() <= 128) m_searchText->setEditText(clip);
     }
     if (s.Save == 1) MarkSaveItem(ids::CmdSaveSettingsOnExit);
-    m_session.Sort = s.Sort;
-    c.ExcludeEnabled = s.ExcludeEnabled;
-}
-
-Settings MainWindow::CollectSettings() const {
-    Settings s = m_settings;
-    const SearchCriteria& c = m_session.Criteria;
-    s.Directory = c.FirstDirectory;
-    s.FilePattern = c.DefaultFileType;
-    s.TextOptions = c.TextOptions;
-    s.DepthMode = c.DepthMode;
-    s.DepthLevel = c.DepthLevel;
-    s.Sort = m_session.Sort;
-    return s;
 }

@@ -1,7 +1,7 @@
 // Vaskor's main window (template 301): the search criteria controls, the File Info List, the
 // status fields, the menu and the toolbar. MAINDLGBOXPROC receives its commands as (id,
 // notification code); Qt's event handlers stand for its other messages. It is also the host
-// of the searches it runs.
+// of the searches it runs on the application's session.
 #pragma once
 
 #include <map>
@@ -16,6 +16,7 @@
 #include "search/walk.h"
 #include "settings/settings.h"
 
+class Application;
 class ExtendedCombo;
 class QAction;
 class QKeyEvent;
@@ -29,8 +30,9 @@ class Toolbar;
 class MainWindow : public QMainWindow, public SearchHost {
     Q_OBJECT
   public:
-    // settingsPath: the vaskor.ini read now and written on request and at close.
-    explicit MainWindow(std::string settingsPath);
+    // Shows what app's session and settings hold, and becomes the host and list of its
+    // searches and app's main window.
+    explicit MainWindow(Application& app);
     ~MainWindow() override;
 
     // The window procedure's command half. Returns 0 when the command was carried out or
@@ -51,7 +53,10 @@ class MainWindow : public QMainWindow, public SearchHost {
     SpinControl* LevelSpin() const { return m_levelSpin; }
     QAction* MenuItem(int id) const;
     QMenu* Popup(int position) const;
-    const SearchSession& Session() const { return m_session; }
+    Application& App() const { return m_app; }
+    const SearchSession& Session() const;
+    // The control that last reported focus, and gets it back after a command.
+    int FocusControl() const { return m_focusControl; }
 
     bool SearchRunning() const { return m_searchRunning; }
     void AbortSearch() { m_abortRequested = true; }
@@ -101,7 +106,6 @@ class MainWindow : public QMainWindow, public SearchHost {
     void BuildToolbar();
     void FillDriveList();
     void ApplySettings(const Settings& settings);
-    Settings CollectSettings() const;
     void Register(int id, QWidget* widget);
 
     // Commands.
@@ -116,6 +120,7 @@ class MainWindow : public QMainWindow, public SearchHost {
     void FileViewSettings(int id);
     void FileFilterSettings(int id);
     void LeaveHelpMode();
+    void FocusBack();
     void HelpOn(int context);
     bool HelpModeCommand(int id, int code, int lParam);
     bool RefusedWhileSearching(int id) const;
@@ -140,9 +145,8 @@ class MainWindow : public QMainWindow, public SearchHost {
     bool ListKey(QKeyEvent* event);
     void LevelSpinScrolled(int code, int position, SpinControl* sender);
 
-    std::string m_settingsPath;
-    Settings m_settings;
-    SearchSession m_session;
+    Application& m_app;
+    int m_focusControl;
     std::map<int, QWidget*> m_controls;
     std::map<int, QAction*> m_items;
     std::map<int, QMenu*> m_popups;
@@ -159,7 +163,6 @@ class MainWindow : public QMainWindow, public SearchHost {
     LabelWidthMeasure m_statusMeasure;
 
     bool m_selectedEntryEnabled = true;
-    std::string m_lastOpenedFile;  // the file FileView last took
     QStringList m_defaultTypeList = FileFilter().DefaultTypeList;
     bool m_searchRunning = false;
     bool m_abortRequested = false;

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "app/application.h"
 #include "app/controls.h"
 #include "app/mainwindow.h"
 #include "app/prompts.h"
@@ -45,7 +46,7 @@ QMenu* MainWindow::AddPopup(const QString& title, int position) {
         UpdateMenuStates(position);
         MenuHighlighted(menu->menuAction(), nullptr);
     });
-    connect(menu, &QMenu::aboutToHide, this, [] { Shell().PendingHelpContext = 0; });
+    connect(menu, &QMenu::aboutToHide, this, [this] { m_app.SetPendingHelpContext(0); });
     connect(menu, &QMenu::hovered, this, [this, menu](QAction* a) { MenuHighlighted(a, menu); });
     return menu;
 }
@@ -142,9 +143,8 @@ void MainWindow::UpdateMenuStates(int position) {
          {ids::CmdDeleteFileInfoItem, ids::CmdDisableFileInfoItem, ids::CmdClearFileInfoList})
         MenuItem(id)->setEnabled(selected >= 0);
     QAction* disable = MenuItem(ids::CmdDisableFileInfoItem);
-    const QListWidgetItem* item = selected >= 0 ? m_list->item(selected) : nullptr;
-    disable->setCheckable(item != nullptr);
-    disable->setChecked(item && item->text().startsWith(QLatin1Char('-')));
+    disable->setCheckable(selected >= 0);
+    disable->setChecked(m_list->EntryDisabled(selected));
     for (int id : {ids::CmdCopyFileInfoList, ids::CmdSortFileInfoList})
         MenuItem(id)->setEnabled(m_list->count() > 0);
 }
@@ -158,13 +158,13 @@ void MainWindow::MenuHighlighted(QAction* action, QMenu* menu) {
         for (int position : {kFilePopup, kEditPopup})
             if (Popup(position) && Popup(position)->menuAction() == action)
                 context = ids::HelpVaskorMenu;
-        Shell().PendingHelpContext = context;
+        m_app.SetPendingHelpContext(context);
         ShowPrompt(m_statusLine, context);
         return;
     }
     const int id = action->data().toInt();
     if (action->isSeparator() || id == 0) return;
-    Shell().PendingHelpContext = id;
+    m_app.SetPendingHelpContext(id);
     ShowPrompt(m_statusLine, id);
 }
 
@@ -197,10 +197,11 @@ bool MainWindow::RefusedWhileSearching(int id) const {
 }
 
 int MainWindow::MAINDLGBOXPROC(int id, int code, int lParam) {
-    if (Shell().HelpMode && HelpModeCommand(id, code, lParam)) return 0;
+    if (m_app.HelpMode() && HelpModeCommand(id, code, lParam)) return 0;
     if (RefusedWhileSearching(id)) {
         if (id >= ids::CtlDepthNone && id <= ids::CtlDepthLevel)
-            static_cast<QRadioButton*>(Control(ids::CtlDepthNone + m_session.Criteria.DepthMode))
+            static_cast<QRadioButton*>(
+                Control(ids::CtlDepthNone + m_app.Session().Criteria.DepthMode))
                 ->setChecked(true);
         return -1;
     }
@@ -214,7 +215,7 @@ int MainWindow::MAINDLGBOXPROC(int id, int code, int lParam) {
         case ids::CtlCase:
         case ids::CtlWord:
         case ids::CtlRegular:
-            Shell().FocusControl = id;
+            m_focusControl = id;
             ShowPrompt(m_statusLine, id);
             break;
         case ids::CtlDepthNone:
@@ -288,25 +289,26 @@ int MainWindow::MAINDLGBOXPROC(int id, int code, int lParam) {
 // the dialog is up; afterwards the focus goes back to the control that had it.
 void MainWindow::OpenDialogCommand(int id) {
     ShowPrompt(m_statusLine, ids::StrDialogOpen);
-    Shell().PendingHelpContext = id;
-    if (id == ids::CmdSortOptions) RunSortOptions(this, m_session.Sort, id);
+    m_app.SetPendingHelpContext(id);
+    if (id == ids::CmdSortOptions) RunSortOptions(this, m_app.Session().Sort, id);
     if (id == ids::CmdFileViewSettings) FileViewSettings(id);
     if (id == ids::CmdSetFileFilter) FileFilterSettings(id);
-    if (QWidget* focus = Control(Shell().FocusControl)) focus->setFocus();
-    Shell().PendingHelpContext = 0;
+    FocusBack();
+    m_app.SetPendingHelpContext(0);
 }
 
 void MainWindow::FileViewSettings(int id) {
-    ViewerSettings viewer{m_settings.ViewerChoice, m_settings.AskPolicy, m_settings.EditorProgram};
-    if (!RunFileViewSettings(this, viewer, m_lastOpenedFile, unsigned(id))) return;
-    m_settings.ViewerChoice = viewer.ViewerChoice;
-    m_settings.AskPolicy = viewer.AskPolicy;
-    m_settings.EditorProgram = viewer.EditorProgram;
+    Settings& s = m_app.AppSettings();
+    ViewerSettings viewer{s.ViewerChoice, s.AskPolicy, s.EditorProgram};
+    if (!RunFileViewSettings(this, viewer, m_app.LastOpenedFile(), unsigned(id))) return;
+    s.ViewerChoice = viewer.ViewerChoice;
+    s.AskPolicy = viewer.AskPolicy;
+    s.EditorProgram = viewer.EditorProgram;
 }
 
 // After Set File Filter, by OK or Cancel, File Name(s) shows the default file type.
 void MainWindow::FileFilterSettings(int id) {
-    SearchCriteria& c = m_session.Criteria;
+    SearchCriteria& c = m_app.Session().Criteria;
     FileFilter filter{c.DefaultFileType, m_defaultTypeList, c.ExcludeList, c.ExcludeEnabled};
     if (RunFileFilter(this, filter, unsigned(id))) {
         c.DefaultFileType = filter.DefaultFileType;
@@ -318,15 +320,15 @@ void MainWindow::FileFilterSettings(int id) {
 }
 
 void MainWindow::ChooseDepth(int id) {
-    Shell().FocusControl = id;
-    m_session.Criteria.DepthMode = id - ids::CtlDepthNone;
+    m_focusControl = id;
+    m_app.Session().Criteria.DepthMode = id - ids::CtlDepthNone;
     for (int other = ids::CtlDepthNone; other <= ids::CtlDepthLevel; ++other)
         static_cast<QRadioButton*>(Control(other))->setChecked(other == id);
     const bool level = id == ids::CtlDepthLevel;
     m_levelField->setEnabled(level);
     if (m_levelSpin) m_levelSpin->setEnabled(level);
     if (level) {
-        m_levelField->setText(QString::number(m_session.Criteria.DepthLevel));
+        m_levelField->setText(QString::number(m_app.Session().Criteria.DepthLevel));
         m_levelField->setFocus();
     }
     ShowPrompt(m_statusLine, id);
@@ -337,7 +339,7 @@ void MainWindow::LevelSpinScrolled(int code, int position, SpinControl* sender) 
 }
 
 void MainWindow::SaveSettings() {
-    WriteSettings(m_settingsPath, CollectSettings());
+    m_app.SaveSettings();
 }
 
 // 714 and 715 share one check mark.
@@ -347,9 +349,9 @@ void MainWindow::MarkSaveItem(int id) {
 }
 
 void MainWindow::About() {
-    Shell().Current = nullptr;
+    m_app.SetCurrentWindow(nullptr);
     ShowAboutBox(this);
-    Shell().Current = this;
+    m_app.SetCurrentWindow(this);
 }
 
 void MainWindow::UpdateToolbar() {
@@ -364,17 +366,19 @@ void MainWindow::UpdateToolbar() {
 // instead of being carried out.
 void MainWindow::EnterHelpMode(bool fromButton) {
     if (fromButton) {
-        if (QWidget* focus = Control(Shell().FocusControl)) focus->setFocus();
+        FocusBack();
         if (m_toolbar) m_toolbar->SetCheck(ids::CmdContextHelp, true);
     }
-    if (!Shell().HelpMode) QApplication::setOverrideCursor(QCursor(Qt::WhatsThisCursor));
-    Shell().HelpMode = true;
+    m_app.SetHelpMode(true);
 }
 
 void MainWindow::LeaveHelpMode() {
-    if (Shell().HelpMode) QApplication::restoreOverrideCursor();
-    Shell().HelpMode = false;
+    m_app.SetHelpMode(false);
     if (m_toolbar) m_toolbar->SetCheck(ids::CmdContextHelp, false);
+}
+
+void MainWindow::FocusBack() {
+    if (QWidget* focus = Control(m_focusControl)) focus->setFocus();
 }
 
 void MainWindow::HelpOn(int context) {
@@ -386,7 +390,7 @@ void MainWindow::HelpOn(int context) {
 bool MainWindow::HelpModeCommand(int id, int code, int lParam) {
     if (id == ids::CmdLeaveHelpMode) {
         LeaveHelpMode();
-        if (QWidget* focus = Control(Shell().FocusControl)) focus->setFocus();
+        FocusBack();
         return true;
     }
     if (id == ids::CtlMainToolbar) {
@@ -402,7 +406,7 @@ bool MainWindow::MousePressed(QWidget* widget) {
     if (qobject_cast<QToolBar*>(widget) || widget->parentWidget() == m_toolbar) return false;
     if (qobject_cast<QMenuBar*>(widget)) return false;
     const int context = ControlIdOf(widget);
-    if (!Shell().HelpMode) {
+    if (!m_app.HelpMode()) {
         if (context != 0 && context != ids::DlgMain) ShowPrompt(m_statusLine, context);
         return false;
     }
@@ -413,8 +417,8 @@ bool MainWindow::MousePressed(QWidget* widget) {
 
 void MainWindow::PostHelpKey(int filterCode) {
     QTimer::singleShot(0, this, [this, filterCode] {
-        if (Shell().PendingHelpContext != 0) {
-            WinHelp(this, HelpCommand::Context, Shell().PendingHelpContext);
+        if (m_app.PendingHelpContext() != 0) {
+            WinHelp(this, HelpCommand::Context, m_app.PendingHelpContext());
             return;
         }
         if (filterCode != FilterDialog) return;
@@ -433,22 +437,22 @@ void MainWindow::PostFocusMoved() {
         const bool field = qobject_cast<const QLineEdit*>(focus) ||
                            qobject_cast<const QComboBox*>(focus) ||
                            qobject_cast<const QListWidget*>(focus);
-        ShowPrompt(m_statusLine, field ? Shell().FocusControl : ControlIdOf(focus));
+        ShowPrompt(m_statusLine, field ? m_focusControl : ControlIdOf(focus));
     });
 }
 
 // Focus arriving at a control of the window: the edit fields and combo boxes become the
 // focus control with their whole text selected, and its prompt is shown.
 void MainWindow::FocusChanged(QWidget* now) {
-    if (!now || now->window() != this || Shell().HelpMode) return;
+    if (!now || now->window() != this || m_app.HelpMode()) return;
     const int id = ControlIdOf(now);
     if (id == ids::CtlFileInfoList) {
-        Shell().FocusControl = id;
+        m_focusControl = id;
         ShowPrompt(m_statusLine, id);
         return;
     }
     if (!IsCriteriaControl(id)) return;
-    Shell().FocusControl = id;
+    m_focusControl = id;
     if (auto* combo = qobject_cast<QComboBox*>(Control(id)))
         QTimer::singleShot(0, combo->lineEdit(), &QLineEdit::selectAll);
     if (auto* edit = qobject_cast<QLineEdit*>(Control(id)))
@@ -461,13 +465,13 @@ void MainWindow::FocusChanged(QWidget* now) {
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || !isActiveWindow() || isMinimized()) return;
-    if (Shell().FileView) {
-        Shell().FileView->activateWindow();
+    if (m_app.HasFileView()) {
+        m_app.FileView()->activateWindow();
         return;
     }
-    if (Shell().HelpMode) return;
-    if (QWidget* focus = Control(Shell().FocusControl)) focus->setFocus();
-    ShowPrompt(m_statusLine, Shell().FocusControl);
+    if (m_app.HelpMode()) return;
+    FocusBack();
+    ShowPrompt(m_statusLine, m_focusControl);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -480,7 +484,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     if (MenuItem(ids::CmdSaveSettingsOnExit)->isChecked()) SaveSettings();
-    if (Shell().FileView) Shell().FileView->deleteLater();
+    if (m_app.HasFileView()) m_app.FileView()->deleteLater();
     WinHelp(this, HelpCommand::Quit);
     LeaveHelpMode();
     event->accept();

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "app/application.h"
 #include "app/controls.h"
 #include "app/mainwindow.h"
 #include "app/prompts.h"
@@ -23,10 +24,6 @@ namespace {
 
 QString ThreeDigits(int n) {
     return QString::asprintf("%3.3u", unsigned(n));
-}
-
-bool Disabled(const QListWidgetItem* item) {
-    return item && item->text().startsWith(QLatin1Char('-'));
 }
 
 }  // namespace
@@ -45,7 +42,7 @@ void MainWindow::ConnectList() {
 
 // The list's notifications (command 113 with a code).
 void MainWindow::ListNotification(int code) {
-    Shell().FocusControl = ids::CtlFileInfoList;
+    m_focusControl = ids::CtlFileInfoList;
     if (code == LbnSetFocus) {
         ShowPrompt(m_statusLine, ids::CtlFileInfoList);
         if (m_list->count() == 0) return;
@@ -55,7 +52,7 @@ void MainWindow::ListNotification(int code) {
     if (code == LbnSelChange) {
         UpdateToolbar();
         const int row = m_list->SelectedRow();
-        m_selectedEntryEnabled = !Disabled(row >= 0 ? m_list->item(row) : nullptr);
+        m_selectedEntryEnabled = !m_list->EntryDisabled(row);
         static_cast<QLabel*>(Control(ids::CtlSelectionIndex))->setText(ThreeDigits(row + 1));
     }
     if (code == LbnDblClk) OpenSelectedEntry();
@@ -68,7 +65,7 @@ void MainWindow::OpenSelectedEntry() {}
 void MainWindow::OpenSelectedFile() {
     if (m_list->SelectedRow() < 0) {
         QApplication::beep();
-        if (QWidget* focus = Control(Shell().FocusControl)) focus->setFocus();
+        FocusBack();
         return;
     }
     MAINDLGBOXPROC(ids::CtlFileInfoList, LbnDblClk);
@@ -77,11 +74,8 @@ void MainWindow::OpenSelectedFile() {
 int MainWindow::ToggleEntry() {
     const int row = m_list->SelectedRow();
     if (row < 0) return -1;
-    QListWidgetItem* item = m_list->item(row);
-    QString line = item->text();
-    const bool enable = line.startsWith(QLatin1Char('-'));
-    if (!line.isEmpty()) line[0] = enable ? QLatin1Char(' ') : QLatin1Char('-');
-    item->setText(line);  // same index, same record
+    const bool enable = m_list->EntryDisabled(row);
+    m_list->SetEntryDisabled(row, !enable);
     m_selectedEntryEnabled = enable;
     ShowPrompt(m_statusLine, enable ? ids::StrEntryEnabled : ids::StrEntryDisabled);
     return 0;
@@ -90,34 +84,28 @@ int MainWindow::ToggleEntry() {
 int MainWindow::DeleteEntry() {
     const int row = m_list->SelectedRow();
     if (row < 0) return -1;
-    const FoundFileRecord* record = m_list->Record(row);
-    // The line goes before the record it refers to; a record not in the table leaves the table
-    // alone, and the line goes all the same.
+    // A record no longer in the table leaves the table alone; the line goes all the same.
+    m_app.Table().Free(m_list->Handle(row));
     std::unique_ptr<QListWidgetItem>(m_list->takeItem(row)).reset();
-    for (auto& slot : m_session.Table.Slots)
-        if (slot.get() == record) {
-            slot.reset();
-            break;
-        }
     const int count = m_list->count();
     m_list->clearSelection();
     if (count > 0) m_list->setCurrentRow(row < count ? row : count - 1);
     MAINDLGBOXPROC(ids::CtlFileInfoList, LbnSelChange);
     static_cast<QLabel*>(Control(ids::CtlFoundCount))->setText(ThreeDigits(count));
     if (count == 0) UpdateToolbar();
-    if (QWidget* focus = Control(Shell().FocusControl)) focus->setFocus();
+    FocusBack();
     ShowPrompt(m_statusLine, ids::StrEntryDeleted);
     return 0;
 }
 
 void MainWindow::ClearList() {
     m_list->Clear();
-    m_session.Table.Clear();
-    m_fileNames->setEditText(QString::fromStdString(m_session.Criteria.DefaultFileType));
+    m_app.Table().Clear();
+    m_fileNames->setEditText(QString::fromStdString(m_app.Session().Criteria.DefaultFileType));
     UpdateToolbar();
     static_cast<QLabel*>(Control(ids::CtlFoundCount))->setText(QStringLiteral("000"));
     static_cast<QLabel*>(Control(ids::CtlSelectionIndex))->setText(QStringLiteral("000"));
-    if (QWidget* focus = Control(Shell().FocusControl)) focus->setFocus();
+    FocusBack();
     ShowPrompt(m_statusLine, ids::StrListCleared);
 }
 
@@ -135,12 +123,12 @@ void MainWindow::CopyListToClipboard() {
 }
 
 void MainWindow::SortList() {
-    if (m_session.Table.Used() == 0) return;
-    SortFoundFiles(m_session.Table, m_session.Table.Used(), m_session.Sort);
+    FoundFileTable& table = m_app.Table();
+    if (table.Used() == 0) return;
+    SortFoundFiles(table, table.Used(), m_app.Session().Sort);
     m_list->setUpdatesEnabled(false);
     m_list->Clear();
-    FillFileInfoList(m_session.Table, m_session.Table.Used(), *m_list, CurrentIntl(), *this,
-                     &m_listMeasure);
+    FillFileInfoList(table, table.Used(), *m_list, CurrentIntl(), *this, &m_listMeasure);
     m_list->setUpdatesEnabled(true);
     m_list->clearSelection();
 }
@@ -148,18 +136,19 @@ void MainWindow::SortList() {
 // A double click on a column header sorts by that column; on Path it switches sorting across
 // directories.
 bool MainWindow::HeaderDoubleClicked(int id) {
+    SortOptions& sort = m_app.Session().Sort;
     switch (id) {
         case ids::CtlHeaderName:
-            m_session.Sort.SortMode = 1;
+            sort.SortMode = 1;
             break;
         case ids::CtlHeaderSize:
-            m_session.Sort.SortMode = 2;
+            sort.SortMode = 2;
             break;
         case ids::CtlHeaderDate:
-            m_session.Sort.SortMode = 3;
+            sort.SortMode = 3;
             break;
         case ids::CtlHeaderPath:
-            m_session.Sort.SortDir = m_session.Sort.SortDir == 0 ? 1 : 0;
+            sort.SortDir = sort.SortDir == 0 ? 1 : 0;
             break;
         default:
             return false;
@@ -177,7 +166,7 @@ void MainWindow::JumpToLetter(QChar letter) {
     for (int step = 1; step <= count; ++step) {
         const int row = (selected + step) % count;
         const QString line = m_list->item(row)->text();
-        if (line.size() >= 2 && line[0] == QLatin1Char(' ') &&
+        if (!m_list->EntryDisabled(row) && line.size() >= 2 &&
             line[1].toLower() == letter.toLower()) {
             m_list->setCurrentRow(row);
             return;
@@ -211,10 +200,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::ShiftModifier) &&
-            !Shell().HelpMode)
+            !m_app.HelpMode())
             QTimer::singleShot(0, this, [this] { MAINDLGBOXPROC(ids::CmdDisableFileInfoItem); });
     }
-    if (event->type() == QEvent::MouseButtonDblClick && !Shell().HelpMode &&
+    if (event->type() == QEvent::MouseButtonDblClick && !m_app.HelpMode() &&
         watched->isWidgetType())
         return HeaderDoubleClicked(ControlIdOf(static_cast<QWidget*>(watched)));
     return QMainWindow::eventFilter(watched, event);

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "app/application.h"
 #include "app/controls.h"
 #include "app/mainwindow.h"
 #include "app/shell.h"
@@ -59,7 +60,7 @@ CriteriaFields MainWindow::ReadCriteriaFields() const {
 // The window's side of the checks: the histories, the directory shown, the message and the
 // focus.
 void MainWindow::ApplyGatherResult(const GatherResult& r) {
-    const QString directory = Decoded(m_session.Criteria.SearchDirectory);
+    const QString directory = Decoded(m_app.Session().Criteria.SearchDirectory);
     if (r.AddDirectoryHistory) {
         static_cast<QLabel*>(Control(ids::CtlDirectoryLabel))->setText(directory);
         m_directory->setEditText(directory);
@@ -84,17 +85,17 @@ void MainWindow::ApplyGatherResult(const GatherResult& r) {
 }
 
 void MainWindow::FindFiles() {
-    const GatherResult r = GatherCriteria(m_session, ReadCriteriaFields(), CurrentIntl());
+    const GatherResult r = GatherCriteria(m_app.Session(), ReadCriteriaFields(), CurrentIntl());
     ApplyGatherResult(r);
     if (!r.Ok) return;
-    const QString directory = Decoded(m_session.Criteria.SearchDirectory);
+    const QString directory = Decoded(m_app.Session().Criteria.SearchDirectory);
     static_cast<QLabel*>(Control(ids::CtlDirectoryLabel))->setText(directory);
     m_directory->setEditText(directory);
     m_searchRunning = true;
     m_abortRequested = false;
     m_sincePoll.start();
     m_sinceStatus.invalidate();
-    const RunOutcome outcome = RunSearch(m_session, r.FirstDirectory, r.FirstPattern);
+    const RunOutcome outcome = RunSearch(m_app.Session(), r.FirstDirectory, r.FirstPattern);
     m_searchRunning = false;
     if (outcome == RunOutcome::Listed) SetFieldsAfterRun();
     UpdateToolbar();
@@ -103,7 +104,7 @@ void MainWindow::FindFiles() {
 
 void MainWindow::SetFieldsAfterRun() {
     static_cast<QLabel*>(Control(ids::CtlFoundCount))
-        ->setText(QString::asprintf("%3.3u", unsigned(m_session.Counters.FoundTotal)));
+        ->setText(QString::asprintf("%3.3u", unsigned(m_app.Session().Counters.FoundTotal)));
     static_cast<QLabel*>(Control(ids::CtlSelectionIndex))->setText(QStringLiteral("000"));
 }
 

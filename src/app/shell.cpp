@@ -1,4 +1,4 @@
-// Shell state, the error box and the keyboard message filter.
+// The error box and the keyboard message filter.
 #include "app/shell.h"
 
 #include <QApplication>
@@ -6,14 +6,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include "app/application.h"
 #include "app/mainwindow.h"
 #include "platform/qt/msgbox.h"
 #include "vaskor_ids.h"
-
-ShellState& Shell() {
-    static ShellState state;
-    return state;
-}
 
 QString AppCaption() {
     return QStringLiteral("Vaskor");
@@ -77,14 +73,14 @@ bool MessageFilter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool MessageFilter::KeyDown(QObject*, int key, Qt::KeyboardModifiers modifiers) {
-    MainWindow* main = Shell().Main;
+    MainWindow* main = m_app.Main();
     if (!main) return false;
     // Esc stops a running search, unless a question of the search has the keyboard.
     if (key == Qt::Key_Escape && main->SearchRunning() && !QApplication::activeModalWidget()) {
         main->AbortSearch();
         return true;
     }
-    if (key == Qt::Key_Escape && Shell().HelpMode && MainIsActive(main)) {
+    if (key == Qt::Key_Escape && m_app.HelpMode() && MainIsActive(main)) {
         main->MAINDLGBOXPROC(ids::CmdLeaveHelpMode, ids::NotifyAccelerator);
         return true;
     }
@@ -92,7 +88,7 @@ bool MessageFilter::KeyDown(QObject*, int key, Qt::KeyboardModifiers modifiers) 
     if (key == Qt::Key_F1) {
         if (modifiers & Qt::ShiftModifier)
             main->EnterHelpMode(false);
-        else if (Shell().Current)
+        else if (m_app.CurrentWindow())
             main->PostHelpKey(FilterCode());
         return true;
     }
@@ -101,22 +97,21 @@ bool MessageFilter::KeyDown(QObject*, int key, Qt::KeyboardModifiers modifiers) 
         main->MAINDLGBOXPROC(command, ids::NotifyNone);
         return true;
     }
-    if (IsFocusMoveKey(key) && FilterCode() == FilterDialog && Shell().Current == main)
+    if (IsFocusMoveKey(key) && FilterCode() == FilterDialog && m_app.CurrentWindow() == main)
         main->PostFocusMoved();
     return false;
 }
 
 bool MessageFilter::MousePress(QObject* watched, QEvent* event) {
-    MainWindow* main = Shell().Main;
+    MainWindow* main = m_app.Main();
     auto* widget = static_cast<QWidget*>(watched);
     if (!main || widget->window() != main) return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton) return false;
     // An unaccepted press travels on to the parents as copies; the first one is the click.
-    static quint64 lastStamp = 0;
-    static QPointF lastPosition;
-    if (mouse->timestamp() == lastStamp && mouse->globalPosition() == lastPosition) return false;
-    lastStamp = mouse->timestamp();
-    lastPosition = mouse->globalPosition();
+    if (mouse->timestamp() == m_lastStamp && mouse->globalPosition() == m_lastPosition)
+        return false;
+    m_lastStamp = mouse->timestamp();
+    m_lastPosition = mouse->globalPosition();
     return main->MousePressed(widget);
 }

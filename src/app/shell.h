@@ -1,26 +1,14 @@
-// The application-wide state of Vaskor's shell, the common error box, and the keyboard message
-// filter that turns F5, Ctrl+F, Ctrl+D, Ctrl+L, Ctrl+T, F4, F1 and Shift+F1 into commands
-// wherever the keys are pressed in the main window, its menus and its dialogs.
+// The common error box, Vaskor's caption, and the keyboard message filter that turns F5,
+// Ctrl+F, Ctrl+D, Ctrl+L, Ctrl+T, F4, F1 and Shift+F1 into commands wherever the keys are
+// pressed in the main window, its menus and its dialogs.
 #pragma once
 
-#include <QFont>
 #include <QObject>
-#include <QPointer>
+#include <QPointF>
 #include <QString>
 
-class MainWindow;
+class Application;
 class QWidget;
-
-struct ShellState {
-    QPointer<MainWindow> Main;   // 0 before creation and after destruction
-    QPointer<QWidget> FileView;  // the one FileView, when open
-    QPointer<QWidget> Current;   // gets the F1 key; 0 while the About box is open
-    bool HelpMode = false;
-    unsigned PendingHelpContext = 0;  // what F1 opens when not 0
-    int FocusControl = 0;             // the main-window control that last reported focus
-    QFont ViewerFont;                 // FileView's panes, made at start-up from the settings
-};
-ShellState& Shell();
 
 // "Vaskor": the caption of the main window and of every message box.
 QString AppCaption();
@@ -33,11 +21,13 @@ void ReportError(const QString& text);
 inline constexpr int FilterDialog = 0;
 inline constexpr int FilterMenu = 2;
 
-// The keyboard message filter, installed on the application.
+// The keyboard message filter, installed on the Qt application; it sends its commands to the
+// windows of app.
 class MessageFilter : public QObject {
     Q_OBJECT
   public:
-    using QObject::QObject;
+    explicit MessageFilter(Application& app, QObject* parent = nullptr)
+        : QObject(parent), m_app(app) {}
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -45,4 +35,9 @@ class MessageFilter : public QObject {
   private:
     bool KeyDown(QObject* watched, int key, Qt::KeyboardModifiers modifiers);
     bool MousePress(QObject* watched, QEvent* event);
+
+    Application& m_app;
+    // The press last taken.
+    quint64 m_lastStamp = 0;
+    QPointF m_lastPosition;
 };

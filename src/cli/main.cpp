@@ -271,8 +271,8 @@ int ParseCommandLine(int argc, char** argv, CliOptions& options) {
 class PrintedList : public FileInfoList {
   public:
     explicit PrintedList(bool paths) : m_paths(paths) {}
-    bool AddLine(const std::string& line, FoundFileRecord* record) override {
-        std::string out = m_paths ? JoinPath(record->Directory, record->FileName) : line;
+    bool AddLine(const std::string& line, const FoundFileRecord& record, RecordHandle) override {
+        std::string out = m_paths ? JoinPath(record.Directory, record.FileName) : line;
         out += '\n';
         return std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
     }

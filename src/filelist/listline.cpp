@@ -18,6 +18,10 @@ void DateOrder(const IntlSettings& intl, int day, int month, int year, int out[3
 
 }  // namespace
 
+bool EntryDisabled(std::string_view line) {
+    return !line.empty() && line.front() == DisabledMark;
+}
+
 std::string FormatListLine(const FoundFileRecord& record, const IntlSettings& intl,
                            const WidthMeasure* pathColumn) {
     std::size_t dot = record.FileName.find('.');
@@ -58,15 +62,15 @@ std::string ShortenPath(std::string path, const WidthMeasure& listMeasure) {
     return path;
 }
 
-int FillFileInfoList(FoundFileTable& table, std::size_t count, FileInfoList& list,
+int FillFileInfoList(const FoundFileTable& table, std::size_t count, FileInfoList& list,
                      const IntlSettings& intl, ErrorReporter& errors,
                      const WidthMeasure* listMeasure) {
-    for (std::size_t i = 0; i < count && i < table.Slots.size(); ++i) {
-        FoundFileRecord* record = table.Slots[i].get();
+    for (std::size_t i = 0; i < count && i < table.Used(); ++i) {
+        const FoundFileRecord* record = table.At(i);
         if (!record) continue;
         std::string line =
             list.WantsLineText() ? FormatListLine(*record, intl, listMeasure) : std::string();
-        if (!list.AddLine(line, record)) {
+        if (!list.AddLine(line, *record, table.HandleAt(i))) {
             errors.ReportError("Out of memory! File list incomplete.");
             return 0;
         }

@@ -3,22 +3,32 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "filelist/record.h"
 #include "platform/intl.h"
 #include "search/host.h"
 
-// The File Info List as the engine sees it: lines added at the end, each with its record.
+// The File Info List as the engine sees it: lines added at the end, each naming its record.
 class FileInfoList {
   public:
     virtual ~FileInfoList() = default;
-    // Adds the line at the end with the record attached. Returns false when the list refused it.
-    virtual bool AddLine(const std::string& line, FoundFileRecord* record) = 0;
+    // Adds the line at the end with the record's handle attached; record is the one the handle
+    // names, for the length of the call. Returns false when the list refused the line.
+    virtual bool AddLine(const std::string& line, const FoundFileRecord& record,
+                         RecordHandle handle) = 0;
     // Empties the list; called before the records its lines refer to are released.
     virtual void Clear() {}
     // False for a list that shows only its records, which then get an empty line text.
     virtual bool WantsLineText() const { return true; }
 };
+
+// The first character of a line is the entry's mark: a space while the entry is enabled, "-"
+// once the user disabled it. The mark lives only in the line, where the user sees and copies it.
+inline constexpr char EnabledMark = ' ';
+inline constexpr char DisabledMark = '-';
+// Whether the entry whose line this is is disabled.
+bool EntryDisabled(std::string_view line);
 
 // The display line: " name.ext \tSIZE \tDATE \tTIME \tPATH". With a measure the path is
 // shortened to the Path column; without one it is the whole directory.
@@ -32,6 +42,6 @@ std::string ShortenPath(std::string path, const WidthMeasure& listMeasure);
 
 // Adds a line for every non-empty slot among the first count slots, in table order. Returns 1,
 // or 0 after "Out of memory! File list incomplete." when the list refused a line.
-int FillFileInfoList(FoundFileTable& table, std::size_t count, FileInfoList& list,
+int FillFileInfoList(const FoundFileTable& table, std::size_t count, FileInfoList& list,
                      const IntlSettings& intl, ErrorReporter& errors,
                      const WidthMeasure* listMeasure = nullptr);

@@ -1,5 +1,7 @@
 // The record of a found file and the table that holds the records of one search in the order
-// they were found. The table owns its records; File Info List lines refer to them.
+// they were found. The table owns its records; File Info List lines and windows refer to them
+// through handles that stay valid while the table is sorted and turn to nothing once a record
+// is freed or the table cleared.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,8 @@
 #include <vector>
 
 #include "search/limits.h"
+
+struct SortOptions;
 
 struct FoundFileRecord {
     std::string Directory;  // full path, no trailing "/" except for the root
@@ -27,17 +31,50 @@ struct FileEntryInfo {
     std::uint16_t Time = 0;
 };
 
-struct FoundFileTable {
-    // A slot is empty when its record was deleted from the list.
-    std::vector<std::unique_ptr<FoundFileRecord>> Slots;
-    std::size_t Capacity = limits::MaxFoundFiles;  // 0: no limit
-    // Directory "\0" name of every record, built when the duplicate test is first needed.
-    std::unordered_set<std::string> Keys;
-    bool KeysBuilt = false;
+// Names one record of a table: the slot it was stored in and the table's generation at that
+// time. A default handle names nothing.
+struct RecordHandle {
+    std::uint32_t Slot = 0;
+    std::uint32_t Generation = 0;  // 0 never names a record
 
-    bool Full() const { return Capacity != 0 && Slots.size() >= Capacity; }
-    std::size_t Used() const { return Slots.size(); }
+    bool operator==(const RecordHandle&) const = default;
+};
+
+class FoundFileTable {
+  public:
+    std::size_t Capacity = limits::MaxFoundFiles;  // 0: no limit
+
+    // Positions 0 to Used() - 1 in table order: search order, then as sorted. A position whose
+    // record was freed stays in its place, empty, until the table is cleared.
+    std::size_t Used() const { return m_order.size(); }
+    bool Full() const { return Capacity != 0 && Used() >= Capacity; }
+    // The record at a position, nullptr for an emptied one.
+    FoundFileRecord* At(std::size_t position);
+    const FoundFileRecord* At(std::size_t position) const;
+    RecordHandle HandleAt(std::size_t position) const;
+
+    // The record the handle names, or nullptr when it was freed, the table was cleared since
+    // the handle was given, or the handle names nothing.
+    FoundFileRecord* Lookup(RecordHandle handle);
+    const FoundFileRecord* Lookup(RecordHandle handle) const;
+
+    // Releases the record and empties its position without moving the others. Returns 1, or 0
+    // when the handle names no record.
+    int Free(RecordHandle handle);
+    // Releases every record; no handle given before names a record afterwards.
     void Clear();
+
+  private:
+    friend int AddFoundFile(FoundFileTable&, bool, const std::string&, const FileEntryInfo&, int,
+                            std::uint64_t&);
+    friend void SortFoundFiles(FoundFileTable&, std::size_t, const SortOptions&);
+
+    std::vector<std::unique_ptr<FoundFileRecord>> m_records;  // by slot, never reordered
+    std::vector<std::uint32_t> m_order;                       // slots in table order
+    std::uint32_t m_generation = 1;
+    // Directory "\0" name of every record, built when the duplicate test is first needed.
+    std::unordered_set<std::string> m_keys;
+    bool m_keysBuilt = false;
 };
 
 // Appends a record for the entry found in directory. Returns count + 1 when a record was

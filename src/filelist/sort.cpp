@@ -76,7 +76,10 @@ void SortFoundFiles(FoundFileTable& table, std::size_t count, const SortOptions&
     const Comparator compare = options.SortMode == 1   ? CompareByName
                                : options.SortMode == 2 ? CompareBySize
                                                        : CompareByDate;
-    count = std::min(count, table.Slots.size());
-    std::sort(table.Slots.begin(), table.Slots.begin() + static_cast<std::ptrdiff_t>(count),
-              [&](const auto& a, const auto& b) { return compare(a.get(), b.get(), options) < 0; });
+    count = std::min(count, table.m_order.size());
+    const auto& records = table.m_records;
+    std::sort(table.m_order.begin(), table.m_order.begin() + static_cast<std::ptrdiff_t>(count),
+              [&](std::uint32_t a, std::uint32_t b) {
+                  return compare(records[a].get(), records[b].get(), options) < 0;
+              });
 }

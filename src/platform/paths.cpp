@@ -55,10 +55,6 @@ std::string CurrentDirectory() {
     return buffer.data();
 }
 
-bool ChangeDirectory(const std::string& dir) {
-    return ::chdir(dir.c_str()) == 0;
-}
-
 bool CanEnterDirectory(const std::string& dir) {
     struct stat st {};
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(dir.c_str(), X_OK) == 0;

@@ -14,8 +14,6 @@ std::optional<std::string> ResolveFullPath(const std::string& typed, const std::
 
 // The process's current directory, or "/" when it cannot be had.
 std::string CurrentDirectory();
-// Makes dir the current directory. Returns false when that is refused.
-bool ChangeDirectory(const std::string& dir);
 // Whether dir names a directory that can be entered (the change-into test, without changing).
 bool CanEnterDirectory(const std::string& dir);
 

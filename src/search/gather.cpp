@@ -42,12 +42,14 @@ GatherResult GatherCriteria(SearchSession& session, const CriteriaFields& fields
     SearchCriteria& criteria = session.Criteria;
     GatherResult result;
 
-    std::optional<std::string> directory = ResolveFullPath(fields.Directory, CurrentDirectory());
+    std::optional<std::string> directory =
+        ResolveFullPath(fields.Directory, session.CurrentDirectory);
     if (!directory || *directory != criteria.SearchDirectory) {
-        if (!directory || !ChangeDirectory(*directory))
+        if (!directory || !CanEnterDirectory(*directory))
             return Refuse(result, "Bad Directory specified '" + fields.Directory + "'",
                           MessageForm::ErrorBox, ids::CtlDirectory);
         criteria.SearchDirectory = *directory;
+        session.CurrentDirectory = *directory;
         result.AddDirectoryHistory = true;
     }
 

@@ -42,6 +42,7 @@ struct GatherResult {
 };
 
 // Fills session.Criteria from the fields and resets the counters, or stops at the first
-// error. Makes the search directory the current directory.
+// error. The directory typed is taken from the session's current directory, and the search
+// directory becomes the session's current directory.
 GatherResult GatherCriteria(SearchSession& session, const CriteriaFields& fields,
                             const IntlSettings& intl);

@@ -11,6 +11,7 @@
 #include "filelist/listline.h"
 #include "filelist/record.h"
 #include "filelist/sort.h"
+#include "platform/paths.h"
 #include "search/criteria.h"
 #include "search/host.h"
 #include "search/scanner.h"
@@ -39,6 +40,10 @@ struct RunState {
 
 // Everything one search works on. The host, the list and the measures belong to the caller.
 struct SearchSession {
+    // Where typed relative names start: the directory the program was started in until a
+    // search directory or a chosen directory replaces it. The process's own working
+    // directory is never changed.
+    std::string CurrentDirectory = ::CurrentDirectory();
     SearchCriteria Criteria;
     PatternReader Patterns;
     SearchCounters Counters;

@@ -32,12 +32,14 @@ class Gather : public ::testing::Test {
 
 TEST_F(Gather, AcceptsAndEntersTheDirectory) {
     tree.Mkdir("sub");
+    const std::string processDirectory = CurrentDirectory();
     fields.Directory = tree.Path("sub/../sub/");
     fields.Case = fields.Regular = true;
     GatherResult result = Run();
     ASSERT_TRUE(result.Ok) << result.Message;
     EXPECT_EQ(session.Criteria.SearchDirectory, tree.Path("sub"));
-    EXPECT_EQ(CurrentDirectory(), tree.Path("sub"));
+    EXPECT_EQ(session.CurrentDirectory, tree.Path("sub"));
+    EXPECT_EQ(CurrentDirectory(), processDirectory);  // the session's, not the process's
     EXPECT_EQ(result.FirstDirectory, tree.Path("sub"));
     EXPECT_EQ(result.FirstPattern, "*.txt");
     EXPECT_EQ(session.Criteria.FirstDirectory, tree.Path("sub"));
@@ -45,6 +47,18 @@ TEST_F(Gather, AcceptsAndEntersTheDirectory) {
     EXPECT_EQ(result.Focus, ids::CtlFileInfoList);
     EXPECT_TRUE(result.AddDirectoryHistory && result.AddFileNamesHistory &&
                 result.AddSearchTextHistory);
+}
+
+// A relative directory starts at the session's current directory, wherever the process is.
+TEST_F(Gather, RelativeDirectoryStartsAtTheSessionsDirectory) {
+    tree.Mkdir("a/b");
+    session.CurrentDirectory = tree.Path("a");
+    fields.Directory = "b";
+    ASSERT_TRUE(Run().Ok);
+    EXPECT_EQ(session.Criteria.SearchDirectory, tree.Path("a/b"));
+    fields.Directory = "..";
+    ASSERT_TRUE(Run().Ok);
+    EXPECT_EQ(session.Criteria.SearchDirectory, tree.Path("a"));
 }
 
 TEST_F(Gather, EachCheckHasItsMessageFormAndFocus) {

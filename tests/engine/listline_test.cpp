@@ -81,7 +81,7 @@ TEST(FillFileInfoList, SkipsEmptySlotsAndStopsWhenRefused) {
     std::uint64_t total = 0;
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
         AddFoundFile(table, false, "/d", FileEntryInfo{name, 1, 0x21, 0}, 0, total);
-    table.Slots[1].reset();
+    table.Free(table.HandleAt(1));
     RecordingHost host;
     RecordingList list;
     EXPECT_EQ(FillFileInfoList(table, table.Used(), list, IntlSettings{}, host), 1);
@@ -105,8 +105,8 @@ TEST(AddFoundFile, DuplicateCheckComparesExactly) {
     EXPECT_EQ(AddFoundFile(table, false, "/d", FileEntryInfo{"a.txt", 3}, 2, total), 3);
     EXPECT_EQ(total, 9u);
     ASSERT_EQ(table.Used(), 3u);
-    EXPECT_EQ(SameFile(*table.Slots[0], *table.Slots[2]), 0);
-    EXPECT_EQ(SameFile(*table.Slots[0], *table.Slots[1]), 1);
+    EXPECT_EQ(SameFile(*table.At(0), *table.At(2)), 0);
+    EXPECT_EQ(SameFile(*table.At(0), *table.At(1)), 1);
 }
 
 }  // namespace

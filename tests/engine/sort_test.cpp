@@ -21,18 +21,12 @@ struct Row {
 // Rows with a null Directory are emptied slots.
 FoundFileTable MakeTable(const std::vector<Row>& rows) {
     FoundFileTable table;
+    std::uint64_t total = 0;
     for (const Row& r : rows) {
-        if (r.Directory == nullptr) {
-            table.Slots.push_back(nullptr);
-            continue;
-        }
-        auto record = std::make_unique<FoundFileRecord>();
-        record->Directory = r.Directory;
-        record->FileName = r.Name;
-        record->Size = r.Size;
-        record->Date = r.Date;
-        record->Time = r.Time;
-        table.Slots.push_back(std::move(record));
+        const bool empty = r.Directory == nullptr;
+        AddFoundFile(table, false, empty ? "/" : r.Directory,
+                     FileEntryInfo{empty ? "-" : r.Name, r.Size, r.Date, r.Time}, 0, total);
+        if (empty) table.Free(table.HandleAt(table.Used() - 1));
     }
     return table;
 }
@@ -40,7 +34,8 @@ FoundFileTable MakeTable(const std::vector<Row>& rows) {
 // "dir/name" per slot, "-" for an empty one.
 std::vector<std::string> Order(const FoundFileTable& table) {
     std::vector<std::string> out;
-    for (const auto& slot : table.Slots) {
+    for (std::size_t i = 0; i < table.Used(); ++i) {
+        const FoundFileRecord* slot = table.At(i);
         std::string line = slot ? slot->Directory : "-";
         if (slot) line.append("/").append(slot->FileName);
         out.push_back(line);
@@ -76,7 +71,7 @@ TEST(SortFoundFiles, Orders) {
     };
     for (const auto& c : cases) {
         FoundFileTable table = MakeTable(Rows);
-        SortFoundFiles(table, table.Slots.size(), c.Options);
+        SortFoundFiles(table, table.Used(), c.Options);
         EXPECT_EQ(Order(table), c.Expected)
             << c.Options.SortMode << " " << c.Options.SortOrder << " " << c.Options.SortDir;
     }
@@ -86,12 +81,38 @@ TEST(SortFoundFiles, NothingMovesWithoutSortModeOrOrder) {
     const std::vector<std::string> unsorted = Order(MakeTable(Rows));
     for (const SortOptions options : {SortOptions{0, 1, 0}, SortOptions{1, 0, 0}}) {
         FoundFileTable table = MakeTable(Rows);
-        SortFoundFiles(table, table.Slots.size(), options);
+        SortFoundFiles(table, table.Used(), options);
         EXPECT_EQ(Order(table), unsorted);
     }
     FoundFileTable table = MakeTable(Rows);
     SortFoundFiles(table, 0, SortOptions{1, 1, 0});
     EXPECT_EQ(Order(table), unsorted);
+}
+
+// A window holds a handle while the list is sorted, an entry deleted or the list cleared: the
+// handle keeps naming its own record, and nothing once that record is gone.
+TEST(FoundFileTable, HandlesFollowTheirRecordsAndDieWithThem) {
+    FoundFileTable table = MakeTable(Rows);
+    const RecordHandle z = table.HandleAt(0), y = table.HandleAt(2), x = table.HandleAt(3);
+    SortFoundFiles(table, table.Used(), SortOptions{1, 1, 1});
+    EXPECT_NE(table.HandleAt(0), z);
+    ASSERT_NE(table.Lookup(z), nullptr);
+    EXPECT_EQ(table.Lookup(z)->FileName, "z.txt");
+    EXPECT_EQ(table.Lookup(y)->FileName, "y.txt");
+    EXPECT_EQ(table.Free(y), 1);
+    EXPECT_EQ(table.Lookup(y), nullptr);
+    EXPECT_EQ(table.Free(y), 0);
+    EXPECT_EQ(table.Lookup(x)->FileName, "X.txt");
+    EXPECT_EQ(Order(table),
+              (std::vector<std::string>{"/b/a.txt", "/a/X.txt", "-", "/b/z.txt", "-", "-"}));
+    EXPECT_EQ(table.Lookup(RecordHandle{}), nullptr);
+    // A new search numbers its slots afresh; the old handles name none of its records.
+    table.Clear();
+    std::uint64_t total = 0;
+    AddFoundFile(table, false, "/n", FileEntryInfo{"new.txt"}, 0, total);
+    EXPECT_EQ(table.HandleAt(0).Slot, z.Slot);
+    EXPECT_EQ(table.Lookup(z), nullptr);
+    EXPECT_EQ(table.Lookup(table.HandleAt(0))->FileName, "new.txt");
 }
 
 FoundFileRecord Named(std::string directory, std::string name) {

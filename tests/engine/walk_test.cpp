@@ -170,7 +170,7 @@ TEST_P(Walk, CancelOnTheLevelQuestionListsNothing) {
     EXPECT_TRUE(Find("*.txt *.txt").empty());
     EXPECT_EQ(outcome, RunOutcome::Abandoned);
     EXPECT_EQ(host.FindResultsShown, 0);
-    EXPECT_TRUE(session.Table.Slots.empty());
+    EXPECT_EQ(session.Table.Used(), 0u);
 }
 
 TEST_P(Walk, StoppingDuringTheFirstPatternListsWhatWasFound) {

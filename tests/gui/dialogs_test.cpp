@@ -15,6 +15,7 @@
 #include "gui_support.h"
 #include "platform/qt/drives.h"
 #include "platform/qt/help.h"
+#include "platform/qt/msgbox.h"
 #include "platform/qt/spincontrol.h"
 #include "platform/qt/toolbar.h"
 #include "vaskor_ids.h"
@@ -36,7 +37,61 @@ class DialogsTest : public QObject {
     void HelpKeywordSearch();
     void DriveDirectories();
     void ExtendedComboKeyboard();
+    void ScriptAnswersNestedQuestionsInOrder();
 };
+
+// A modeless dialog asks whether to save; Yes opens a modal dialog that opens another before
+// its OK asks a question of its own; afterwards the first dialog asks once more. Each question
+// and dialog takes the next answer of its kind, the nested ones included.
+void DialogsTest::ScriptAnswersNestedQuestionsInOrder() {
+    AnswerScript script;
+    QDialog replace;
+    replace.setWindowTitle(QStringLiteral("Replace"));
+    auto* field = new QLineEdit(&replace);
+    replace.show();
+    QApplication::setActiveWindow(&replace);
+    field->setFocus();
+    QList<int> answers;
+    const auto ask = [&](const char* text, unsigned flags) {
+        answers << MessageBox(&replace, QString::fromLatin1(text), QStringLiteral("Vaskor"), flags);
+    };
+    int saveAsResult = -1;
+    const auto replaceAll = [&] {
+        ask("Save changes?", mb::IconQuestion | mb::YesNoCancel);
+        if (answers.last() == ids::IdYes) {
+            QDialog saveAs(&replace);
+            saveAs.setWindowTitle(QStringLiteral("Save As"));
+            QObject::connect(&saveAs, &QDialog::accepted, &saveAs,
+                             [&] { ask("Replace the file?", mb::IconQuestion | mb::YesNo); });
+            saveAsResult = RunModalDialog(saveAs);
+        }
+        ask("Done.", mb::IconInformation | mb::Ok);
+    };
+    int confirmResult = -1;
+    script.Answers = {ids::IdYes, ids::IdNo};
+    script.Dialogs.push_back([&](QDialog& d) {
+        // Save As opens a dialog of its own before it is accepted.
+        QDialog confirm(&d);
+        confirm.setWindowTitle(QStringLiteral("Confirm"));
+        confirmResult = RunModalDialog(confirm);
+        d.accept();
+        return d.result();
+    });
+    script.Dialogs.push_back([](QDialog& d) {
+        d.reject();
+        return d.result();
+    });
+    replaceAll();
+    QCOMPARE(answers, (QList<int>{ids::IdYes, ids::IdNo, ids::IdOk}));
+    QCOMPARE(saveAsResult, int(QDialog::Accepted));
+    QCOMPARE(confirmResult, int(QDialog::Rejected));
+    QCOMPARE(script.DialogTitles, (QStringList{"Save As", "Confirm"}));
+    QCOMPARE(script.Boxes.size(), std::size_t(3));
+    QCOMPARE(script.Boxes[1].Request.Text, QStringLiteral("Replace the file?"));
+    QCOMPARE(script.Boxes[2].Request.Text, QStringLiteral("Done."));
+    QCOMPARE(script.Boxes[0].Focus.data(), field);
+    QVERIFY(script.Answers.empty() && script.Dialogs.empty());
+}
 
 // Down opens the list of a combo box with the extended keyboard interface; F4 is the window's.
 void DialogsTest::ExtendedComboKeyboard() {
@@ -144,7 +199,7 @@ void DialogsTest::LevelDialogAnswers() {
     QFETCH(QString, level);
     QFETCH(bool, rest);
     QFETCH(int, result);
-    BoxScript script;
+    AnswerScript script;
     script.Dialogs.push_back([&](QDialog& d) {
         auto& dialog = static_cast<SubDirLevelDialog&>(d);
         static_cast<QRadioButton*>(dialog.Control(choose))->click();
@@ -174,7 +229,7 @@ void DialogsTest::CenterDialogOverParent() {
 }
 
 void DialogsTest::AboutBox() {
-    BoxScript script;
+    AnswerScript script;
     QStringList texts;
     script.Dialogs.push_back([&](QDialog& d) {
         for (const QLabel* label : d.findChildren<QLabel*>()) texts << label->text();

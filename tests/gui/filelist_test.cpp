@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QtTest>
 
+#include "app/application.h"
 #include "app/mainwindow.h"
 #include "app/shell.h"
 #include "gui_support.h"
@@ -18,7 +19,7 @@ namespace {
 struct Found {
     QTemporaryDir Dir;
     MainFixture Fixture{QByteArray("[Options]\nSortMode=1\nSortOrder=1\n")};
-    BoxScript Script;
+    AnswerScript Script;
     MainWindow& W = *Fixture.Window;
 
     explicit Found(int files = 4) {
@@ -55,7 +56,6 @@ struct Found {
 class FileListTest : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase() { qApp->installEventFilter(&m_filter); }
     void DeleteTheLastOfThree();
     void DeleteTheOnlyEntry();
     void DisableThenSortEnablesAgain();
@@ -67,9 +67,7 @@ class FileListTest : public QObject {
     void HeadersSort();
     void FocusSelectsTheFirstEntry();
     void OpenWithoutSelectionKeepsFocus();
-
-  private:
-    MessageFilter m_filter;
+    void HeldHandlesFollowTheirFiles();
 };
 
 void FileListTest::DeleteTheLastOfThree() {
@@ -204,7 +202,7 @@ void FileListTest::FocusSelectsTheFirstEntry() {
     f.List()->setFocus();
     QCOMPARE(f.List()->SelectedRow(), 0);
     QCOMPARE(f.Text(ids::CtlSelectionIndex), QStringLiteral("001"));
-    QCOMPARE(Shell().FocusControl, int(ids::CtlFileInfoList));
+    QCOMPARE(f.W.FocusControl(), int(ids::CtlFileInfoList));
 }
 
 void FileListTest::OpenWithoutSelectionKeepsFocus() {
@@ -212,6 +210,24 @@ void FileListTest::OpenWithoutSelectionKeepsFocus() {
     f.W.Control(ids::CtlSearchText)->setFocus();
     f.W.MAINDLGBOXPROC(ids::CmdOpenSelectedFile);
     QCOMPARE(f.W.ControlIdOf(QApplication::focusWidget()), int(ids::CtlSearchText));
+}
+
+// A window holding an entry's handle (FileView, Rename) finds its file after the list was
+// sorted again, and nothing once the entry was deleted or the list cleared.
+void FileListTest::HeldHandlesFollowTheirFiles() {
+    Found f;
+    const FoundFileTable& table = f.W.App().Table();
+    const RecordHandle rat = f.List()->Handle(1), zoo = f.List()->Handle(3);
+    QTest::mouseDClick(f.W.Control(ids::CtlHeaderSize), Qt::LeftButton);
+    QCOMPARE(f.Names(), (QStringList{"rat.txt", "zoo.txt", "apple.txt", "red.txt"}));
+    QCOMPARE(f.List()->Handle(0), rat);
+    QCOMPARE(table.Lookup(rat)->FileName, std::string("rat.txt"));
+    f.Select(0);
+    f.W.MAINDLGBOXPROC(ids::CmdDeleteFileInfoItem);
+    QCOMPARE(table.Lookup(rat), nullptr);
+    QCOMPARE(table.Lookup(zoo)->FileName, std::string("zoo.txt"));
+    f.W.MAINDLGBOXPROC(ids::CmdClearFileInfoList);
+    QCOMPARE(table.Lookup(zoo), nullptr);
 }
 
 QTEST_MAIN(FileListTest)

@@ -1,5 +1,6 @@
-// What the GUI tests share: message boxes and modal dialogs answered from a script and
-// recorded, a main window over a settings file of the test's own, and screenshots.
+// What the GUI tests share: a main window over an application and a settings file of the
+// test's own, and screenshots. Message boxes and modal dialogs are answered by AnswerScript
+// (platform/qt/msgbox.h).
 #pragma once
 
 #include <deque>
@@ -12,50 +13,17 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include "app/application.h"
 #include "app/mainwindow.h"
 #include "app/shell.h"
 #include "platform/qt/msgbox.h"
 
-// Records every message box and answers each with the next scripted button (OK when the
-// script is empty); the focus widget at the moment of the box is kept with it.
-struct BoxScript {
-    struct Shown {
-        MessageBoxRequest Request;
-    };
-    std::vector<Shown> Boxes;
-    std::deque<int> Answers;
-    std::deque<std::function<int(QDialog&)>> Dialogs;
-    QStringList DialogTitles;
-
-    BoxScript() {
-        SetMessageBoxAnswerer([this](const MessageBoxRequest& r) {
-            Boxes.push_back({r});
-            if (Answers.empty()) return 1;
-            const int answer = Answers.front();
-            Answers.pop_front();
-            return answer;
-        });
-        SetDialogAnswerer([this](QDialog& d) {
-            DialogTitles.push_back(d.windowTitle());
-            if (Dialogs.empty()) {
-                d.accept();
-                return d.result();
-            }
-            auto answer = std::move(Dialogs.front());
-            Dialogs.pop_front();
-            return answer(d);
-        });
-    }
-    ~BoxScript() {
-        SetMessageBoxAnswerer({});
-        SetDialogAnswerer({});
-    }
-    QString LastText() const { return Boxes.empty() ? QString() : Boxes.back().Request.Text; }
-};
-
-// A main window reading and writing vaskor.ini in a directory of its own.
+// A main window over an application of its own, reading and writing vaskor.ini in a directory
+// of its own, with the keyboard message filter installed while it lives.
 struct MainFixture {
     QTemporaryDir Config;
+    std::unique_ptr<Application> App;
+    std::unique_ptr<MessageFilter> Filter;
     std::unique_ptr<MainWindow> Window;
 
     explicit MainFixture(const QByteArray& ini = QByteArray()) {
@@ -64,10 +32,17 @@ struct MainFixture {
             file.open(QIODevice::WriteOnly);
             file.write(ini);
         }
-        Window = std::make_unique<MainWindow>(IniPath().toStdString());
+        App = std::make_unique<Application>(IniPath().toStdString());
+        Filter = std::make_unique<MessageFilter>(*App);
+        qApp->installEventFilter(Filter.get());
+        Window = std::make_unique<MainWindow>(*App);
         Window->show();
         QApplication::setActiveWindow(Window.get());
         QApplication::processEvents();
+    }
+    ~MainFixture() {
+        Window.reset();
+        qApp->removeEventFilter(Filter.get());
     }
     QString IniPath() const { return Config.filePath(QStringLiteral("vaskor.ini")); }
 };

@@ -85,8 +85,8 @@ class MainWindowTest : public QObject {
     Q_OBJECT
   private slots:
     void initTestCase();
-    void init() { QDir::setCurrent(m_home); }
-    void cleanup() { QDir::setCurrent(m_home); }
+    // The window never changes the process's working directory; its searches keep theirs.
+    void cleanup() { QCOMPARE(QDir::currentPath(), m_home); }
     void ControlsOfTemplate();
     void SearchFillsTheList();
     void TextOptionsReachTheSearch();
@@ -111,12 +111,10 @@ class MainWindowTest : public QObject {
     void Screenshots();
 
   private:
-    MessageFilter m_filter;
     QString m_home;
 };
 
 void MainWindowTest::initTestCase() {
-    qApp->installEventFilter(&m_filter);
     m_home = QDir::currentPath();
 }
 
@@ -171,7 +169,7 @@ void MainWindowTest::ControlsOfTemplate() {
 void MainWindowTest::SearchFillsTheList() {
     Tree tree;
     MainFixture f;
-    BoxScript script;
+    AnswerScript script;
     MainWindow& w = *f.Window;
     SetText(w, ids::CtlDirectory, tree.Dir.path());
     SetText(w, ids::CtlFileNames, QStringLiteral("*.txt"));
@@ -206,7 +204,7 @@ void MainWindowTest::SearchFillsTheList() {
 void MainWindowTest::TextOptionsReachTheSearch() {
     Tree tree;
     MainFixture f;
-    BoxScript script;
+    AnswerScript script;
     MainWindow& w = *f.Window;
     SetText(w, ids::CtlDirectory, tree.Dir.path());
     SetText(w, ids::CtlSearchText, QStringLiteral("NEEDLE"));
@@ -233,7 +231,7 @@ void MainWindowTest::ListsWhatVaskorFindLists() {
     WriteFile(tree.Path("sub/deeper/eight.txt"), "Needle\n");
     WriteFile(tree.Path("b/nine.txt"), "needles\n");
     MainFixture f;
-    BoxScript script;
+    AnswerScript script;
     MainWindow& w = *f.Window;
     SetText(w, ids::CtlDirectory, tree.Dir.path());
     SetText(w, ids::CtlFileNames, QStringLiteral("*.txt"));
@@ -309,7 +307,7 @@ void MainWindowTest::CriteriaMessages() {
     QFETCH(int, focus);
     Tree tree;
     MainFixture f;
-    BoxScript script;
+    AnswerScript script;
     MainWindow& w = *f.Window;
     SetText(w, ids::CtlDirectory,
             directory == QLatin1String("@tree") ? tree.Dir.path() : directory);
@@ -336,7 +334,7 @@ void MainWindowTest::CriteriaMessages() {
 void MainWindowTest::BadSecondPatternAsks() {
     Tree tree;
     MainFixture f;
-    BoxScript script;
+    AnswerScript script;
     MainWindow& w = *f.Window;
     SetText(w, ids::CtlDirectory, tree.Dir.path());
     SetText(w, ids::CtlFileNames, QStringLiteral("*.txt nosuch/*.txt"));
@@ -370,7 +368,7 @@ void MainWindowTest::EscStopsALongWalk() {
         QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("d%1/e").arg(i))));
     WriteFile(dir.filePath(QStringLiteral("top.txt")), "x");
     MainFixture f;
-    BoxScript script;
+    AnswerScript script;
     MainWindow& w = *f.Window;
     w.SetPollInterval(0);  // the first entry already looks at the keyboard
     SetText(w, ids::CtlDirectory, dir.path());
@@ -398,7 +396,7 @@ void MainWindowTest::EscStopsALongWalk() {
 void MainWindowTest::LevelQuestionBeforeSecondPattern() {
     Tree tree;
     MainFixture f;
-    BoxScript script;
+    AnswerScript script;
     MainWindow& w = *f.Window;
     SetText(w, ids::CtlDirectory, tree.Dir.path());
     SetText(w, ids::CtlFileNames, QStringLiteral("one.txt sub/*.txt b/*.txt"));
@@ -421,7 +419,7 @@ void MainWindowTest::LevelQuestionBeforeSecondPattern() {
 void MainWindowTest::LevelQuestionCancelListsNothing() {
     Tree tree;
     MainFixture f;
-    BoxScript script;
+    AnswerScript script;
     MainWindow& w = *f.Window;
     SetText(w, ids::CtlDirectory, tree.Dir.path());
     SetText(w, ids::CtlFileNames, QStringLiteral("one.txt three.txt"));
@@ -449,7 +447,7 @@ void MainWindowTest::LevelQuestionCancelListsNothing() {
 void MainWindowTest::FindResultsValues() {
     Tree tree;
     MainFixture f;
-    BoxScript script;
+    AnswerScript script;
     MainWindow& w = *f.Window;
     SetText(w, ids::CtlDirectory, tree.Dir.path());
     SetText(w, ids::CtlSearchText, QStringLiteral("needle"));
@@ -484,7 +482,7 @@ void MainWindowTest::FindResultsValues() {
 void MainWindowTest::CommandsRefusedWhileSearching() {
     Tree tree;
     MainFixture f;
-    BoxScript script;
+    AnswerScript script;
     MainWindow& w = *f.Window;
     w.SetPollInterval(0);
     SetText(w, ids::CtlDirectory, tree.Dir.path());
@@ -505,7 +503,7 @@ void MainWindowTest::CommandsRefusedWhileSearching() {
 void MainWindowTest::CloseDuringSearchStopsFirst() {
     Tree tree;
     MainFixture f;
-    BoxScript script;
+    AnswerScript script;
     MainWindow& w = *f.Window;
     w.SetPollInterval(0);
     SetText(w, ids::CtlDirectory, tree.Dir.path());
@@ -591,7 +589,7 @@ void MainWindowTest::HistoriesNewestFirstAtMostEight() {
     // The window's searches add the directory, the names and the text.
     Tree tree;
     MainFixture f;
-    BoxScript script;
+    AnswerScript script;
     MainWindow& w = *f.Window;
     SetText(w, ids::CtlDirectory, tree.Dir.path());
     SetText(w, ids::CtlFileNames, QStringLiteral("*.txt"));
@@ -613,7 +611,7 @@ void MainWindowTest::HistoriesNewestFirstAtMostEight() {
 void MainWindowTest::MenuStatesAndPrompts() {
     Tree tree;
     MainFixture f;
-    BoxScript script;
+    AnswerScript script;
     MainWindow& w = *f.Window;
     QMenu* file = w.Popup(0);
     QMenu* edit = w.Popup(1);
@@ -628,15 +626,15 @@ void MainWindowTest::MenuStatesAndPrompts() {
     // Highlighting: the first two popups are Vaskor's menus, the others system menus.
     emit file->aboutToShow();
     QCOMPARE(StatusText(w), QStringLiteral("Vaskor menu."));
-    QCOMPARE(Shell().PendingHelpContext, 312u);
+    QCOMPARE(f.App->PendingHelpContext(), 312u);
     emit w.Popup(2)->aboutToShow();
     QCOMPARE(StatusText(w), QStringLiteral("System menu."));
-    QCOMPARE(Shell().PendingHelpContext, 311u);
+    QCOMPARE(f.App->PendingHelpContext(), 311u);
     emit file->hovered(w.MenuItem(ids::CmdBrowseDirectories));
     QCOMPARE(StatusText(w), QStringLiteral("Opens the Browse Directories dialog."));
-    QCOMPARE(Shell().PendingHelpContext, 102u);
+    QCOMPARE(f.App->PendingHelpContext(), 102u);
     emit file->aboutToHide();
-    QCOMPARE(Shell().PendingHelpContext, 0u);
+    QCOMPARE(f.App->PendingHelpContext(), 0u);
     // With found files and one selected, the states follow the list.
     SetText(w, ids::CtlDirectory, tree.Dir.path());
     w.MAINDLGBOXPROC(ids::CmdFindFiles);
@@ -694,10 +692,10 @@ void MainWindowTest::HelpModeAndF1() {
     MainWindow& w = *f.Window;
     // Shift+F1, then a click on the Size header: help at 116, help mode over.
     Press(w, Qt::Key_F1, Qt::ShiftModifier);
-    QVERIFY(Shell().HelpMode);
+    QVERIFY(f.App->HelpMode());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WhatsThisCursor);
     QTest::mouseClick(w.Control(ids::CtlHeaderSize), Qt::LeftButton);
-    QVERIFY(!Shell().HelpMode);
+    QVERIFY(!f.App->HelpMode());
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(ActiveHelpWindow());
     QCOMPARE(ActiveHelpWindow()->CurrentContext(), 116u);
@@ -707,7 +705,7 @@ void MainWindowTest::HelpModeAndF1() {
     w.Control(ids::CtlFileNames)->setFocus();
     Press(w, Qt::Key_F1, Qt::ShiftModifier);
     Press(w, Qt::Key_Escape);
-    QVERIFY(!Shell().HelpMode);
+    QVERIFY(!f.App->HelpMode());
     QVERIFY(!ActiveHelpWindow());
     QCOMPARE(FocusId(w), ids::CtlFileNames);
     // The toolbar's help button, then a command: help on the command, not the command.
@@ -721,7 +719,7 @@ void MainWindowTest::HelpModeAndF1() {
     w.MAINDLGBOXPROC(ids::CmdContextHelp);
     w.MAINDLGBOXPROC(ids::CtlMainToolbar, 0, ids::CmdSortFileInfoList);
     QCOMPARE(ActiveHelpWindow()->CurrentContext(), unsigned(ids::CmdSortFileInfoList));
-    QVERIFY(!Shell().HelpMode);
+    QVERIFY(!f.App->HelpMode());
     // F1 with the focus in a box: help on that box.
     QApplication::setActiveWindow(&w);
     w.Control(ids::CtlSearchText)->setFocus();
@@ -761,7 +759,7 @@ void MainWindowTest::DepthRadioButtons() {
 void MainWindowTest::Screenshots() {
     Tree tree;
     MainFixture f;
-    BoxScript script;
+    AnswerScript script;
     MainWindow& w = *f.Window;
     SetText(w, ids::CtlDirectory, tree.Dir.path());
     SetText(w, ids::CtlFileNames, QStringLiteral("*.txt b/*.txt"));

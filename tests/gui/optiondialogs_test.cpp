@@ -19,7 +19,7 @@ T* Get(QDialog& d, int id) {
 }
 
 // Answers the next dialog with work, then OK (accept) or Cancel (reject).
-void Next(BoxScript& script, std::function<void(QDialog&)> work, bool ok = true) {
+void Next(AnswerScript& script, std::function<void(QDialog&)> work, bool ok = true) {
     script.Dialogs.push_back([work, ok](QDialog& d) {
         work(d);
         if (ok)
@@ -57,7 +57,7 @@ class OptionDialogsTest : public QObject {
 };
 
 void OptionDialogsTest::SortOptions_() {
-    BoxScript script;
+    AnswerScript script;
     SortOptions options{1, 1, 0};
     bool opened = false;
     Next(script, [&](QDialog& d) {
@@ -77,7 +77,7 @@ void OptionDialogsTest::SortOptions_() {
 }
 
 void OptionDialogsTest::SortWithNoModeKeepsTheMode() {
-    BoxScript script;
+    AnswerScript script;
     SortOptions options{2, -1, 1};
     Next(script, [](QDialog& d) {
         for (int id = ids::CtlSortNone; id <= ids::CtlSortDate; ++id) {
@@ -95,7 +95,7 @@ void OptionDialogsTest::SortWithNoModeKeepsTheMode() {
 }
 
 void OptionDialogsTest::FileViewSettingsCancelChangesNothing() {
-    BoxScript script;
+    AnswerScript script;
     ViewerSettings settings{ids::CtlViewerInternal, ids::CtlAskTooLarge, "notepad.exe"};
     bool pathDisabled = false;
     Next(
@@ -126,7 +126,7 @@ void OptionDialogsTest::FileViewSettingsChoices_data() {
 void OptionDialogsTest::FileViewSettingsChoices() {
     QFETCH(int, viewer);
     QFETCH(QString, path);
-    BoxScript script;
+    AnswerScript script;
     ViewerSettings settings{ids::CtlViewerOther, ids::CtlAskEveryTime, "/opt/my editor/ed"};
     bool pathEnabled = false;
     Next(script, [&](QDialog& d) {
@@ -142,7 +142,7 @@ void OptionDialogsTest::FileViewSettingsChoices() {
 }
 
 void OptionDialogsTest::FilterPickFromTheList() {
-    BoxScript script;
+    AnswerScript script;
     FileFilter filter;
     Next(script, [](QDialog& d) { Get<QComboBox>(d, ids::CtlDefaultType)->setCurrentIndex(1); });
     QVERIFY(RunFileFilter(nullptr, filter, ids::CmdSetFileFilter));
@@ -152,7 +152,7 @@ void OptionDialogsTest::FilterPickFromTheList() {
 }
 
 void OptionDialogsTest::FilterTypedTypeAlreadyListed() {
-    BoxScript script;
+    AnswerScript script;
     FileFilter filter;
     filter.DefaultTypeList = {"*.c", "*.h", "*.txt", "*.md", "*.py"};
     Next(script, [](QDialog& d) {
@@ -164,7 +164,7 @@ void OptionDialogsTest::FilterTypedTypeAlreadyListed() {
 }
 
 void OptionDialogsTest::FilterTooLongTypeRefused() {
-    BoxScript script;
+    AnswerScript script;
     FileFilter filter;
     bool stayedOpen = false;
     bool focusOnType = false;
@@ -188,7 +188,7 @@ void OptionDialogsTest::FilterTooLongTypeRefused() {
 }
 
 void OptionDialogsTest::Filter33rdExcludePattern() {
-    BoxScript script;
+    AnswerScript script;
     FileFilter filter;
     filter.ExcludeEnabled = true;
     for (int i = 0; i < 32; ++i)
@@ -209,7 +209,7 @@ void OptionDialogsTest::Filter33rdExcludePattern() {
 }
 
 void OptionDialogsTest::FilterDisableThenCancel() {
-    BoxScript script;
+    AnswerScript script;
     FileFilter filter;
     filter.ExcludeEnabled = true;
     bool fieldsFollow = false;
@@ -227,7 +227,7 @@ void OptionDialogsTest::FilterDisableThenCancel() {
 }
 
 void OptionDialogsTest::FilterAddAndDelete() {
-    BoxScript script;
+    AnswerScript script;
     FileFilter filter;
     filter.ExcludeEnabled = true;
     filter.ExcludeList = {"*.bat", "*.bin", "*.com"};
@@ -251,21 +251,19 @@ void OptionDialogsTest::FilterAddAndDelete() {
 }
 
 void OptionDialogsTest::MainWindowCommands() {
-    MessageFilter filter;
-    qApp->installEventFilter(&filter);
     MainFixture f;
-    BoxScript script;
+    AnswerScript script;
     MainWindow& w = *f.Window;
     unsigned context = 0;
     Next(script, [&](QDialog& d) {
-        context = Shell().PendingHelpContext;
+        context = f.App->PendingHelpContext();
         Get<QComboBox>(d, ids::CtlDefaultType)->setEditText(QStringLiteral("*.H"));
     });
     w.Control(ids::CtlSearchText)->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::ControlModifier);
     QCOMPARE(script.DialogTitles, QStringList{QStringLiteral("Set File Filter")});
     QCOMPARE(context, unsigned(ids::CmdSetFileFilter));
-    QCOMPARE(Shell().PendingHelpContext, 0u);
+    QCOMPARE(f.App->PendingHelpContext(), 0u);
     QCOMPARE(w.ControlText(ids::CtlFileNames), QStringLiteral("*.h"));
     QCOMPARE(w.Session().Criteria.DefaultFileType, std::string("*.h"));
     QCOMPARE(w.ControlIdOf(QApplication::focusWidget()), int(ids::CtlSearchText));
@@ -288,7 +286,7 @@ void OptionDialogsTest::MainWindowCommands() {
 }
 
 void OptionDialogsTest::Screenshots() {
-    BoxScript script;
+    AnswerScript script;
     for (const char* name :
          {"sort_options_dialog", "fileview_settings_dialog", "file_filter_dialog"})
         Next(script, [name](QDialog& d) { SaveScreenshot(&d, QString::fromLatin1(name)); });

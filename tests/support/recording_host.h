@@ -54,15 +54,18 @@ class RecordingHost : public SearchHost {
 // A File Info List that keeps its lines and records.
 class RecordingList : public FileInfoList {
   public:
-    bool AddLine(const std::string& line, FoundFileRecord* record) override {
+    bool AddLine(const std::string& line, const FoundFileRecord& record,
+                 RecordHandle handle) override {
         if (RefuseAfter >= 0 && static_cast<int>(Lines.size()) >= RefuseAfter) return false;
         Lines.push_back(line);
-        Records.push_back(record);
+        Records.push_back(&record);
+        Handles.push_back(handle);
         return true;
     }
     void Clear() override {
         Lines.clear();
         Records.clear();
+        Handles.clear();
     }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
@@ -72,7 +75,8 @@ class RecordingList : public FileInfoList {
     }
     int RefuseAfter = -1;
     std::vector<std::string> Lines;
-    std::vector<FoundFileRecord*> Records;
+    std::vector<const FoundFileRecord*> Records;  // valid while the table keeps them
+    std::vector<RecordHandle> Handles;
 };
 
 // Measures one unit per character.

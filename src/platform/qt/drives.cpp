@@ -2,7 +2,6 @@
 #include "platform/qt/drives.h"
 
 #include "platform/mounts.h"
-#include "platform/paths.h"
 
 namespace {
 
@@ -24,6 +23,6 @@ std::vector<std::string> DriveDirectories(const std::vector<std::string>& mountP
     return dirs;
 }
 
-std::vector<std::string> DriveDirectories() {
-    return DriveDirectories(ListDrives(), CurrentDirectory());
+std::vector<std::string> DriveDirectories(const std::string& currentDirectory) {
+    return DriveDirectories(ListDrives(), currentDirectory);
 }

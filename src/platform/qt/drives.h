@@ -9,5 +9,5 @@
 // every other drive.
 std::vector<std::string> DriveDirectories(const std::vector<std::string>& mountPoints,
                                           const std::string& currentDirectory);
-// The same over the machine's drives and the process's current directory.
-std::vector<std::string> DriveDirectories();
+// The same over the machine's drives.
+std::vector<std::string> DriveDirectories(const std::string& currentDirectory);

@@ -1,6 +1,9 @@
 // Message boxes and modal dialogs, shown by Qt or answered by a test's script.
 #include "platform/qt/msgbox.h"
 
+#include <cassert>
+
+#include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -9,14 +12,9 @@
 
 namespace {
 
-MessageBoxAnswerer& BoxAnswerer() {
-    static MessageBoxAnswerer answerer;
-    return answerer;
-}
-
-DialogAnswerer& ModalAnswerer() {
-    static DialogAnswerer answerer;
-    return answerer;
+AnswerScript*& InstalledScript() {
+    static AnswerScript* script = nullptr;
+    return script;
 }
 
 QMessageBox::Icon QtIcon(BoxIcon icon) {
@@ -84,7 +82,7 @@ BoxIcon IconOfFlags(unsigned flags) {
 
 int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags) {
     MessageBoxRequest request{owner, caption, text, IconOfFlags(flags), flags & mb::ButtonMask};
-    if (BoxAnswerer()) return BoxAnswerer()(request);
+    if (AnswerScript* script = InstalledScript()) return script->AnswerBox(request);
     QMessageBox box(QtIcon(request.Icon), caption, text, QMessageBox::NoButton, owner);
     AddButtons(box, request.Buttons);
     box.exec();
@@ -92,19 +90,44 @@ int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsi
 }
 
 int RunModalDialog(QDialog& dialog) {
-    if (!ModalAnswerer()) return dialog.exec();
+    AnswerScript* script = InstalledScript();
+    if (!script) return dialog.exec();
     dialog.setResult(0);
     dialog.show();
     dialog.activateWindow();
-    const int answer = ModalAnswerer()(dialog);
+    const int answer = script->AnswerDialog(dialog);
     if (!dialog.isVisible()) return dialog.result();
     dialog.hide();
     return answer;
 }
 
-void SetMessageBoxAnswerer(MessageBoxAnswerer answerer) {
-    BoxAnswerer() = std::move(answerer);
+AnswerScript::AnswerScript() {
+    assert(!InstalledScript());
+    InstalledScript() = this;
 }
-void SetDialogAnswerer(DialogAnswerer answerer) {
-    ModalAnswerer() = std::move(answerer);
+
+AnswerScript::~AnswerScript() {
+    InstalledScript() = nullptr;
+}
+
+int AnswerScript::AnswerBox(const MessageBoxRequest& request) {
+    int answer = ids::IdOk;
+    if (!Answers.empty()) {
+        answer = Answers.front();
+        Answers.pop_front();
+    }
+    Boxes.push_back({request, QApplication::focusWidget(), answer});
+    return answer;
+}
+
+// The answer leaves the queue before it runs, so that the dialogs it opens take the next ones.
+int AnswerScript::AnswerDialog(QDialog& dialog) {
+    DialogTitles.push_back(dialog.windowTitle());
+    if (Dialogs.empty()) {
+        dialog.accept();
+        return dialog.result();
+    }
+    const DialogAnswer answer = std::move(Dialogs.front());
+    Dialogs.pop_front();
+    return answer(dialog);
 }

@@ -2,14 +2,18 @@
 // can answer both from a script and read what was shown.
 #pragma once
 
+#include <deque>
 #include <functional>
+#include <vector>
 
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QWidget>
 
 #include "search/host.h"
 
 class QDialog;
-class QWidget;
 
 // The buttons and icons of a message box, combined as the flags of the platform call.
 namespace mb {
@@ -35,19 +39,50 @@ struct MessageBoxRequest {
 };
 
 // Shows a modal message box and returns the id of the button that closed it (ids::IdOk,
-// ids::IdCancel, ids::IdYes, ids::IdNo). With an answerer installed, the answerer is asked
-// instead and its answer returned.
+// ids::IdCancel, ids::IdYes, ids::IdNo). While an AnswerScript is installed, the script answers
+// instead.
 int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags);
 BoxIcon IconOfFlags(unsigned flags);
 
-// Runs dialog modally and returns its result (QDialog::done's value). With an answerer
-// installed, the dialog is shown without a nested loop and the answerer works it (fills fields,
-// clicks buttons); the result is the dialog's own when the answerer closed it, else the
-// answerer's.
+// Runs dialog modally and returns its result (QDialog::done's value). While an AnswerScript is
+// installed, the dialog is shown without a nested loop and the script's next answer works it
+// (fills fields, clicks buttons); the result is the dialog's own when the answer closed it,
+// else the answer's.
 int RunModalDialog(QDialog& dialog);
 
-using MessageBoxAnswerer = std::function<int(const MessageBoxRequest&)>;
-using DialogAnswerer = std::function<int(QDialog&)>;
-// Installs an answerer for every following box or dialog; an empty function removes it.
-void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
-void SetDialogAnswerer(DialogAnswerer answerer);
+using DialogAnswer = std::function<int(QDialog&)>;
+
+// Answers for the message boxes and modal dialogs that follow, for tests. Each kind has its own
+// queue, consumed in order, so that a dialog whose answer asks a question that opens another
+// dialog gets every answer where it belongs. Installed from construction to destruction; one
+// at a time.
+class AnswerScript {
+  public:
+    struct Shown {
+        MessageBoxRequest Request;
+        QPointer<QWidget> Focus;  // the focus widget while the box was up
+        int Answer = 0;
+    };
+
+    AnswerScript();
+    ~AnswerScript();
+    AnswerScript(const AnswerScript&) = delete;
+    AnswerScript& operator=(const AnswerScript&) = delete;
+
+    // The buttons that answer the next message boxes; with none left a box is answered OK.
+    std::deque<int> Answers;
+    // The answers of the next modal dialogs; with none left a dialog is accepted.
+    std::deque<DialogAnswer> Dialogs;
+
+    // What was asked, in order.
+    std::vector<Shown> Boxes;
+    QStringList DialogTitles;
+
+    QString LastText() const { return Boxes.empty() ? QString() : Boxes.back().Request.Text; }
+
+  private:
+    friend int MessageBox(QWidget*, const QString&, const QString&, unsigned);
+    friend int RunModalDialog(QDialog&);
+    int AnswerBox(const MessageBoxRequest& request);
+    int AnswerDialog(QDialog& dialog);
+};

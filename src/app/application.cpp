@@ -1,0 +1,82 @@
+// The application object: the settings read into the session at start and taken back from it,
+// the viewer font, help mode's cursor and the FileView slot.
+#include "app/application.h"
+
+#include <cassert>
+
+#include <QApplication>
+#include <QFontDatabase>
+
+#include "app/mainwindow.h"
+
+namespace {
+
+// FileView's font: the system's fixed font, with the face, size and weight of the settings
+// where they name one.
+QFont MakeViewerFont(const Settings& s) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (!s.FontName.empty() && s.FontName.size() < 32)
+        font.setFamilies({QString::fromStdString(s.FontName), font.family()});
+    if (s.FontSize != 0) font.setPointSize(s.FontSize);
+    if (s.FontWeight != 0)
+        font.setWeight(s.FontWeight == FontWeightBold ? QFont::Bold : QFont::Normal);
+    return font;
+}
+
+// The search's values of the settings, as the session keeps them between searches.
+void StartSession(SearchSession& session, const Settings& s) {
+    SearchCriteria& c = session.Criteria;
+    c.FirstDirectory = s.Directory.empty() ? session.CurrentDirectory : s.Directory;
+    c.DefaultFileType = s.FilePattern;
+    c.TextOptions = s.TextOptions;
+    c.DepthMode = s.DepthMode >= DepthNone && s.DepthMode <= DepthLevels ? s.DepthMode : DepthNone;
+    c.DepthLevel = s.DepthLevel;
+    c.ExcludeEnabled = s.ExcludeEnabled;
+    session.Sort = s.Sort;
+}
+
+}  // namespace
+
+Application::Application(std::string settingsPath)
+    : m_settingsPath(std::move(settingsPath)), m_settings(ReadSettings(m_settingsPath)) {
+    StartSession(m_session, m_settings);
+    m_viewerFont = MakeViewerFont(m_settings);
+}
+
+Settings Application::CurrentSettings() const {
+    Settings s = m_settings;
+    const SearchCriteria& c = m_session.Criteria;
+    s.Directory = c.FirstDirectory;
+    s.FilePattern = c.DefaultFileType;
+    s.TextOptions = c.TextOptions;
+    s.DepthMode = c.DepthMode;
+    s.DepthLevel = c.DepthLevel;
+    s.Sort = m_session.Sort;
+    return s;
+}
+
+int Application::SaveSettings() {
+    return WriteSettings(m_settingsPath, CurrentSettings());
+}
+
+MainWindow* Application::Main() const {
+    return m_main;
+}
+
+void Application::SetMain(MainWindow* window) {
+    m_main = window;
+}
+
+void Application::SetHelpMode(bool on) {
+    if (on == m_helpMode) return;
+    m_helpMode = on;
+    if (on)
+        QApplication::setOverrideCursor(QCursor(Qt::WhatsThisCursor));
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void Application::SetFileView(QWidget* window) {
+    assert(!HasFileView() || m_fileView == window);
+    m_fileView = window;
+}
