@@ -1,8 +1,11 @@
 // The engine under EditView on a text at the editor's limit: decoding and encoding a file's
 // bytes, a Find step down and up, Replace All in memory with one hit and with thousands, and
-// the offset conversion a selection needs.
+// the offset conversion a selection needs; and a save of 60 KB through the atomic replace on
+// the file system of the temporary directory.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/editfile.h"
@@ -68,5 +71,20 @@ void BM_ShownRangeAtTheEnd(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ShownRangeOf(bytes, TextEncoding::Utf8, range));
 }
 BENCHMARK(BM_ShownRangeAtTheEnd);
+
+void BM_SaveEditFile(benchmark::State& state) {
+    std::string dir = (std::filesystem::temp_directory_path() / "vaskor-bench-XXXXXX").string();
+    if (::mkdtemp(dir.data()) == nullptr) {
+        state.SkipWithError("no temporary directory");
+        return;
+    }
+    const std::string path = dir + "/f.txt";
+    const std::string bytes = Text(60 * 1024, "word");
+    for (auto _ : state) {
+        if (SaveEditFile(path, bytes).Result != 1) state.SkipWithError("save failed");
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_SaveEditFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace

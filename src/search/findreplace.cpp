@@ -225,8 +225,10 @@ void FindNextStep(EditBuffer& edit, FindReplaceState& state, const FindRequest& 
     }
 }
 
-void ReplaceStep(EditBuffer& edit, FindReplaceState& state, const FindRequest& request,
+void ReplaceStep(EditBuffer& edit, FindReplaceState& state, const FindRequest& asked,
                  SearchAction action, FindReplaceHost& host) {
+    FindRequest request = asked;
+    request.Down = true;  // the Replace dialog always searches down
     std::string unused;
     if (EncodeUtf8Text(request.ReplaceWith, edit.Format(), unused) != 1) {
         host.ShowMessage("Text '" + request.ReplaceWith +

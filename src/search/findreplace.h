@@ -98,7 +98,8 @@ void FindNextStep(EditBuffer& edit, FindReplaceState& state, const FindRequest& 
                   FindReplaceHost& host);
 // The Replace dialog's Replace (action Replace: replaces the hit at Position and selects the
 // next) or Replace All (every hit from Position to the end, then from the start up to where
-// the pass began), ending with "Text '%s' not found!\t" or "Replace complete!\t".
+// the pass began), always downwards, ending with "Text '%s' not found!\t" or "Replace
+// complete!\t". A replace text the file's encoding cannot hold is refused with a message.
 void ReplaceStep(EditBuffer& edit, FindReplaceState& state, const FindRequest& request,
                  SearchAction action, FindReplaceHost& host);
 // Find Next (F3) with FindWhat and the last options, without a dialog: "Text '%s' was not

@@ -289,7 +289,8 @@ TEST(ReplaceStep, ReplaceAllExamples) {
         FindReplaceState state;
         edit.Select({c.Opened, c.Opened});
         BeginReplace(state, edit);
-        ReplaceStep(edit, state, {c.Find, c.With, true, false, false}, SearchAction::ReplaceAll,
+        // Up or not, the Replace dialog searches down.
+        ReplaceStep(edit, state, {c.Find, c.With, false, false, false}, SearchAction::ReplaceAll,
                     host);
         EXPECT_EQ(edit.Bytes(), c.Result) << c.Text;
         EXPECT_EQ(edit.Selection(), Range(c.Caret, c.Caret)) << c.Text;
