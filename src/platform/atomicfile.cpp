@@ -1,6 +1,7 @@
 // Replacing a file through a temporary file and a rename, with POSIX calls only.
 #include "platform/atomicfile.h"
 
+#include "platform/atomicfile_faults.h"
 #include "platform/fd.h"
 
 #include <fcntl.h>
@@ -14,6 +15,31 @@
 
 namespace {
 
+// The one fault a test has asked for; Active is false outside such tests, and each step then
+// costs one test of it.
+struct FaultPlan {
+    bool Active = false;
+    ReplaceStep Step = ReplaceStep::Create;
+    int Error = 0;
+    int Skip = 0;
+    int Times = -1;
+    int Failures = 0;
+};
+FaultPlan g_fault;
+
+// The error a step is to fail with, or 0.
+int InjectedError(ReplaceStep step) {
+    if (!g_fault.Active || g_fault.Step != step) return 0;
+    if (g_fault.Skip > 0) {
+        --g_fault.Skip;
+        return 0;
+    }
+    if (g_fault.Times == 0) return 0;
+    if (g_fault.Times > 0) --g_fault.Times;
+    ++g_fault.Failures;
+    return g_fault.Error;
+}
+
 // The file a replace works on: where it really lives and what it was.
 struct Target {
     std::string Path;  // symbolic links resolved
@@ -22,7 +48,7 @@ struct Target {
 };
 
 ReplaceResult Failed(int error) {
-    return ReplaceResult{0, error};
+    return ReplaceResult{0, error, {}};
 }
 
 // Resolves a symbolic link and checks that path is a regular file or not there at all.
@@ -52,6 +78,10 @@ int CreateTempFile(const std::string& dir, mode_t mode, std::string& name) {
     static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::random_device random;
     std::uniform_int_distribution<int> pick(0, sizeof(kChars) - 2);
+    if (int error = InjectedError(ReplaceStep::Create)) {
+        errno = error;
+        return -1;
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = dir + "/tmp";
         for (int i = 0; i < 6; ++i) name += kChars[pick(random)];
@@ -61,7 +91,7 @@ int CreateTempFile(const std::string& dir, mode_t mode, std::string& name) {
     return -1;
 }
 
-int WriteAll(int fd, std::string_view bytes) {
+int WriteBytes(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;
@@ -71,10 +101,19 @@ int WriteAll(int fd, std::string_view bytes) {
     return 0;
 }
 
+int WriteAll(int fd, std::string_view bytes) {
+    if (int error = InjectedError(ReplaceStep::Write)) {
+        (void)WriteBytes(fd, bytes.substr(0, bytes.size() / 2));  // as a disk that filled up
+        return error;
+    }
+    return WriteBytes(fd, bytes);
+}
+
 // Gives the temporary file the owner and permission bits of the file it replaces. The owner
 // goes first, since a change of owner clears the set-user-id bits. A refused change of owner
 // is no failure: only a privileged process may give a file away.
 int CopyOwnerAndMode(int fd, const Target& target) {
+    if (int error = InjectedError(ReplaceStep::Permissions)) return error;
     if (!target.Exists) return 0;
     struct stat own {};
     if (::fstat(fd, &own) != 0) return errno;
@@ -84,13 +123,19 @@ int CopyOwnerAndMode(int fd, const Target& target) {
 }
 
 // Everything up to and including the rename; the temporary file is the caller's to remove.
+// Sets written to the identity of the file put in place.
 int WriteAndRename(int rawFd, const std::string& tempName, const Target& target,
-                   std::string_view bytes) {
+                   std::string_view bytes, FileIdentity& written) {
     UniqueFd fd(rawFd);
     if (int error = WriteAll(fd.Get(), bytes)) return error;
+    if (int error = InjectedError(ReplaceStep::Flush)) return error;
     if (::fsync(fd.Get()) != 0) return errno;
     if (int error = CopyOwnerAndMode(fd.Get(), target)) return error;
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0) return errno;
+    written = IdentityOf(info);  // a rename changes neither inode nor modification time
     if (!fd.Close()) return errno;
+    if (int error = InjectedError(ReplaceStep::Rename)) return error;
     return ::rename(tempName.c_str(), target.Path.c_str()) == 0 ? 0 : errno;
 }
 
@@ -113,10 +158,23 @@ ReplaceResult ReplaceFileAtomically(const std::string& path, std::string_view by
     // bits are given to it.
     int fd = CreateTempFile(dir, target.Exists ? 0600 : 0644, tempName);
     if (fd < 0) return Failed(errno);
-    if (int error = WriteAndRename(fd, tempName, target, bytes)) {
+    ReplaceResult result{1, 0, {}};
+    if (int error = WriteAndRename(fd, tempName, target, bytes, result.Written)) {
         ::unlink(tempName.c_str());
         return Failed(error);
     }
     SyncDirectory(dir);
-    return ReplaceResult{1, 0};
+    return result;
+}
+
+ReplaceFault::ReplaceFault(ReplaceStep step, int error, int skip, int times) {
+    g_fault = FaultPlan{true, step, error, skip, times, 0};
+}
+
+ReplaceFault::~ReplaceFault() {
+    g_fault = FaultPlan{};
+}
+
+int ReplaceFault::Failures() const {
+    return g_fault.Failures;
 }

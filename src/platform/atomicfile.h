@@ -6,11 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/fileidentity.h"
+
 // What a replace did. Result is 1 when path now holds the new bytes, 0 when path was left as
 // it was (and no temporary file remains); Error is then the errno of the step that failed.
+// Written is the identity of the file written, when Result is 1.
 struct ReplaceResult {
     int Result = 0;
     int Error = 0;
+    FileIdentity Written;
 };
 
 // Makes path hold exactly bytes. The temporary file ("tmp" and six random characters) is

@@ -2,6 +2,7 @@
 // a text's characters that the offset conversions share.
 #include "platform/textfile.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -60,6 +61,26 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
+// The length of the run of bytes at p[0, n) that are each one character of one UTF-16 unit
+// without a CR: ASCII, and in Latin-1 every byte. Eight bytes are tested at a time.
+std::size_t PlainRun(const char* p, std::size_t n, TextEncoding encoding) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    const std::uint64_t nonAscii = encoding == TextEncoding::Utf8 ? kHigh : 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x = 0;
+        std::memcpy(&x, p + i, 8);
+        const std::uint64_t cr = x ^ (kOnes * '\r');
+        if (((x & nonAscii) | ((cr - kOnes) & ~cr & kHigh)) != 0) break;
+    }
+    for (; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c == '\r' || (c >= 0x80 && encoding == TextEncoding::Utf8)) break;
+    }
+    return i;
+}
+
 // One character of a text: its bytes and its UTF-16 units.
 struct CharStep {
     std::size_t Bytes = 1;
@@ -86,9 +107,14 @@ struct Location {
 };
 
 Location Locate(std::string_view bytes, TextEncoding encoding, std::size_t byteOffset) {
+    const std::size_t end = std::min(byteOffset, bytes.size());
     std::size_t b = 0;
     std::size_t u = 0;
-    while (b < byteOffset && b < bytes.size()) {
+    while (b < end) {
+        const std::size_t run = PlainRun(bytes.data() + b, end - b, encoding);
+        b += run;
+        u += run;
+        if (b == end) break;
         const CharStep step = StepAt(bytes, encoding, b);
         if (b + step.Bytes > byteOffset) return {u, u + step.Units, step.LineEndPair};
         b += step.Bytes;
@@ -97,13 +123,20 @@ Location Locate(std::string_view bytes, TextEncoding encoding, std::size_t byteO
     return {u, u, false};
 }
 
+bool BecomesParagraphBreak(char32_t cp) {
+    return cp == 0x2029 || cp == 0xFDD0 || cp == 0xFDD1;
+}
+
 bool AppendCodePoint(char32_t cp, TextFormat format, std::string& bytes) {
     if (cp == '\n' || cp == 0x2029) {
         if (format.LineEnd == LineEnds::CrLf) bytes += '\r';
         bytes += '\n';
         return true;
     }
-    if (cp == '\r' || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    // Nothing that would make the file open read-only again: a CR, a NUL, a surrogate, or a
+    // character that an editor's document turns into a paragraph break.
+    if (cp == '\r' || cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF) || BecomesParagraphBreak(cp))
+        return false;
     if (format.Encoding == TextEncoding::Latin1) {
         if (cp > 0xFF) return false;
         bytes += static_cast<char>(cp);
@@ -138,10 +171,6 @@ void AppendUtf16(char32_t cp, std::u16string& text) {
     }
 }
 
-bool BecomesParagraphBreak(char32_t cp) {
-    return cp == 0x2029 || cp == 0xFDD0 || cp == 0xFDD1;
-}
-
 // What makes a text impossible to write back exactly, counted while decoding.
 struct Oddities {
     std::size_t LoneLineFeeds = 0;
@@ -157,6 +186,29 @@ const char* ReadOnlyReason(const Oddities& odd) {
     if (odd.Pairs > 0 && odd.LoneLineFeeds > 0) return "Read-only: the file mixes LF and CR LF";
     if (odd.ParagraphBreaks > 0) return "Read-only: the file holds characters the editor changes";
     return nullptr;
+}
+
+// EncodeFileText; with zeroForUnwritable, a character that cannot be written becomes one 0
+// byte per UTF-16 unit, and the encoding goes on.
+int Encode(std::u16string_view text, TextFormat format, std::string& bytes, std::size_t* badOffset,
+           bool zeroForUnwritable) {
+    bytes.clear();
+    bytes.reserve(text.size() + text.size() / 8);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i];
+        const bool pair = cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() &&
+                          text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+        if (pair) cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+        if (!AppendCodePoint(cp, format, bytes)) {
+            if (!zeroForUnwritable) {
+                if (badOffset != nullptr) *badOffset = i;
+                return 0;
+            }
+            bytes.append(pair ? 2 : 1, '\0');
+        }
+        if (pair) ++i;
+    }
+    return 1;
 }
 
 }  // namespace
@@ -196,20 +248,13 @@ FileText DecodeFileText(std::string_view bytes) {
 
 int EncodeFileText(std::u16string_view text, TextFormat format, std::string& bytes,
                    std::size_t* badOffset) {
-    bytes.clear();
-    bytes.reserve(text.size() + text.size() / 8);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t cp = text[i];
-        const bool pair = cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() &&
-                          text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-        if (pair) cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-        if (!AppendCodePoint(cp, format, bytes)) {
-            if (badOffset != nullptr) *badOffset = i;
-            return 0;
-        }
-        if (pair) ++i;
-    }
-    return 1;
+    return Encode(text, format, bytes, badOffset, false);
+}
+
+std::string EncodeForSearch(std::u16string_view text, TextFormat format) {
+    std::string bytes;
+    Encode(text, format, bytes, nullptr, true);
+    return bytes;
 }
 
 int EncodeUtf8Text(std::string_view text, TextFormat format, std::string& bytes) {
@@ -234,6 +279,11 @@ std::size_t ByteOffsetOf(std::string_view bytes, TextEncoding encoding, std::siz
     std::size_t b = 0;
     std::size_t u = 0;
     while (u < shownOffset && b < bytes.size()) {
+        const std::size_t run =
+            PlainRun(bytes.data() + b, std::min(bytes.size() - b, shownOffset - u), encoding);
+        b += run;
+        u += run;
+        if (u == shownOffset || b == bytes.size()) break;
         const CharStep step = StepAt(bytes, encoding, b);
         if (u + step.Units > shownOffset) return round == Round::Down ? b : b + step.Bytes;
         b += step.Bytes;

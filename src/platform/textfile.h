@@ -37,11 +37,17 @@ FileText DecodeFileText(std::string_view bytes);
 
 // The bytes of text in format: each '\n' and each U+2029 (how a QTextDocument's raw text
 // holds a paragraph break) becomes the format's line end, every other character its UTF-8 or
-// Latin-1 form. Returns 1, or 0 when a character cannot be written: a CR, a surrogate without
-// its pair, or in Latin-1 a character above U+00FF; *badOffset (when given) is then that
-// character's UTF-16 offset in text, and bytes holds what came before it.
+// Latin-1 form. Returns 1, or 0 when a character cannot be written (or would make the file
+// open read-only): a CR, a NUL, U+FDD0 or U+FDD1, a surrogate without its pair, or in Latin-1
+// a character above U+00FF; *badOffset (when given) is then that character's UTF-16 offset in
+// text, and bytes holds what came before it. What it writes decodes as a writable text.
 int EncodeFileText(std::u16string_view text, TextFormat format, std::string& bytes,
                    std::size_t* badOffset = nullptr);
+// The bytes that Find searches in an edited text that may not all be writable yet (a
+// character typed that Latin-1 lacks): as EncodeFileText, except that each UTF-16 unit of a
+// character that cannot be written becomes a 0 byte, which no search text matches, so that the
+// offsets below still agree with the text.
+std::string EncodeForSearch(std::u16string_view text, TextFormat format);
 // EncodeFileText for a UTF-8 text (a find or replace text). Returns 1, or 0 when text is not
 // valid UTF-8 or holds a character that cannot be written.
 int EncodeUtf8Text(std::string_view text, TextFormat format, std::string& bytes);

@@ -13,24 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/atomicfile_faults.h"
+#include "support/child_process.h"
 #include "support/temp_tree.h"
 
 namespace {
-
-std::vector<std::string> TempFilesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::string name = entry.path().filename().string();
-        if (name.rfind("tmp", 0) == 0) names.push_back(name);
-    }
-    return names;
-}
-
-unsigned ModeOf(const std::string& path) {
-    struct stat info {};
-    EXPECT_EQ(::stat(path.c_str(), &info), 0);
-    return info.st_mode & 07777;
-}
 
 // Sets the umask for the life of the object.
 class UmaskScope {
@@ -117,13 +104,61 @@ TEST(ReplaceFileAtomically, RefusesWhatIsNotAFile) {
 TEST(ReplaceFileAtomically, ReadOnlyDirectoryLeavesTheFile) {
     TempTree tree;
     std::string path = tree.Write("ro/f.txt", "old");
+    tree.Chmod("", 0755);
+    tree.Chmod("ro/f.txt", 0666);
     tree.Chmod("ro", 0555);
-    ReplaceResult result = ReplaceFileAtomically(path, "new");
-    if (result.Result == 1 && ::geteuid() == 0) GTEST_SKIP() << "root writes anyway";
-    EXPECT_EQ(result.Result, 0);
-    EXPECT_EQ(result.Error, EACCES);
+    const int error = RunInChild([&] { return ReplaceFileAtomically(path, "new").Error; }, true);
+    EXPECT_EQ(error, EACCES);
     EXPECT_EQ(ReadWholeFile(path), "old");
     EXPECT_TRUE(TempFilesIn(tree.Path("ro")).empty());
+}
+
+// Every step that can fail leaves the target as it was and no temporary file, and reports the
+// step's error.
+TEST(ReplaceFileAtomically, InjectedFailureAtEachStepLeavesTheFile) {
+    const std::string old(5000, 'o');
+    for (ReplaceStep step : {ReplaceStep::Create, ReplaceStep::Write, ReplaceStep::Flush,
+                             ReplaceStep::Permissions, ReplaceStep::Rename}) {
+        TempTree tree;
+        std::string path = tree.Write("f.txt", old);
+        tree.Chmod("f.txt", 0640);
+        {
+            ReplaceFault fault(step, EIO);
+            ReplaceResult result = ReplaceFileAtomically(path, std::string(9000, 'n'));
+            EXPECT_EQ(result.Result, 0) << static_cast<int>(step);
+            EXPECT_EQ(result.Error, EIO) << static_cast<int>(step);
+            EXPECT_EQ(fault.Failures(), 1);
+        }
+        EXPECT_EQ(ReadWholeFile(path), old) << static_cast<int>(step);
+        EXPECT_EQ(ModeOf(path), 0640u);
+        EXPECT_TRUE(TempFilesIn(tree.Root()).empty()) << static_cast<int>(step);
+        ASSERT_EQ(ReplaceFileAtomically(path, "after").Result, 1);  // the fault is gone
+        EXPECT_EQ(ReadWholeFile(path), "after");
+    }
+}
+
+// A fault can wait for a number of replaces and last a number of times, so that a run over
+// many files can fail at one of them, and a retry can succeed.
+TEST(ReplaceFileAtomically, InjectedFailureCountsReplaces) {
+    TempTree tree;
+    std::string path = tree.Write("f.txt", "0");
+    ReplaceFault fault(ReplaceStep::Rename, ENOSPC, 1, 1);
+    EXPECT_EQ(ReplaceFileAtomically(path, "1").Result, 1);
+    EXPECT_EQ(ReplaceFileAtomically(path, "2").Error, ENOSPC);
+    EXPECT_EQ(ReplaceFileAtomically(path, "3").Result, 1);
+    EXPECT_EQ(fault.Failures(), 1);
+    EXPECT_EQ(ReadWholeFile(path), "3");
+}
+
+TEST(ReplaceFileAtomically, ReportsTheIdentityOfTheFileWritten) {
+    TempTree tree;
+    std::string path = tree.Write("f.txt", "old");
+    ReplaceResult result = ReplaceFileAtomically(path, "new text");
+    ASSERT_EQ(result.Result, 1);
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(result.Written, IdentityOf(info));
+    EXPECT_EQ(result.Written.Size, 8);
 }
 
 // A write cut short by the file-size limit stands for a full disk that anyone can simulate.

@@ -122,6 +122,9 @@ TEST(EncodeFileText, RefusesWhatTheFormatCannotHold) {
     EXPECT_EQ(bad, 2u);
     EXPECT_EQ(EncodeFileText(u"x\xD800y"s, utf8Crlf, bytes, &bad), 0);  // lone surrogate
     EXPECT_EQ(bad, 1u);
+    // Nothing that would open read-only afterwards.
+    EXPECT_EQ(EncodeFileText(u"x\0"s, utf8Crlf, bytes, &bad), 0);
+    EXPECT_EQ(EncodeFileText(u"x\uFDD0", utf8Crlf, bytes, &bad), 0);
     ASSERT_EQ(EncodeFileText(u"a\nb\u2029c\u20AC", utf8Crlf, bytes), 1);
     EXPECT_EQ(bytes, "a\r\nb\r\nc\xE2\x82\xAC");
     ASSERT_EQ(EncodeFileText(u"\u00FF\n", latin1, bytes), 1);
@@ -133,6 +136,16 @@ TEST(EncodeFileText, RefusesWhatTheFormatCannotHold) {
     EXPECT_EQ(EncodeUtf8Text("caf\xE9", utf8Crlf, bytes), 0);  // not UTF-8
     ASSERT_EQ(EncodeUtf8Text("\xE2\x82\xAC", utf8Crlf, bytes), 1);
     EXPECT_EQ(bytes, "\xE2\x82\xAC");
+}
+
+// What Save cannot write yet is searched as 0 bytes, one per UTF-16 unit, so that the offsets
+// of the bytes still count the text's units.
+TEST(EncodeForSearch, UnwritableCharactersBecomeZeroBytes) {
+    const std::u16string text = u"a\u20AC\U0001F600b\xE9";
+    const std::string bytes = EncodeForSearch(text, {TextEncoding::Latin1, LineEnds::CrLf});
+    EXPECT_EQ(bytes, "a\0\0\0b\xE9"s);
+    EXPECT_EQ(ShownOffsetOf(bytes, TextEncoding::Latin1, 4, Round::Down), 4u);
+    EXPECT_EQ(EncodeForSearch(u"x\ny", {TextEncoding::Utf8, LineEnds::CrLf}), "x\r\ny");
 }
 
 // a CR LF b é c 😀 d: bytes 0, 1-2, 3, 4-5, 6, 7-10, 11; shown 0, 1, 2, 3, 4, 5-6, 7.

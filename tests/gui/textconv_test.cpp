@@ -16,6 +16,7 @@ class TextConvTest : public QObject {
     void OneCharacterTypedKeepsTheFormat();
     void WhatTheEditorWouldChangeIsReadOnly();
     void ByteOffsetsSelectTheSameText();
+    void ReplaceTextKeepsALeadingByteOrderMark();
 };
 
 namespace {
@@ -129,6 +130,11 @@ void TextConvTest::ByteOffsetsSelectTheSameText() {
         QCOMPARE(back.Start, SnapToCharacters(bytes, enc, c.Bytes).Start);
         QCOMPARE(back.End, SnapToCharacters(bytes, enc, c.Bytes).End);
     }
+}
+
+void TextConvTest::ReplaceTextKeepsALeadingByteOrderMark() {
+    const QString text = FromUtf8Text("\xEF\xBB\xBFx\xC3\xA9");
+    QCOMPARE(text, QStringLiteral("\uFEFFx\u00E9"));
 }
 
 QTEST_MAIN(TextConvTest)

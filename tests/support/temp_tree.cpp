@@ -86,3 +86,17 @@ std::string ReadWholeFile(const std::string& path) {
     out << in.rdbuf();
     return out.str();
 }
+
+std::vector<std::string> TempFilesIn(const std::string& dir) {
+    std::vector<std::string> paths;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename().string().rfind("tmp", 0) == 0)
+            paths.push_back(entry.path().string());
+    }
+    return paths;
+}
+
+unsigned ModeOf(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}

@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 class TempTree {
   public:
@@ -31,3 +32,9 @@ class TempTree {
 
 // The whole content of a file, or "" when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
+
+// The full paths of the files in dir whose names begin with "tmp": what an atomic replace
+// leaves when it is cut short.
+std::vector<std::string> TempFilesIn(const std::string& dir);
+// The permission bits of path (0 when it cannot be stat'ed).
+unsigned ModeOf(const std::string& path);

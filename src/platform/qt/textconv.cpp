@@ -1,6 +1,7 @@
 // Copying shown text between the engine's UTF-16 strings and Qt's.
 #include "platform/qt/textconv.h"
 
+#include <QStringDecoder>
 #include <QTextDocument>
 
 QString ToQString(std::u16string_view text) {
@@ -12,4 +13,9 @@ std::u16string DocumentText(const QTextDocument& document) {
     const QString raw = document.toRawText();
     return std::u16string(reinterpret_cast<const char16_t*>(raw.utf16()),
                           static_cast<std::size_t>(raw.size()));
+}
+
+QString FromUtf8Text(std::string_view text) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
 }

@@ -15,3 +15,6 @@ QString ToQString(std::u16string_view text);
 // A document's whole text for EncodeFileText: its raw text, in which paragraph breaks are
 // U+2029. (toPlainText would turn no-break spaces into spaces and U+2028 into line feeds.)
 std::u16string DocumentText(const QTextDocument& document);
+// A UTF-8 text (a find or replace text) as a QString, a leading U+FEFF kept as the character
+// it is (QString::fromUtf8 would drop it, and the text inserted would be shorter than counted).
+QString FromUtf8Text(std::string_view text);
