@@ -17,20 +17,6 @@
 #include "support/child_process.h"
 #include "support/temp_tree.h"
 
-namespace {
-
-// Sets the umask for the life of the object.
-class UmaskScope {
-  public:
-    explicit UmaskScope(mode_t mask) : m_old(::umask(mask)) {}
-    ~UmaskScope() { ::umask(m_old); }
-
-  private:
-    mode_t m_old;
-};
-
-}  // namespace
-
 TEST(ReplaceFileAtomically, NewFileTakesTheUmask) {
     struct Case {
         mode_t Umask;

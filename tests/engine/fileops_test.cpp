@@ -79,30 +79,6 @@ FileOpEntry EntryOf(const std::string& path) {
     return {fs::path(path).parent_path().string(), fs::path(path).filename().string()};
 }
 
-std::vector<std::string> TempFilesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("tmp", 0) == 0) names.push_back(name);
-    }
-    return names;
-}
-
-unsigned ModeOf(const std::string& path) {
-    struct stat info {};
-    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-    return info.st_mode & 07777;
-}
-
-class UmaskScope {
-  public:
-    explicit UmaskScope(mode_t mask) : m_old(::umask(mask)) {}
-    ~UmaskScope() { ::umask(m_old); }
-
-  private:
-    mode_t m_old;
-};
-
 std::string Pattern(std::size_t size, char seed) {
     std::string text(size, ' ');
     for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>(seed + i % 23);
@@ -694,7 +670,7 @@ TEST(CrashSafety, CopyKilledAtRandomMoments) {
         EXPECT_TRUE(now == "old" || now == content) << "round " << round << ": " << now.size();
         EXPECT_EQ(ReadWholeFile(source).size(), content.size());
         for (const std::string& temp : TempFilesIn(f.Tree.Path("out")))
-            fs::remove(f.Tree.Path("out/" + temp));  // what a kill may leave: never the target
+            fs::remove(temp);  // what a kill may leave: never the target
     }
     EXPECT_GT(killedMidway, 0);
 }
@@ -727,7 +703,7 @@ TEST(CrashSafety, MoveAcrossFileSystemsKilledAtRandomMoments) {
             EXPECT_EQ(ReadWholeFile(target), content) << round;
         }
         EXPECT_TRUE(sourceThere || targetThere) << "round " << round << ": the file is lost";
-        for (const std::string& temp : TempFilesIn(other)) fs::remove(other + "/" + temp);
+        for (const std::string& temp : TempFilesIn(other)) fs::remove(temp);
     }
     EXPECT_GT(killedMidway, 0);
 }

@@ -44,12 +44,6 @@ std::map<std::string, std::string> ReadRecord(const std::string& path) {
     return keys;
 }
 
-unsigned ModeOf(const std::string& path) {
-    struct stat info {};
-    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
-    return info.st_mode & 07777;
-}
-
 std::string CurrentUser() {
     return std::to_string(::getuid());
 }

@@ -2,6 +2,8 @@
 // removed with everything in it when the fixture goes.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <ctime>
 #include <string>
 #include <vector>
@@ -38,3 +40,15 @@ std::string ReadWholeFile(const std::string& path);
 std::vector<std::string> TempFilesIn(const std::string& dir);
 // The permission bits of path (0 when it cannot be stat'ed).
 unsigned ModeOf(const std::string& path);
+
+// Sets the umask for the life of the object.
+class UmaskScope {
+  public:
+    explicit UmaskScope(mode_t mask) : m_old(::umask(mask)) {}
+    ~UmaskScope() { ::umask(m_old); }
+    UmaskScope(const UmaskScope&) = delete;
+    UmaskScope& operator=(const UmaskScope&) = delete;
+
+  private:
+    mode_t m_old;
+};
