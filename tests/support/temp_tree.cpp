@@ -1,6 +1,7 @@
 // The temporary-tree fixture of the tests.
 #include "support/temp_tree.h"
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -85,4 +86,17 @@ std::string ReadWholeFile(const std::string& path) {
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+SmallTmpfs::SmallTmpfs(std::string dir) : m_dir(std::move(dir)) {
+    m_mounted = ::geteuid() == 0 && ::mount("tmpfs", m_dir.c_str(), "tmpfs", 0, "size=64k") == 0;
+}
+
+SmallTmpfs::~SmallTmpfs() {
+    if (m_mounted) ::umount2(m_dir.c_str(), MNT_DETACH);
+}
+
+bool SmallTmpfs::MakeReadOnly() {
+    return m_mounted &&
+           ::mount("tmpfs", m_dir.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
