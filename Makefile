@@ -4,9 +4,10 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps build run check test asan-test tsan-test fuzz bench screenshots clean
+.PHONY: all deps build run check test asan-test tsan-test fuzz bench screenshots install package clean
 
 all: build
 
@@ -60,6 +61,15 @@ screenshots: build
 bench: build
 	@scripts/install-deps.sh --bench
 	scripts/bench.sh $(BUILD)
+
+# Installs the programs, desktop entry, metainfo, icons, manual pages and help pages under
+# $(PREFIX), inside $(DESTDIR) when that is set (as a packager does).
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# The Debian package, under /usr, in $(BUILD)/vaskor_<version>_<arch>.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

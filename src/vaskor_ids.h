@@ -1,6 +1,8 @@
 // The numbers that name things across Vaskor: command ids, control ids, dialog templates and
 // help contexts. One number names one thing; a command id is also its prompt's string id and
-// its help context. Every piece of code uses these names, never the bare numbers.
+// its help context. Every piece of code uses these names, never the bare numbers. A name
+// beginning Dlg, Ctl, Cmd or Help is a help context, and the help book (resources/help) needs a
+// topic for it; a test reads this file to check that.
 #pragma once
 
 namespace ids {
@@ -64,7 +66,7 @@ inline constexpr int CmdHelpContents = 171;
 inline constexpr int CmdHelpSearch = 172;
 inline constexpr int CmdAbout = 173;
 inline constexpr int CmdLeaveHelpMode = 400;  // the accelerator Esc
-inline constexpr int CmdContextHelp = 702;   // the toolbar's help button
+inline constexpr int CmdContextHelp = 702;    // the toolbar's help button
 inline constexpr int CmdSortOptions = 711;
 inline constexpr int CmdFileViewSettings = 712;
 inline constexpr int CmdSetFileFilter = 713;

@@ -148,6 +148,10 @@ const SearchSession& MainWindow::Session() const {
     return m_app.Session();
 }
 
+void MainWindow::StartInDirectory(const QString& directory) {
+    m_directory->setEditText(directory);
+}
+
 void MainWindow::Register(int id, QWidget* widget) {
     widget->setProperty("ctlId", id);
     m_controls[id] = widget;

@@ -35,6 +35,9 @@ class MainWindow : public QMainWindow, public SearchHost {
     // searches and app's main window.
     explicit MainWindow(Application& app);
     ~MainWindow() override;
+    // The directory given on the command line: the Directory box starts with it. The setting
+    // read stays what Save Settings writes until a search takes another directory.
+    void StartInDirectory(const QString& directory);
 
     // The window procedure's command half. Returns 0 when the command was carried out or had
     // nothing to do, -1 when it was refused (no entry selected, or a search runs).

@@ -19,6 +19,7 @@
 #include "app/mainwindow.h"
 #include "app/prompts.h"
 #include "app/shell.h"
+#include "dialogs/common.h"
 #include "dialogs/optiondialogs.h"
 #include "dialogs/searchdialogs.h"
 #include "dialogs/spinfield.h"
@@ -428,6 +429,8 @@ void MainWindow::PostHelpKey(int filterCode) {
         if (filterCode != FilterDialog) return;
         const QWidget* focus = QApplication::focusWidget();
         int context = focus && focus->window() == this ? ControlIdOf(focus) : 0;
+        // In a dialog that no command opened (the search's), F1 gives what its Help button gives.
+        if (focus && focus->window() != this) context = int(HelpContextOf(focus->window()));
         if (context == ids::IdOk || context == ids::IdCancel || context == ids::DlgMain)
             context = 0;
         WinHelp(this, HelpCommand::Context, unsigned(context));

@@ -249,7 +249,7 @@ int ParseCommandLine(int argc, char** argv, CliOptions& options) {
                 std::fputs(Usage, stdout);
                 return 0;
             case OptVersion:
-                std::puts("vaskor-find 2.0");
+                std::puts("vaskor-find " VASKOR_VERSION);
                 return 0;
             case ':':
                 return UsageError("an option is missing its value");

@@ -1,4 +1,4 @@
-// Placing dialogs.
+// Placing dialogs, and their help contexts.
 #include "dialogs/common.h"
 
 #include <QGuiApplication>
@@ -17,4 +17,12 @@ void CenterDialog(QWidget* window, int top) {
     const int y = top != 0 ? top : area.top() + (area.height() - size.height()) / 2;
     window->move(x, y);
     window->update();
+}
+
+void SetHelpContext(QWidget& dialog, unsigned context) {
+    dialog.setProperty("helpContext", context);
+}
+
+unsigned HelpContextOf(const QWidget* window) {
+    return window ? window->property("helpContext").toUInt() : 0;
 }

@@ -50,9 +50,8 @@ QDialogButtonBox* StandardButtons(QDialog* dialog) {
                             ids::CtlHelpButton);
     QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QObject::connect(help, &QPushButton::clicked, dialog, [dialog] {
-        WinHelp(dialog, HelpCommand::Context, dialog->property("helpContext").toUInt());
-    });
+    QObject::connect(help, &QPushButton::clicked, dialog,
+                     [dialog] { WinHelp(dialog, HelpCommand::Context, HelpContextOf(dialog)); });
     return box;
 }
 
@@ -70,14 +69,10 @@ QWidget* DialogControl(const QDialog& dialog, int id) {
     return nullptr;
 }
 
-void SetOptionDialogHelpContext(QDialog& dialog, unsigned context) {
-    dialog.setProperty("helpContext", context);
-}
-
 SortOptionsDialog::SortOptionsDialog(QWidget* owner, const SortOptions& options)
     : QDialog(owner), m_options(options) {
     setWindowTitle(QStringLiteral("Sort Options"));
-    SetOptionDialogHelpContext(*this, ids::DlgSortOptions);
+    SetHelpContext(*this, ids::DlgSortOptions);
     m_ascending =
         Tag(new QCheckBox(QStringLiteral("Sort in &ascending order")), ids::CtlSortAscending);
     m_across = Tag(new QCheckBox(QStringLiteral("Sort across &directories")), ids::CtlSortAcross);
@@ -112,7 +107,7 @@ FileViewSettingsDialog::FileViewSettingsDialog(QWidget* owner, const ViewerSetti
                                                std::string lastFile)
     : QDialog(owner), m_settings(settings), m_lastFile(std::move(lastFile)) {
     setWindowTitle(QStringLiteral("FileView Settings"));
-    SetOptionDialogHelpContext(*this, ids::DlgFileViewSettings);
+    SetHelpContext(*this, ids::DlgFileViewSettings);
     auto* viewers = new QGroupBox(QStringLiteral("&Select File Viewer to open file in."));
     auto* viewerLayout = new QVBoxLayout(viewers);
     const char* viewerTexts[4] = {"Vaskor Internal Editor.", "Associated Editor/Viewer", "Notepad",
@@ -171,7 +166,7 @@ void FileViewSettingsDialog::accept() {
 FileFilterDialog::FileFilterDialog(QWidget* owner, const FileFilter& filter)
     : QDialog(owner), m_filter(filter) {
     setWindowTitle(QStringLiteral("Set File Filter"));
-    SetOptionDialogHelpContext(*this, ids::DlgFileFilter);
+    SetHelpContext(*this, ids::DlgFileFilter);
     m_type = Tag(new ExtendedCombo(this), ids::CtlDefaultType);
     m_type->addItems(filter.DefaultTypeList);
     m_type->setCurrentIndex(-1);
@@ -314,7 +309,7 @@ std::string AssociatedProgram(const std::string& file) {
 
 bool RunSortOptions(QWidget* owner, SortOptions& options, unsigned helpContext) {
     SortOptionsDialog dialog(owner, options);
-    SetOptionDialogHelpContext(dialog, helpContext);
+    SetHelpContext(dialog, helpContext);
     CenterDialog(&dialog, 0);
     if (RunModalDialog(dialog) != QDialog::Accepted) return false;
     options = dialog.Options();
@@ -324,7 +319,7 @@ bool RunSortOptions(QWidget* owner, SortOptions& options, unsigned helpContext) 
 bool RunFileViewSettings(QWidget* owner, ViewerSettings& settings, const std::string& lastFile,
                          unsigned helpContext) {
     FileViewSettingsDialog dialog(owner, settings, lastFile);
-    SetOptionDialogHelpContext(dialog, helpContext);
+    SetHelpContext(dialog, helpContext);
     CenterDialog(&dialog, 0);
     if (RunModalDialog(dialog) != QDialog::Accepted) return false;
     settings = dialog.Settings();
@@ -333,7 +328,7 @@ bool RunFileViewSettings(QWidget* owner, ViewerSettings& settings, const std::st
 
 bool RunFileFilter(QWidget* owner, FileFilter& filter, unsigned helpContext) {
     FileFilterDialog dialog(owner, filter);
-    SetOptionDialogHelpContext(dialog, helpContext);
+    SetHelpContext(dialog, helpContext);
     if (RunModalDialog(dialog) != QDialog::Accepted) return false;
     filter = dialog.Filter();
     return true;

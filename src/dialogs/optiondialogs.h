@@ -21,9 +21,6 @@ class QRadioButton;
 // Finds a control of a dialog by its id.
 QWidget* DialogControl(const QDialog& dialog, int id);
 
-// The help context of the option dialogs' Help buttons: the command that opened the dialog.
-void SetOptionDialogHelpContext(QDialog& dialog, unsigned context);
-
 class SortOptionsDialog : public QDialog {
     Q_OBJECT
   public:

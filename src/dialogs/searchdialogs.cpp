@@ -37,6 +37,7 @@ QPushButton* AddButton(QDialogButtonBox* box, const QString& text, int id,
 SubDirLevelDialog::SubDirLevelDialog(QWidget* owner, int depthMode, unsigned level)
     : QDialog(owner), m_mode(depthMode < 0 || depthMode > 2 ? 0 : depthMode) {
     setWindowTitle(QStringLiteral("Sub-Directory Level"));
+    SetHelpContext(*this, ids::DlgSubDirLevel);
     auto* group = new QGroupBox(QStringLiteral("Specify Level"));
     auto* groupLayout = new QHBoxLayout(group);
     const char* texts[3] = {"&None", "&All", "New &Level"};
@@ -64,7 +65,7 @@ SubDirLevelDialog::SubDirLevelDialog(QWidget* owner, int depthMode, unsigned lev
     connect(buttons, &QDialogButtonBox::accepted, this, &SubDirLevelDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &SubDirLevelDialog::reject);
     connect(help, &QPushButton::clicked, this,
-            [this] { WinHelp(this, HelpCommand::Context, ids::DlgSubDirLevel); });
+            [this] { WinHelp(this, HelpCommand::Context, HelpContextOf(this)); });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addWidget(m_rest);
@@ -126,6 +127,7 @@ int AskSubDirectoryLevel(QWidget* owner, int depthMode, unsigned level, bool& us
 
 FindResultsDialog::FindResultsDialog(QWidget* owner, const FindResults& r) : QDialog(owner) {
     setWindowTitle(QStringLiteral("Find Results"));
+    SetHelpContext(*this, ids::DlgFindResults);
     auto* grid = new QGridLayout;
     const struct {
         const char* Label;
@@ -181,7 +183,7 @@ void ShowAboutBox(QWidget* owner) {
     QDialog dialog(owner);
     dialog.setWindowTitle(QStringLiteral("About Vaskor"));
     auto* name = new QLabel(QStringLiteral("<b>Vaskor</b>"));
-    auto* version = new QLabel(QStringLiteral("Version 2.0"));
+    auto* version = new QLabel(QStringLiteral("Version " VASKOR_VERSION));
     auto* what = new QLabel(QStringLiteral("Finds files and the text inside them."));
     auto* buttons = new QDialogButtonBox;
     AddButton(buttons, QStringLiteral("OK"), ids::IdOk, QDialogButtonBox::AcceptRole)

@@ -145,28 +145,33 @@ void SetStops(PatternElement& e) {
     if (e.StopCount == 1) e.Stops[1] = e.Stops[0];
 }
 
-// The first member of e at or after pos, or -1 when the text ends first.
+// The first member of e at or after pos, or -1 when the text ends first. With NulEnds, the
+// text ends at its first 0 byte; else only at n (0 is never a member either way).
+template <bool NulEnds>
 std::ptrdiff_t FindMember(const PatternElement& e, const std::uint8_t* t, std::size_t pos,
                           std::size_t n) {
     if (e.StopCount > 0) {
         const char* base = reinterpret_cast<const char*>(t);
-        const char* hit = FindFirstOf3(base + pos, n - pos, e.Stops[0], e.Stops[1], 0);
+        const char* hit =
+            FindFirstOf3(base + pos, n - pos, e.Stops[0], e.Stops[1], NulEnds ? 0 : e.Stops[0]);
         if (hit == nullptr || *hit == 0) return -1;
         return hit - base;
     }
-    for (std::size_t q = pos; q < n && t[q] != 0; ++q)
+    for (std::size_t q = pos; q < n && (!NulEnds || t[q] != 0); ++q)
         if (e.Members.Has(t[q])) return static_cast<std::ptrdiff_t>(q);
     return -1;
 }
 
 // Where a boundary starts an attempt: the last separator before the next word.
+template <bool NulEnds>
 std::ptrdiff_t FindBoundary(const ByteSet& separators, const std::uint8_t* t, std::size_t pos,
                             std::size_t n) {
+    const auto ended = [&](std::size_t q) { return q >= n || (NulEnds && t[q] == 0); };
     std::size_t q = pos;
-    while (q < n && t[q] != 0 && !separators.Has(t[q])) ++q;
-    if (q >= n || t[q] == 0) return -1;
+    while (!ended(q) && !separators.Has(t[q])) ++q;
+    if (ended(q)) return -1;
     while (q < n && separators.Has(t[q])) ++q;
-    if (q >= n || t[q] == 0) return -1;
+    if (ended(q)) return -1;
     return static_cast<std::ptrdiff_t>(q) - 1;
 }
 
@@ -175,6 +180,61 @@ std::size_t RunLength(const ByteSet& counted, const std::uint8_t* t, std::size_t
     std::size_t q = pos;
     while (q < n && counted.Has(t[q])) ++q;  // 0 is never counted
     return q - pos;
+}
+
+template <bool NulEnds>
+std::ptrdiff_t Run(const PatternProgram& program, std::string_view text, int& length) {
+    length = 0;
+    const auto* t = reinterpret_cast<const std::uint8_t*>(text.data());
+    const std::size_t n = text.size();
+    if (n == 0 || (NulEnds && t[0] == 0) || program.empty()) return -1;
+    std::size_t pos = 0;
+    std::size_t pc = 0;
+    std::ptrdiff_t start = -1;  // where the attempt under way began; -1 while none is
+    for (;;) {
+        const PatternElement& e = program[pc];
+        bool advance = false;
+        switch (e.Kind) {
+            case ElementKind::End:
+                if (start < 0) return -1;
+                length = static_cast<int>(std::min<std::size_t>(
+                    pos - static_cast<std::size_t>(start), matcher::LengthCap));
+                return start;
+            case ElementKind::Fail:
+                length = e.FailLength;
+                return -1;
+            case ElementKind::Repeat: {
+                if (start < 0) return -1;
+                const std::size_t k = RunLength(e.Members, t, pos, n);
+                advance = !(e.AtLeastOne && k == 0);
+                if (advance) pos += k;
+                break;
+            }
+            case ElementKind::Set:
+            case ElementKind::Boundary:
+                if (pos >= n || (NulEnds && t[pos] == 0)) return -1;
+                if (start < 0) {
+                    start = e.Kind == ElementKind::Set
+                                ? FindMember<NulEnds>(e, t, pos, n)
+                                : FindBoundary<NulEnds>(e.Members, t, pos, n);
+                    if (start < 0) return -1;
+                    pos = static_cast<std::size_t>(start) + 1;
+                    advance = true;
+                } else if (e.Members.Has(t[pos])) {
+                    ++pos;
+                    advance = true;
+                }
+                break;
+        }
+        if (advance) {
+            ++pc;
+            continue;
+        }
+        // Restart: drop the attempt and look again from one past where it began.
+        pos = static_cast<std::size_t>(start) + 1;
+        start = -1;
+        pc = 0;
+    }
 }
 
 }  // namespace
@@ -266,56 +326,7 @@ PatternProgram BuildProgram(std::string_view compiled, bool fold) {
 }
 
 std::ptrdiff_t RunProgram(const PatternProgram& program, std::string_view text, int& length) {
-    length = 0;
-    const auto* t = reinterpret_cast<const std::uint8_t*>(text.data());
-    const std::size_t n = text.size();
-    if (n == 0 || t[0] == 0 || program.empty()) return -1;
-    std::size_t pos = 0;
-    std::size_t pc = 0;
-    std::ptrdiff_t start = -1;  // where the attempt under way began; -1 while none is
-    for (;;) {
-        const PatternElement& e = program[pc];
-        bool advance = false;
-        switch (e.Kind) {
-            case ElementKind::End:
-                if (start < 0) return -1;
-                length = static_cast<int>(std::min<std::size_t>(
-                    pos - static_cast<std::size_t>(start), matcher::LengthCap));
-                return start;
-            case ElementKind::Fail:
-                length = e.FailLength;
-                return -1;
-            case ElementKind::Repeat: {
-                if (start < 0) return -1;
-                const std::size_t k = RunLength(e.Members, t, pos, n);
-                advance = !(e.AtLeastOne && k == 0);
-                if (advance) pos += k;
-                break;
-            }
-            case ElementKind::Set:
-            case ElementKind::Boundary:
-                if (pos >= n || t[pos] == 0) return -1;
-                if (start < 0) {
-                    start = e.Kind == ElementKind::Set ? FindMember(e, t, pos, n)
-                                                       : FindBoundary(e.Members, t, pos, n);
-                    if (start < 0) return -1;
-                    pos = static_cast<std::size_t>(start) + 1;
-                    advance = true;
-                } else if (e.Members.Has(t[pos])) {
-                    ++pos;
-                    advance = true;
-                }
-                break;
-        }
-        if (advance) {
-            ++pc;
-            continue;
-        }
-        // Restart: drop the attempt and look again from one past where it began.
-        pos = static_cast<std::size_t>(start) + 1;
-        start = -1;
-        pc = 0;
-    }
+    return Run<true>(program, text, length);
 }
 
 std::ptrdiff_t MatchPattern(std::string_view text, std::string_view compiled, int& length) {
@@ -388,4 +399,16 @@ std::ptrdiff_t FindInText(std::string_view text, std::string_view pattern, int o
     TextMatcher matcher;
     PrepareMatcher(matcher, pattern, (options & TextRegular) | TextCase);
     return FindNext(matcher, text, length);
+}
+
+std::ptrdiff_t FindInSpan(const TextMatcher& matcher, std::string_view span, int& length) {
+    length = 0;
+    if (!matcher.Usable) return -1;
+    if (matcher.Regular) return Run<false>(matcher.Program, span, length);
+    const FilteredNeedle needle{matcher.Needle.data(), matcher.Needle.size(), matcher.Fold,
+                                matcher.Filter};
+    const char* hit = FindFiltered(span.data(), span.size(), needle);
+    if (hit == nullptr) return -1;
+    length = static_cast<int>(matcher.Needle.size());
+    return hit - span.data();
 }

@@ -1,6 +1,7 @@
 // The text pattern matcher: finds the first occurrence of a search text in a byte text, as a
 // plain substring or as a Regular pattern of Vaskor's own wild-card language ("?", sets,
-// "<" ">" boundaries, "*" and "@" repeats). Texts and patterns end at their first 0 byte.
+// "<" ">" boundaries, "*" and "@" repeats). Texts and patterns end at their first 0 byte,
+// except the byte spans of FindInSpan (an editor's text), which are searched whole.
 #pragma once
 
 #include <array>
@@ -76,6 +77,11 @@ struct TextMatcher {
 int PrepareMatcher(TextMatcher& matcher, std::string_view searchText, int options);
 // The first occurrence in text, as FindInText gives it: offset or -1, and its length.
 std::ptrdiff_t FindNext(const TextMatcher& matcher, std::string_view text, int& length);
+// The first occurrence in a byte span that may hold any bytes (an editor's text, apart from
+// the scanner's chunks): offset or -1, and its length, as FindNext gives them, except that a
+// 0 byte does not end the span. A 0 byte is then a byte that nothing matches: no search text
+// holds one (it is cut at its first 0), and no "?", set, "<" or ">" takes it.
+std::ptrdiff_t FindInSpan(const TextMatcher& matcher, std::string_view span, int& length);
 
 // The filter bytes of a plain needle: its two rarest bytes in ordinary text and source code.
 NeedleFilter ChooseNeedleFilter(std::string_view needle, bool fold);

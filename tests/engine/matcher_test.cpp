@@ -218,6 +218,56 @@ TEST(TextMatcher, FoldingEqualsLowerCasing) {
     }
 }
 
+// A span search (an editor's text) reads past 0 bytes, which nothing matches.
+TEST(FindInSpan, ZeroBytesMatchNothingAndEndNothing) {
+    struct Case {
+        const char* Pattern;
+        int Options;
+        std::string Span;
+        std::ptrdiff_t Pos;
+        int Length;
+    };
+    using namespace std::string_literals;
+    const Case cases[] = {
+        {"abc", 0, "ab\0abc"s, 3, 3},
+        {"abc", 0, "\0\0\0"s, -1, 0},
+        {"abc", TextRegular, "ab\0abc"s, 3, 3},
+        {"b?c", TextRegular, "b\0c bxc"s, 4, 3},  // "?" never takes the 0
+        {"[!x]", TextRegular, "\0\0y"s, 2, 1},    // nor does a negated set
+        {"<a", TextRegular, "\0a ,a"s, 3, 2},     // nor a boundary
+        {"a*", TextRegular, "aa\0aaa"s, 0, 2},    // a repeat stops at it
+        {"ABC", 0, "\0xabc"s, 2, 3},              // folding reads past it too
+        {"\xe9t\xe9", TextCase, "\0\xe9t\xe9"s, 1, 3},
+    };
+    for (const auto& c : cases) {
+        TextMatcher matcher;
+        PrepareMatcher(matcher, c.Pattern, c.Options);
+        int length = 0;
+        EXPECT_EQ(FindInSpan(matcher, c.Span, length), c.Pos) << c.Pattern;
+        EXPECT_EQ(length, c.Pos < 0 ? 0 : c.Length) << c.Pattern;
+    }
+}
+
+// Without 0 bytes a span search finds what the chunk search finds.
+TEST(FindInSpan, AgreesWithFindNextOnTextsWithoutZero) {
+    std::mt19937 rng(5);
+    const std::string_view textChars = "abAB ,\n\r\xe9x";
+    const std::string_view patternChars = "abAB[]!?*@<>-^$ ,x";
+    for (int round = 0; round < 4000; ++round) {
+        const std::string text = RandomText(rng, rng() % 60, textChars);
+        const std::string pattern = RandomText(rng, 1 + rng() % 5, patternChars);
+        for (int options : {0, int{TextCase}, int{TextRegular}, TextRegular | TextCase}) {
+            TextMatcher matcher;
+            PrepareMatcher(matcher, pattern, options);
+            int chunkLength = 0;
+            int spanLength = 0;
+            ASSERT_EQ(FindInSpan(matcher, text, spanLength), FindNext(matcher, text, chunkLength))
+                << pattern << " in " << text;
+            ASSERT_EQ(spanLength, chunkLength) << pattern << " in " << text;
+        }
+    }
+}
+
 class ScanLevels : public ::testing::TestWithParam<ScanLevel> {
   protected:
     void SetUp() override {

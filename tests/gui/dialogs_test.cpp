@@ -3,7 +3,11 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -34,8 +38,12 @@ class DialogsTest : public QObject {
     void AboutBox();
     void PromptTable();
     void ToolbarFromRecords();
+    void ApplicationIcon();
     void HelpBookHasEveryContext();
+    void HelpTopicsResolve();
+    void HelpKeywordsNameEveryCommand();
     void HelpKeywordSearch();
+    void HelpTakesKeysWhileADialogWaits();
     void DriveDirectories();
     void ExtendedComboKeyboard();
     void ComboKeepsWhatWasTyped();
@@ -378,73 +386,146 @@ void DialogsTest::ToolbarFromRecords() {
     QVERIFY(!CreateToolbar(&parent, ids::CtlMainToolbar, 9, QPixmap(), records));
 }
 
+namespace {
+
+// The numbers src/vaskor_ids.h names: the help contexts (dialogs, controls, commands and the
+// other contexts, names beginning Dlg, Ctl, Cmd or Help) and the string table's messages (Str),
+// which are texts, not contexts.
+struct NamedIds {
+    QMap<unsigned, QString> Contexts;
+    QSet<unsigned> Messages;
+};
+
+NamedIds ReadNamedIds() {
+    NamedIds named;
+    QFile header(QStringLiteral(VASKOR_SOURCE_DIR "/src/vaskor_ids.h"));
+    if (!header.open(QIODevice::ReadOnly | QIODevice::Text)) return named;
+    static const QRegularExpression constant(
+        QStringLiteral("constexpr\\s+int\\s+(\\w+)\\s*=\\s*(\\d+)\\s*;"));
+    static const QRegularExpression context(QStringLiteral("^(Dlg|Ctl|Cmd|Help)[A-Z]"));
+    auto it = constant.globalMatch(QString::fromUtf8(header.readAll()));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const unsigned value = m.captured(2).toUInt();
+        if (context.match(m.captured(1)).hasMatch()) named.Contexts.insert(value, m.captured(1));
+        if (m.captured(1).startsWith(QStringLiteral("Str"))) named.Messages.insert(value);
+    }
+    return named;
+}
+
+void CollectMenu(const QList<QAction*>& actions, QList<QAction*>& items) {
+    for (QAction* action : actions) {
+        if (action->menu()) CollectMenu(action->menu()->actions(), items);
+        if (action->data().toInt() != 0) items << action;
+    }
+}
+
+// The menu items of the main window, popups of popups included.
+QList<QAction*> MenuItems(MainWindow& w) {
+    QList<QAction*> items;
+    CollectMenu(w.menuBar()->actions(), items);
+    return items;
+}
+
+}  // namespace
+
+// The icon the windows show is the one installed for the desktop, rendered at build time and
+// carried in the program: a picture of every size, drawn, not empty.
+void DialogsTest::ApplicationIcon() {
+    const QIcon icon = VaskorIcon();
+    for (int size : {16, 32, 48, 256}) {
+        const QImage picture = icon.pixmap(QSize(size, size)).toImage();
+        QCOMPARE(picture.size(), QSize(size, size));
+        QVERIFY(picture.pixelColor(size / 2, size / 2).alpha() > 0);
+    }
+}
+
+// Every context the code asks for, read from its tables rather than listed here, so that ids
+// added with new windows are checked too: the names of src/vaskor_ids.h, the prompts of the
+// string table, and what the main window asks for (its controls, menu items and toolbar
+// buttons). Each has a topic whose page shows.
 void DialogsTest::HelpBookHasEveryContext() {
-    // Every context the main window, its menus, toolbar and search dialogs ask for.
-    const unsigned contexts[] = {ids::CmdFindFiles,
-                                 ids::CmdBrowseDirectories,
-                                 ids::CmdSortFileInfoList,
-                                 ids::CmdExit,
-                                 ids::CmdOpenSelectedFile,
-                                 ids::CmdDeleteFileInfoItem,
-                                 ids::CmdClearFileInfoList,
-                                 ids::CmdDisableFileInfoItem,
-                                 ids::CtlDirectory,
-                                 ids::CtlFileNames,
-                                 ids::CtlSearchText,
-                                 ids::CtlFileInfoList,
-                                 ids::CtlDirectoryLabel,
-                                 ids::CtlHeaderName,
-                                 ids::CtlHeaderSize,
-                                 ids::CtlHeaderDate,
-                                 ids::CtlHeaderTime,
-                                 ids::CtlHeaderPath,
-                                 ids::CtlCase,
-                                 ids::CtlWord,
-                                 ids::CtlRegular,
-                                 ids::CtlDepthNone,
-                                 ids::CtlDepthAll,
-                                 ids::CtlDepthLevel,
-                                 ids::CtlLevelField,
-                                 ids::CmdCopyFileInfoList,
-                                 ids::CtlFoundCount,
-                                 ids::CtlSelectionIndex,
-                                 ids::CtlPrompt,
-                                 ids::CtlStatusLine,
-                                 ids::CtlDateFrom,
-                                 ids::CtlDateTo,
-                                 ids::CtlDirOptions,
-                                 ids::CtlTextOptions,
-                                 ids::CmdHelpContents,
-                                 ids::CmdHelpSearch,
-                                 ids::CmdAbout,
-                                 ids::DlgMain,
-                                 ids::HelpSystemMenu,
-                                 ids::HelpVaskorMenu,
-                                 ids::DlgFindResults,
-                                 ids::DlgSubDirLevel,
-                                 ids::CmdLeaveHelpMode,
-                                 ids::CtlMainToolbar,
-                                 ids::CmdContextHelp,
-                                 ids::CmdSortOptions,
-                                 ids::CmdFileViewSettings,
-                                 ids::CmdSetFileFilter,
-                                 ids::CmdSaveSettingsNow,
-                                 ids::CmdSaveSettingsOnExit,
-                                 ids::CmdDeleteFiles,
-                                 ids::CmdCopyFiles,
-                                 ids::CmdMoveFiles,
-                                 ids::CmdRename,
-                                 ids::CtlSpin};
+    const NamedIds named = ReadNamedIds();
+    QVERIFY2(named.Contexts.value(ids::CmdFindFiles) == QStringLiteral("CmdFindFiles"),
+             "src/vaskor_ids.h was not read");
+    QMap<unsigned, QString> contexts = named.Contexts;  // context -> where it was found first
+    auto found = [&contexts](int id, const QString& where) {
+        if (!contexts.contains(unsigned(id))) contexts.insert(unsigned(id), where);
+    };
+    for (int id = ids::IdCancel + 1; id <= 0xFFFF; ++id)
+        if (!PromptString(id).isNull() && !named.Messages.contains(unsigned(id)))
+            found(id, QStringLiteral("a prompt"));
+    MainFixture f;
+    MainWindow& w = *f.Window;
+    for (const QWidget* child : w.findChildren<QWidget*>())
+        if (const int id = w.ControlIdOf(child))
+            found(id, QStringLiteral("a control, ") + child->metaObject()->className());
+    for (const QAction* item : MenuItems(w))
+        found(item->data().toInt(), QStringLiteral("the menu item ") + item->text());
+    for (const QAction* button : w.MainToolbar()->actions())
+        if (button->data().toInt() != 0) found(button->data().toInt(), QStringLiteral("a button"));
     const HelpBook& book = VaskorHelpBook();
     HelpWindow window(book);
-    for (unsigned context : contexts) {
-        QVERIFY2(book.Contexts.contains(context), qPrintable(QString::number(context)));
-        QVERIFY(window.ShowContext(context));
-        QCOMPARE(window.CurrentTopicTitle(), book.Topics[book.Contexts[context]].Title);
-        QVERIFY2(!window.Browser()->toPlainText().isEmpty(), qPrintable(QString::number(context)));
+    for (auto it = contexts.begin(); it != contexts.end(); ++it) {
+        const QString what = QStringLiteral("%1 (%2)").arg(it.key()).arg(it.value());
+        QVERIFY2(book.Contexts.contains(it.key()),
+                 qPrintable(what + QStringLiteral(" has no topic")));
+        QVERIFY(window.ShowContext(it.key()));
+        QCOMPARE(window.CurrentTopicTitle(), book.Topics[book.Contexts[it.key()]].Title);
+        QVERIFY2(!window.Browser()->toPlainText().isEmpty(), qPrintable(what));
     }
     QVERIFY(!window.ShowContext(9999));
     QCOMPARE(window.CurrentTopicTitle(), QStringLiteral("Vaskor Help"));
+}
+
+// Every topic's page is in the program and holds its anchor; no context names two topics,
+// which would leave one of them unreachable.
+void DialogsTest::HelpTopicsResolve() {
+    QFile file(QStringLiteral(":/help/book.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QMap<QString, QString> contextTopic;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        const QStringList parts = line.split(QLatin1Char('|'));
+        QCOMPARE(parts.size(), 4);
+        for (const QString& c : parts[3].split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            QVERIFY2(!contextTopic.contains(c),
+                     qPrintable(c + QStringLiteral(": ") + contextTopic[c] + QStringLiteral(", ") +
+                                parts[0].trimmed()));
+            contextTopic.insert(c, parts[0].trimmed());
+        }
+    }
+    for (const HelpTopic& topic : VaskorHelpBook().Topics) {
+        const QUrl url(topic.File);
+        QFile page(QLatin1Char(':') + url.path());
+        QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(topic.File));
+        QVERIFY2(!topic.Keywords.isEmpty(), qPrintable(topic.Title));
+        if (url.hasFragment())
+            QVERIFY2(page.readAll().contains("name=\"" + url.fragment().toUtf8() + '"'),
+                     qPrintable(topic.File));
+    }
+}
+
+// Typing a command's name in the keyword search finds the command's topic: for every item of
+// the menus, its text without mnemonic, dots and keys is a keyword of the topic of its id.
+void DialogsTest::HelpKeywordsNameEveryCommand() {
+    MainFixture f;
+    const HelpBook& book = VaskorHelpBook();
+    HelpWindow window(book);
+    window.ShowSearch();
+    for (const QAction* item : MenuItems(*f.Window)) {
+        QString name = item->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&'));
+        name = name.remove(QStringLiteral("...")).trimmed();
+        window.SearchField()->setText(name);
+        bool found = false;
+        for (int i = 0; i < window.Keywords()->count(); ++i) {
+            const QListWidgetItem* entry = window.Keywords()->item(i);
+            found |= entry->data(Qt::UserRole).toInt() ==
+                         book.Contexts.value(item->data().toUInt(), -1) &&
+                     entry->text().startsWith(name + QStringLiteral("  "), Qt::CaseInsensitive);
+        }
+        QVERIFY2(found, qPrintable(name));
+    }
 }
 
 void DialogsTest::HelpKeywordSearch() {
@@ -459,6 +540,30 @@ void DialogsTest::HelpKeywordSearch() {
     QCOMPARE(window.Keywords()->count(), 1);
     QTest::keyClick(window.SearchField(), Qt::Key_Return);
     QVERIFY(window.Browser()->toPlainText().contains(QStringLiteral("Sub-Directory Level")));
+}
+
+// Help opened from a modal dialog is not blocked by it: typed keys reach its search while the
+// dialog waits, and it stays open, a window of its own, when the dialog is done.
+void DialogsTest::HelpTakesKeysWhileADialogWaits() {
+    QDialog dialog;
+    QString typed;
+    QWidget* ownerWhileUp = nullptr;
+    QTimer::singleShot(0, &dialog, [&] {
+        WinHelp(&dialog, HelpCommand::PartialKey);
+        HelpWindow* help = ActiveHelpWindow();
+        ownerWhileUp = help->parentWidget();
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        for (char key : {'s', 'o', 'r', 't'}) QTest::keyClick(help->windowHandle(), key);
+        typed = help->SearchField()->text();
+        dialog.accept();
+    });
+    dialog.exec();
+    QCOMPARE(typed, QStringLiteral("sort"));
+    QCOMPARE(ownerWhileUp, &dialog);
+    QVERIFY(ActiveHelpWindow());
+    QVERIFY(ActiveHelpWindow()->isVisible());
+    QVERIFY(!ActiveHelpWindow()->parentWidget());
+    WinHelp(nullptr, HelpCommand::Quit);
 }
 
 void DialogsTest::DriveDirectories() {

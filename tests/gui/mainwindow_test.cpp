@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -111,6 +112,7 @@ class MainWindowTest : public QObject {
     void LoadClipboard();
     void MenuStatesAndPrompts();
     void HelpModeAndF1();
+    void HelpInEveryDialog();
     void DroppedFilesBecomeFileNames();
     void DepthRadioButtons();
     void HeadersStandOverTheirColumns();
@@ -792,6 +794,55 @@ void MainWindowTest::HelpModeAndF1() {
     Press(w, Qt::Key_F1);
     QTRY_COMPARE(ActiveHelpWindow()->CurrentContext(), 112u);
     WinHelp(&w, HelpCommand::Quit);
+}
+
+// Each dialog's Help button and F1 in it open the dialog's own topic: the command that opened
+// an option dialog, or the template of the dialogs a search opens.
+void MainWindowTest::HelpInEveryDialog() {
+    Tree tree;
+    MainFixture f;
+    AnswerScript script;
+    MainWindow& w = *f.Window;
+    QStringList opened;  // title, the Help button's context, F1's context
+    auto answer = [&opened](bool ok) {
+        return [&opened, ok](QDialog& d) {
+            QString seen = d.windowTitle();
+            for (auto* button : d.findChildren<QPushButton*>())
+                if (button->property("ctlId").toInt() == ids::CtlHelpButton) {
+                    button->click();
+                    seen += QStringLiteral(" %1").arg(ActiveHelpWindow()->CurrentContext());
+                    WinHelp(&d, HelpCommand::Quit);
+                }
+            QApplication::setActiveWindow(&d);
+            QWidget* focus = d.focusWidget() ? d.focusWidget() : &d;
+            focus->setFocus();
+            QTest::keyClick(focus, Qt::Key_F1);
+            QCoreApplication::processEvents();
+            seen += ActiveHelpWindow()
+                        ? QStringLiteral(" F1 %1").arg(ActiveHelpWindow()->CurrentContext())
+                        : QStringLiteral(" F1 none");
+            WinHelp(&d, HelpCommand::Quit);
+            opened << seen;
+            if (ok)
+                d.accept();
+            else
+                d.reject();
+            return d.result();
+        };
+    };
+    for (int command : {ids::CmdSortOptions, ids::CmdFileViewSettings, ids::CmdSetFileFilter}) {
+        script.Dialogs.push_back(answer(false));
+        w.MAINDLGBOXPROC(command);
+    }
+    SetText(w, ids::CtlDirectory, tree.Dir.path());
+    SetText(w, ids::CtlFileNames, QStringLiteral("one.txt sub/*.txt"));
+    script.Dialogs = {answer(true), answer(true)};  // the level question, then Find Results
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    QCOMPARE(opened, (QStringList{QStringLiteral("Sort Options 711 F1 711"),
+                                  QStringLiteral("FileView Settings 712 F1 712"),
+                                  QStringLiteral("Set File Filter 713 F1 713"),
+                                  QStringLiteral("Sub-Directory Level 390 F1 390"),
+                                  QStringLiteral("Find Results F1 360")}));
 }
 
 void MainWindowTest::DroppedFilesBecomeFileNames() {

@@ -1,6 +1,8 @@
 // The help window and the help book read from the program's resources.
 #include "platform/qt/help.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -49,6 +51,29 @@ QPointer<HelpWindow>& TheHelpWindow() {
     return window;
 }
 
+// Makes window a window of owner (none: of its own), where it was on the screen when it was
+// shown; a new window is left for the window manager to place.
+void Reparent(HelpWindow* window, QWidget* owner) {
+    const bool shown = window->isVisible();
+    const QRect place = window->geometry();
+    window->setParent(owner, Qt::Window);
+    if (!shown) return;
+    window->setGeometry(place);
+    window->show();
+}
+
+// A modal dialog blocks every window but its own, so help asked for while one is up would show
+// and take no click or key. It becomes a window of that dialog for the time, and a window of its
+// own again when the dialog is done.
+void LendToModalDialog(HelpWindow* window) {
+    auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!modal || window->parentWidget() == modal) return;
+    Reparent(window, modal);
+    QObject::connect(
+        modal, &QDialog::finished, window, [window] { Reparent(window, nullptr); },
+        Qt::SingleShotConnection);
+}
+
 }  // namespace
 
 const HelpBook& VaskorHelpBook() {
@@ -78,6 +103,10 @@ HelpWindow::HelpWindow(const HelpBook& book) : QWidget(nullptr, Qt::Window), m_b
     connect(m_keywords, &QListWidget::itemClicked, this, &HelpWindow::KeywordChosen);
     m_tabs->addTab(m_contents, QStringLiteral("&Contents"));
     m_tabs->addTab(searchPage, QStringLiteral("&Search"));
+    // Choosing the search page, by click or Alt+S, puts the cursor where the word is typed.
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int page) {
+        if (page == 1) m_search->setFocus();
+    });
     m_browser = new QTextBrowser;
     m_browser->setOpenLinks(true);
     auto* splitter = new QSplitter;
@@ -167,6 +196,7 @@ void WinHelp(QWidget*, HelpCommand command, unsigned context) {
         window = new HelpWindow(VaskorHelpBook());
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
+    LendToModalDialog(window);
     if (command == HelpCommand::Contents) window->ShowContents();
     if (command == HelpCommand::PartialKey) window->ShowSearch();
     if (command == HelpCommand::Context) window->ShowContext(context);

@@ -58,5 +58,5 @@ Toolbar* CreateToolbar(QWidget* parent, int controlId, int pictures, const QPixm
 // The picture strips Vaskor draws for its toolbars: ids::BmpMainToolbar (9 pictures) and
 // ids::BmpFileViewToolbar. Returns a null pixmap for any other id.
 QPixmap ToolbarStrip(int bitmapId);
-// Vaskor's icon: a magnifier over a page.
+// Vaskor's application icon, the one the desktop shows for it: a magnifier over a page.
 QIcon VaskorIcon();

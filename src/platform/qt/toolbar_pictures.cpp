@@ -1,6 +1,7 @@
 // The pictures of the main toolbar's buttons, drawn at twice their size of 16 x 15 so that
 // they stay sharp on screens that scale. Order of the strip: find, sort, copy list, open file,
-// delete entry, clear list, context help, browse directories, exit.
+// delete entry, clear list, context help, browse directories, exit. Also Vaskor's application
+// icon, from the pictures the build renders.
 #include <functional>
 
 #include <QPainter>
@@ -167,16 +168,9 @@ QPixmap ToolbarStrip(int bitmapId) {
 }
 
 QIcon VaskorIcon() {
+    // The pictures rendered at build time from resources/icons/vaskor.svg, as installed.
     QIcon icon;
-    for (int size : {16, 32, 48, 64}) {
-        QPixmap picture(size, size);
-        picture.fill(Qt::transparent);
-        QPainter p(&picture);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 16.0, size / 16.0);
-        Magnifier(p);
-        p.end();
-        icon.addPixmap(picture);
-    }
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1x%1/vaskor.png").arg(size), QSize(size, size));
     return icon;
 }
