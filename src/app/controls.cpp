@@ -2,9 +2,9 @@
 #include "app/controls.h"
 
 #include <QKeyEvent>
-#include <QWheelEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "platform/qt/sunken.h"
 

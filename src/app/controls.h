@@ -17,7 +17,7 @@ class ExtendedCombo : public QComboBox {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
-    // The wheel would put history entries into the field; the list opens for choosing.
+    // The wheel would put history entries into the field; they are chosen from the open list.
     void wheelEvent(QWheelEvent* event) override;
 };
 

@@ -405,18 +405,17 @@ void MainWindow::FillDriveList() {
     m_directory->setEditText(QString::fromStdString(m_app.Session().Criteria.FirstDirectory));
 }
 
-// A rectangle kept from an earlier run, no smaller than the window's first size and moved back
-// onto a screen when none shows its title any more. None kept: the first size.
+// A rectangle kept from an earlier run (the frame's place, the size inside it), no smaller than
+// the window's first size and moved back onto a screen when none shows its title any more.
+// None kept: the first size, where the desktop puts it.
 void MainWindow::RestoreRect(const WindowRect& kept) {
     if (kept.Width <= 0 || kept.Height <= 0) return;
-    QRect r(kept.Left, kept.Top, kept.Width, kept.Height);
-    r.setSize(r.size().expandedTo(minimumSizeHint()));
-    const QScreen* screen = QGuiApplication::screenAt(r.topLeft() + QPoint(r.width() / 2, 8));
-    if (!screen && QGuiApplication::primaryScreen()) {
-        const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
-        r.moveTopLeft(room.topLeft());
-    }
-    setGeometry(r);
+    QPoint place(kept.Left, kept.Top);
+    const QScreen* screen = QGuiApplication::screenAt(place + QPoint(kept.Width / 2, 8));
+    if (!screen && QGuiApplication::primaryScreen())
+        place = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
+    resize(QSize(kept.Width, kept.Height).expandedTo(minimumSizeHint()));
+    move(place);
 }
 
 // The controls show the session's criteria as the settings started it, and the settings that

@@ -339,11 +339,13 @@ void MainWindow::LevelSpinScrolled(int code, int position, SpinControl* sender) 
     SpinStep(m_levelSpin, m_levelField, code, position, sender);
 }
 
-// The window's rectangle goes with the settings: the one it has when it is neither maximised
-// nor minimised.
+// The window's rectangle goes with the settings: where its frame stands and the size inside it,
+// as they are when it is neither maximised nor minimised.
 void MainWindow::SaveSettings() {
-    const QRect r = normalGeometry().isValid() ? normalGeometry() : geometry();
-    m_app.AppSettings().MainWindowSize = WindowRect{r.x(), r.y(), r.width(), r.height()};
+    const bool normal = !isMaximized() && !isMinimized();
+    const QRect r = normal || !normalGeometry().isValid() ? geometry() : normalGeometry();
+    const QPoint frame = r.topLeft() + (pos() - geometry().topLeft());
+    m_app.AppSettings().MainWindowSize = WindowRect{frame.x(), frame.y(), r.width(), r.height()};
     m_app.SaveSettings();
 }
 

@@ -579,7 +579,9 @@ void MainWindowTest::SettingsReadAndWrittenBackUnchanged() {
             .toUtf8();
     MainFixture f(ini);
     MainWindow& w = *f.Window;
-    QCOMPARE(w.geometry(), QRect(30, 40, 900, 700));  // [Options] WindowSize
+    // [Options] WindowSize: where the frame stands, the size inside it.
+    QCOMPARE(w.pos(), QPoint(30, 40));
+    QCOMPARE(w.size(), QSize(900, 700));
     QCOMPARE(w.ControlText(ids::CtlDirectory), dir.path());
     QCOMPARE(w.ControlText(ids::CtlFileNames), QStringLiteral("*.c"));
     QVERIFY(static_cast<QCheckBox*>(w.Control(ids::CtlCase))->isChecked());
