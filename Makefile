@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps build run check test asan-test tsan-test fuzz bench install package clean
+.PHONY: all deps build run check test asan-test tsan-test fuzz bench screenshots install package clean
 
 all: build
 
@@ -51,6 +51,12 @@ fuzz:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVASKOR_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	scripts/run-fuzzers.sh $(FUZZ_BUILD) $(or $(FUZZ_SECONDS),60)
+
+# Pictures of the windows and dialogs, as PNG files in $(BUILD)/screenshots, drawn offscreen;
+# SCREENSHOTS_PLATFORM=xcb draws them on the display instead.
+screenshots: build
+	QT_QPA_PLATFORM=$(or $(SCREENSHOTS_PLATFORM),offscreen) $(BUILD)/tests/gui/vaskor-screenshots \
+	  $(BUILD)/screenshots
 
 bench: build
 	@scripts/install-deps.sh --bench

@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 
 #include "app/mainwindow.h"
+#include "app/shell.h"
 
 namespace {
 
@@ -56,7 +57,10 @@ Settings Application::CurrentSettings() const {
 }
 
 int Application::SaveSettings() {
-    return WriteSettings(m_settingsPath, CurrentSettings());
+    if (WriteSettings(m_settingsPath, CurrentSettings()) == 1) return 1;
+    ReportError(
+        QStringLiteral("Unable to write %1!\t").arg(QString::fromStdString(m_settingsPath)));
+    return 0;
 }
 
 MainWindow* Application::Main() const {

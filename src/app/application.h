@@ -38,8 +38,8 @@ class Application {
     const std::string& SettingsPath() const { return m_settingsPath; }
     // The settings as they would be saved now: the values above with the session's.
     Settings CurrentSettings() const;
-    // Writes CurrentSettings to the settings file. Returns 1, or 0 when it could not be
-    // written (the file is then as it was).
+    // Writes CurrentSettings to the settings file. Returns 1, or 0 after the error box
+    // "Unable to write <path>!" when it could not be written (the file is then as it was).
     int SaveSettings();
 
     // FileView's font, made at start-up from the settings.

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include "platform/qt/sunken.h"
 
@@ -11,6 +12,11 @@ ExtendedCombo::ExtendedCombo(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setDuplicatesEnabled(false);
+    // Typed text stays as typed: no inline completion, and no entry of the history that
+    // matches it but for letter case takes its place when Enter is pressed or the box is left.
+    setCompleter(nullptr);
+    disconnect(lineEdit(), &QLineEdit::returnPressed, this, nullptr);
+    disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
 }
 
 void ExtendedCombo::keyPressEvent(QKeyEvent* event) {
@@ -26,6 +32,10 @@ void ExtendedCombo::keyPressEvent(QKeyEvent* event) {
     QComboBox::keyPressEvent(event);
 }
 
+void ExtendedCombo::wheelEvent(QWheelEvent* event) {
+    event->ignore();
+}
+
 Panel::Panel(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
 }
@@ -33,6 +43,30 @@ Panel::Panel(QWidget* parent) : QWidget(parent) {
 void Panel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     for (const QWidget* field : m_framed) DrawSunkenFrame(painter, this, field);
+}
+
+void Panel::SetBaseSize(QSize size) {
+    m_base = size;
+    setMinimumSize(size);
+    updateGeometry();
+}
+
+void Panel::Anchor(QWidget* control, unsigned follow) {
+    m_anchored.push_back({control, control->geometry(), follow});
+}
+
+void Panel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int dx = qMax(0, width() - m_base.width());
+    const int dy = qMax(0, height() - m_base.height());
+    for (const Anchored& a : m_anchored) {
+        QRect r = a.Base;
+        if (a.Follow & MoveRight) r.translate(dx, 0);
+        if (a.Follow & Widen) r.setWidth(r.width() + dx);
+        if (a.Follow & MoveDown) r.translate(0, dy);
+        if (a.Follow & Heighten) r.setHeight(r.height() + dy);
+        a.Control->setGeometry(r);
+    }
 }
 
 void AddToHistory(QComboBox* combo, int limit, const QString& text) {

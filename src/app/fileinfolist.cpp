@@ -2,11 +2,16 @@
 #include "app/fileinfolist.h"
 
 #include <QApplication>
+#include <QDrag>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStringDecoder>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QUrl>
+
+#include "platform/paths.h"
 
 namespace {
 
@@ -20,7 +25,7 @@ RecordHandle Unpacked(quint64 value) {
     return RecordHandle{std::uint32_t(value), std::uint32_t(value >> 32)};
 }
 
-// Paints a line's columns: each tab moves to the next stop right of the text so far.
+// Paints a line's columns where the list lays them out.
 class TabStopDelegate : public QStyledItemDelegate {
   public:
     TabStopDelegate(const FileInfoListBox* list) : QStyledItemDelegate(nullptr), m_list(list) {}
@@ -37,50 +42,24 @@ class TabStopDelegate : public QStyledItemDelegate {
         painter->setFont(opt.font);
         painter->setPen(opt.palette.color(
             opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        DrawColumns(*painter, opt.rect, text, opt.fontMetrics);
+        const QStringList columns = text.split(QLatin1Char('\t'));
+        const std::vector<int> xs = m_list->ColumnStarts(text);
+        for (int i = 0; i < columns.size(); ++i) {
+            const QRect cell(opt.rect.left() + xs[i], opt.rect.top(), opt.rect.width(),
+                             opt.rect.height());
+            painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                              columns[i]);
+        }
         painter->restore();
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        const QString text = index.data().toString();
-        size.setWidth(ColumnsWidth(text, option.fontMetrics) + 4);
+        size.setWidth(m_list->ColumnStarts(index.data().toString()).back() + m_list->ColumnX(0));
         return size;
     }
 
   private:
-    // Where the column after a tab begins: its own stop, or, when the text before it ran past
-    // that stop (fonts whose digits are wider than their average letter), just after that text.
-    int NextStop(int column, int x, const QFontMetrics& fm) const {
-        const std::vector<int>& stops = m_list->TabStops();
-        const int gap = fm.horizontalAdvance(QLatin1Char(' '));
-        if (column - 1 < int(stops.size())) return qMax(stops[column - 1], x + gap);
-        const int tabWidth = fm.averageCharWidth() * 8;
-        return (x / tabWidth + 1) * tabWidth;
-    }
-
-    int ColumnsWidth(const QString& text, const QFontMetrics& fm) const {
-        int x = 0;
-        const QStringList columns = text.split(QLatin1Char('\t'));
-        for (int i = 0; i < columns.size(); ++i) {
-            if (i > 0) x = NextStop(i, x, fm);
-            x += fm.horizontalAdvance(columns[i]);
-        }
-        return x;
-    }
-
-    void DrawColumns(QPainter& p, const QRect& rect, const QString& text,
-                     const QFontMetrics& fm) const {
-        int x = 0;
-        const QStringList columns = text.split(QLatin1Char('\t'));
-        for (int i = 0; i < columns.size(); ++i) {
-            if (i > 0) x = NextStop(i, x, fm);
-            const QRect cell(rect.left() + 2 + x, rect.top(), rect.width(), rect.height());
-            p.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, columns[i]);
-            x += fm.horizontalAdvance(columns[i]);
-        }
-    }
-
     const FileInfoListBox* m_list;
 };
 
@@ -101,6 +80,34 @@ FileInfoListBox::FileInfoListBox(QWidget* parent, const FoundFileTable& table)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setUniformItemSizes(true);
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+}
+
+int FileInfoListBox::ColumnX(int column) const {
+    // A line's text stands a little right of its edge, as the list box draws it.
+    constexpr int kMargin = 2;
+    if (column <= 0 || m_tabStops.empty()) return kMargin;
+    return kMargin + m_tabStops[std::min<std::size_t>(column, m_tabStops.size()) - 1];
+}
+
+// Each tab moves to the next stop right of the text so far: the column's own stop, or, when
+// the text before it ran past that stop, just after that text.
+std::vector<int> FileInfoListBox::ColumnStarts(const QString& line) const {
+    const QFontMetrics fm = fontMetrics();
+    const int gap = fm.horizontalAdvance(QLatin1Char(' '));
+    const int tabWidth = fm.averageCharWidth() * 8;
+    std::vector<int> xs;
+    int x = ColumnX(0);
+    const QStringList columns = line.split(QLatin1Char('\t'));
+    for (int i = 0; i < columns.size(); ++i) {
+        if (i > 0 && i <= int(m_tabStops.size())) x = qMax(ColumnX(i), x + gap);
+        if (i > int(m_tabStops.size())) x = (x / tabWidth + 1) * tabWidth;
+        xs.push_back(x);
+        x += fm.horizontalAdvance(columns[i]);
+    }
+    xs.push_back(x);
+    return xs;
 }
 
 void FileInfoListBox::SetTabStops(std::vector<int> pixels) {
@@ -143,6 +150,49 @@ void FileInfoListBox::SetEntryDisabled(int row, bool disabled) {
     QString line = it->text();
     line[0] = QLatin1Char(disabled ? DisabledMark : EnabledMark);
     it->setText(line);
+}
+
+QString FileInfoListBox::LineOf(int row, const IntlSettings& intl,
+                                const WidthMeasure* measure) const {
+    const FoundFileRecord* record = Record(row);
+    if (!record) return item(row) ? item(row)->text() : QString();
+    QString line = DecodeText(FormatListLine(*record, intl, measure));
+    if (EntryDisabled(row)) line[0] = QLatin1Char(DisabledMark);
+    return line;
+}
+
+void FileInfoListBox::RemakeLines(const IntlSettings& intl, const WidthMeasure* measure) {
+    for (int row = 0; row < count(); ++row) item(row)->setText(LineOf(row, intl, measure));
+}
+
+QStringList FileInfoListBox::mimeTypes() const {
+    return {QStringLiteral("text/uri-list")};
+}
+
+QMimeData* FileInfoListBox::mimeData(const QList<QListWidgetItem*>& items) const {
+    QList<QUrl> urls;
+    for (const QListWidgetItem* it : items) {
+        const FoundFileRecord* record = Record(row(it));
+        // From the name's bytes as they are, whatever their encoding.
+        if (record && !record->FileName.empty())
+            urls << QUrl::fromEncoded(
+                "file://" + QByteArray::fromStdString(JoinPath(record->Directory, record->FileName))
+                                .toPercentEncoding("/"));
+    }
+    if (urls.isEmpty()) return nullptr;
+    auto* data = new QMimeData;
+    data->setUrls(urls);
+    return data;
+}
+
+// A drag copies or links the files; it never takes the entry out of the list, and the file
+// stays where it is.
+void FileInfoListBox::startDrag(Qt::DropActions) {
+    QMimeData* data = mimeData(selectedItems());
+    if (!data) return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
 }
 
 int FileInfoListBox::SelectedRow() const {

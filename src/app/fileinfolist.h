@@ -1,6 +1,6 @@
 // The File Info List control: a list box whose lines are tab-separated columns drawn at its
 // tab stops, each line carrying the handle of its found file's record in the table the list
-// shows. It is the engine's FileInfoList sink.
+// shows. It is the engine's FileInfoList sink; its entries can be dragged out as files.
 #pragma once
 
 #include <vector>
@@ -19,6 +19,11 @@ class FileInfoListBox : public QListWidget, public FileInfoList {
     // Tab stops in pixels from the left edge of a line.
     void SetTabStops(std::vector<int> pixels);
     const std::vector<int>& TabStops() const { return m_tabStops; }
+    // Where the text of a column (0 the name, with its mark) begins in a line whose columns fit
+    // their stops, in pixels from the line's left edge.
+    int ColumnX(int column) const;
+    // Where each column of line begins as the list draws it, and last where its text ends.
+    std::vector<int> ColumnStarts(const QString& line) const;
 
     bool AddLine(const std::string& line, const FoundFileRecord& record,
                  RecordHandle handle) override;
@@ -32,8 +37,20 @@ class FileInfoListBox : public QListWidget, public FileInfoList {
     bool EntryDisabled(int row) const;
     // Marks the row's entry disabled or enabled; its line keeps its place and its record.
     void SetEntryDisabled(int row, bool disabled);
+    // Makes every line again from its record, the path shortened by measure (none: the whole
+    // directory); each entry keeps its mark.
+    void RemakeLines(const IntlSettings& intl, const WidthMeasure* measure);
+    // The row's line as RemakeLines makes it, or its text as shown when its record is gone.
+    QString LineOf(int row, const IntlSettings& intl, const WidthMeasure* measure) const;
+
+    // The files of the entries, as a drag carries them out: their URLs.
+    QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
     // The selected row, or -1.
     int SelectedRow() const;
+
+  protected:
+    QStringList mimeTypes() const override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
   private:
     const FoundFileTable& m_table;

@@ -1,4 +1,4 @@
-// Building the main window from template 301: its controls at their places in dialog units,
+// Building the main window: its controls at their places in dialog units,
 // the menu, the toolbar, and the settings, drives and date it starts with.
 #include "app/mainwindow.h"
 
@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QScreen>
 
 #include "app/application.h"
 #include "app/controls.h"
@@ -50,15 +51,36 @@ constexpr int kHeaderY = 84, kListX = 4, kListY = 93;
 constexpr Place kList{kListX, kListY, 256, 47};
 constexpr Place kStatusLine{4, 143, 256, 8}, kPrompt{4, 154, 180, 8}, kSelection{190, 154, 32, 8},
     kCount{228, 154, 32, 8};
-// Template 301 is 232 x 182 units; it is 32 units wider here, since the texts of the fonts
-// of this platform run wider than those the template was made for. The toolbar takes the
-// template's first 19 units.
+// The client area below the toolbar, in dialog units: 264 wide, since the texts of this
+// platform's fonts run wider than 232 units hold; 182 high less the toolbar's 19.
 constexpr int kClientWidth = 264, kClientHeight = 182 - 19;
 // The File Info List's tab stops: the columns Size, Date, Time and Path.
 constexpr int kTabStops[] = {56, 92, 128, 172};
 
 QColor PanelColor() {
     return QColor(192, 192, 192);
+}
+
+// The File Info List's tab stops in pixels: kTabStops, each moved right where the widest text
+// of the fixed column before it would not fit (the digits of a font can run wider than its
+// average character).
+std::vector<int> ListTabStops(const DialogUnits& du, const QFontMetrics& fm) {
+    FoundFileRecord widest;
+    widest.FileName = "x";
+    widest.Size = 99999999;
+    widest.Date = std::uint16_t((2099 - 1980) << 9 | 12 << 5 | 28);
+    widest.Time = std::uint16_t(23 << 11 | 58 << 5 | 29);
+    const QStringList columns =
+        DecodeText(FormatListLine(widest, CurrentIntl())).split(QLatin1Char('\t'));
+    const int gap = fm.horizontalAdvance(QLatin1Char(' '));
+    std::vector<int> stops;
+    for (int stop : kTabStops) {
+        const std::size_t column = stops.size();
+        int x = du.X(stop);
+        if (column > 0) x = qMax(x, stops.back() + fm.horizontalAdvance(columns[column]) + gap);
+        stops.push_back(x);
+    }
+    return stops;
 }
 
 void PlaceWidget(QWidget* widget, const DialogUnits& du, const Place& p) {
@@ -72,7 +94,7 @@ void PlaceWidget(QWidget* widget, const DialogUnits& du, const Place& p) {
 
 MainWindow::MainWindow(Application& app)
     : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+                               Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       m_app(app),
       m_focusControl(ids::CtlDirectory),
       m_listMeasure(nullptr),
@@ -89,6 +111,7 @@ MainWindow::MainWindow(Application& app)
     BuildMenus();
     BuildToolbar();
     ApplySettings(m_app.AppSettings());
+    RestoreRect(m_app.AppSettings().MainWindowSize);
     FillDriveList();
     static_cast<QLabel*>(Control(ids::CtlDirectoryLabel))
         ->setText(QString::fromStdString(session.CurrentDirectory));
@@ -173,10 +196,26 @@ void MainWindow::BuildControls() {
     BuildListAndStatus(panel);
     SetTabOrder();
     const DialogUnits du = UnitsOfFont(font);
-    panel->setFixedSize(du.X(kClientWidth), du.Y(kClientHeight));
-    layout()->setSizeConstraint(QLayout::SetFixedSize);  // no sizing border, as the template
+    panel->SetBaseSize(QSize(du.X(kClientWidth), du.Y(kClientHeight)));
+    AnchorControls(panel);
     panel->SetFramedFields({m_statusLine, Control(ids::CtlFoundCount),
                             Control(ids::CtlSelectionIndex), m_promptField});
+}
+
+// As the window grows, the list takes the extra height, the boxes and the list the extra width;
+// the fields at the right edge and the status fields at the bottom go with the edges.
+void MainWindow::AnchorControls(Panel* panel) {
+    for (int id :
+         {ids::CtlDirectory, ids::CtlFileNames, ids::CtlSearchText, ids::CtlDirectoryLabel})
+        panel->Anchor(Control(id), Panel::Widen);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             Control(ids::CtlDateFrom), Control(ids::CtlDateTo), m_fromLabel, m_toLabel})
+        panel->Anchor(w, Panel::MoveRight);
+    panel->Anchor(m_list, Panel::Widen | Panel::Heighten);
+    for (QLabel* w : {m_statusLine, m_promptField})
+        panel->Anchor(w, Panel::Widen | Panel::MoveDown);
+    for (int id : {ids::CtlSelectionIndex, ids::CtlFoundCount})
+        panel->Anchor(Control(id), Panel::MoveRight | Panel::MoveDown);
 }
 
 void MainWindow::BuildCriteriaControls(QWidget* panel) {
@@ -185,6 +224,7 @@ void MainWindow::BuildCriteriaControls(QWidget* panel) {
         auto* l = new QLabel(QString::fromLatin1(text), panel);
         l->setBuddy(buddy);
         PlaceWidget(l, du, p);
+        return l;
     };
     auto combo = [&](int id, const Place& p, int limit) {
         auto* c = new ExtendedCombo(panel);
@@ -207,8 +247,8 @@ void MainWindow::BuildCriteriaControls(QWidget* panel) {
     label("&Directory:", kDirectoryLabel, m_directory);
     label("File Na&me(s) :", kFileNamesLabel, m_fileNames);
     label("&Search Text :", kSearchTextLabel, m_searchText);
-    label("F&rom:", kFromLabel, edit(ids::CtlDateFrom, kFrom));
-    label("&To:", kToLabel, edit(ids::CtlDateTo, kTo));
+    m_fromLabel = label("F&rom:", kFromLabel, edit(ids::CtlDateFrom, kFrom));
+    m_toLabel = label("&To:", kToLabel, edit(ids::CtlDateTo, kTo));
     auto* current = new QLabel(QStringLiteral("d:\\windows"), panel);
     current->setTextFormat(Qt::PlainText);
     Register(ids::CtlDirectoryLabel, current);
@@ -264,28 +304,25 @@ void MainWindow::BuildListAndStatus(QWidget* panel) {
     m_list = new FileInfoListBox(panel, m_app.Table());
     Register(ids::CtlFileInfoList, m_list);
     PlaceWidget(m_list, du, kList);
-    std::vector<int> stops;
-    for (int stop : kTabStops) stops.push_back(du.X(stop));
-    m_list->SetTabStops(stops);
+    m_list->SetTabStops(ListTabStops(du, m_list->fontMetrics()));
     m_listMeasure = ListWidthMeasure(m_list);
     m_app.Session().List = m_list;
     m_app.Session().ListMeasure = &m_listMeasure;
     const struct {
         int Id;
         const char* Text;
-        int X;
-    } headers[] = {{ids::CtlHeaderName, "F&ilename", 0},
-                   {ids::CtlHeaderSize, "Size", 56},
-                   {ids::CtlHeaderDate, "Date", 92},
-                   {ids::CtlHeaderTime, "Time", 128},
-                   {ids::CtlHeaderPath, "Path", 172}};
-    const int frame = m_list->frameWidth() + 2;
+    } headers[] = {{ids::CtlHeaderName, "F&ilename"},
+                   {ids::CtlHeaderSize, "Size"},
+                   {ids::CtlHeaderDate, "Date"},
+                   {ids::CtlHeaderTime, "Time"},
+                   {ids::CtlHeaderPath, "Path"}};
     for (const auto& h : headers) {
         auto* header = new QLabel(QString::fromLatin1(h.Text), panel);
         Register(h.Id, header);
-        header->setGeometry(du.X(kListX) + frame + du.X(h.X), du.Y(kHeaderY), du.X(40), du.Y(8));
+        header->resize(du.X(40), du.Y(8));
     }
     static_cast<QLabel*>(Control(ids::CtlHeaderName))->setBuddy(m_list);
+    PlaceHeaders();
     auto status = [&](int id, const char* sample, const Place& p, Qt::Alignment align) {
         auto* l = new QLabel(QString::fromLatin1(sample), panel);
         l->setTextFormat(Qt::PlainText);
@@ -301,6 +338,20 @@ void MainWindow::BuildListAndStatus(QWidget* panel) {
     status(ids::CtlFoundCount, "000", kCount, Qt::AlignHCenter);
     m_statusMeasure = LabelWidthMeasure(m_statusLine);
     m_statusLine->setText(PromptText(0));
+}
+
+// The column headers stand over the text of their columns, Filename over the names after
+// the entries' marks. The list's viewport moves in when its frame is polished.
+void MainWindow::PlaceHeaders() {
+    const int headers[] = {ids::CtlHeaderName, ids::CtlHeaderSize, ids::CtlHeaderDate,
+                           ids::CtlHeaderTime, ids::CtlHeaderPath};
+    const int left = m_list->x() + m_list->viewport()->x();
+    const int y = UnitsOfFont(centralWidget()->font()).Y(kHeaderY);
+    for (int column = 0; column < int(std::size(headers)); ++column) {
+        int x = left + m_list->ColumnX(column);
+        if (column == 0) x += m_list->fontMetrics().horizontalAdvance(QLatin1Char(EnabledMark));
+        Control(headers[column])->move(x, y);
+    }
 }
 
 void MainWindow::SetTabOrder() {
@@ -352,6 +403,19 @@ void MainWindow::FillDriveList() {
         m_directory->addItem(QString::fromStdString(dir));
     m_directory->setCurrentIndex(-1);
     m_directory->setEditText(QString::fromStdString(m_app.Session().Criteria.FirstDirectory));
+}
+
+// A rectangle kept from an earlier run (the frame's place, the size inside it), no smaller than
+// the window's first size and moved back onto a screen when none shows its title any more.
+// None kept: the first size, where the desktop puts it.
+void MainWindow::RestoreRect(const WindowRect& kept) {
+    if (kept.Width <= 0 || kept.Height <= 0) return;
+    QPoint place(kept.Left, kept.Top);
+    const QScreen* screen = QGuiApplication::screenAt(place + QPoint(kept.Width / 2, 8));
+    if (!screen && QGuiApplication::primaryScreen())
+        place = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
+    resize(QSize(kept.Width, kept.Height).expandedTo(minimumSizeHint()));
+    move(place);
 }
 
 // The controls show the session's criteria as the settings started it, and the settings that

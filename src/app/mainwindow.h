@@ -1,4 +1,4 @@
-// Vaskor's main window (template 301): the search criteria controls, the File Info List, the
+// Vaskor's main window: the search criteria controls, the File Info List, the
 // status fields, the menu and the toolbar. MAINDLGBOXPROC receives its commands as (id,
 // notification code); Qt's event handlers stand for its other messages. It is also the host
 // of the searches it runs on the application's session.
@@ -18,6 +18,7 @@
 
 class Application;
 class ExtendedCombo;
+class Panel;
 class QAction;
 class QKeyEvent;
 class QComboBox;
@@ -38,8 +39,8 @@ class MainWindow : public QMainWindow, public SearchHost {
     // read stays what Save Settings writes until a search takes another directory.
     void StartInDirectory(const QString& directory);
 
-    // The window procedure's command half. Returns 0 when the command was carried out or
-    // ignored as the tables say, -1 when it was refused.
+    // The window procedure's command half. Returns 0 when the command was carried out or had
+    // nothing to do, -1 when it was refused (no entry selected, or a search runs).
     int MAINDLGBOXPROC(int id, int code = 0, int lParam = 0);
 
     // Messages the keyboard message filter sends.
@@ -99,16 +100,19 @@ class MainWindow : public QMainWindow, public SearchHost {
   private:
     // Building the window, in the order of start-up.
     void BuildControls();
+    void AnchorControls(Panel* panel);
     void BuildCriteriaControls(QWidget* panel);
     void BuildDepthAndTextOptions(QWidget* panel);
     void BuildListAndStatus(QWidget* panel);
     void SetTabOrder();
+    void PlaceHeaders();
     void BuildMenus();
     QMenu* AddPopup(const QString& title, int position);
     QAction* AddItem(QMenu* menu, int id, const QString& text, bool grayed = false);
     void BuildToolbar();
     void FillDriveList();
     void ApplySettings(const Settings& settings);
+    void RestoreRect(const WindowRect& kept);
     void Register(int id, QWidget* widget);
 
     // Commands.
@@ -145,6 +149,7 @@ class MainWindow : public QMainWindow, public SearchHost {
     void SortList();
     bool HeaderDoubleClicked(int id);
     void JumpToLetter(QChar letter);
+    void ListWidthChanged();
     bool ListKey(QKeyEvent* event);
     void LevelSpinScrolled(int code, int position, SpinControl* sender);
 
@@ -161,6 +166,8 @@ class MainWindow : public QMainWindow, public SearchHost {
     FileInfoListBox* m_list = nullptr;
     QLabel* m_statusLine = nullptr;
     QLabel* m_promptField = nullptr;
+    QLabel* m_fromLabel = nullptr;
+    QLabel* m_toLabel = nullptr;
     Toolbar* m_toolbar = nullptr;
     ListWidthMeasure m_listMeasure;
     LabelWidthMeasure m_statusMeasure;
@@ -170,6 +177,7 @@ class MainWindow : public QMainWindow, public SearchHost {
     bool m_searchRunning = false;
     bool m_abortRequested = false;
     bool m_closePending = false;
+    bool m_remakePending = false;
     int m_pollInterval = 15;
     QElapsedTimer m_sincePoll;
     QElapsedTimer m_sinceStatus;

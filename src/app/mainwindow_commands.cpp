@@ -72,10 +72,10 @@ void MainWindow::BuildMenus() {
         const char* Text;
         State Initial;
     } kMenu[] = {
-        {kFilePopup, ids::CmdFindFiles, "&Find Files\tCrtl-F, F5", Plain},
+        {kFilePopup, ids::CmdFindFiles, "&Find Files\tCtrl-F, F5", Plain},
         {kFilePopup, ids::CmdOpenSelectedFile, "&Open Selected File\tF4", Grayed},
         {kFilePopup, 0, nullptr, Plain},
-        {kFilePopup, ids::CmdBrowseDirectories, "&Browse Directories...\tCrtl-D", Plain},
+        {kFilePopup, ids::CmdBrowseDirectories, "&Browse Directories...\tCtrl-D", Plain},
         {kFilePopup, 0, nullptr, Plain},
         {kFilePopup, ids::CmdRename, "&Rename", Plain},
         {kFilePopup, ids::CmdDeleteFiles, "&Delete File(s)...", Plain},
@@ -89,9 +89,9 @@ void MainWindow::BuildMenus() {
         {kEditPopup, ids::CmdClearFileInfoList, "C&lear File Info List\t", Grayed},
         {kEditPopup, 0, nullptr, Plain},
         {kEditPopup, ids::CmdSortFileInfoList, "&Sort File Info List\tF6", Grayed},
-        {kOptionsPopup, ids::CmdSortOptions, "&Sort...\tCrtl-T", Plain},
+        {kOptionsPopup, ids::CmdSortOptions, "&Sort...\tCtrl-T", Plain},
         {kOptionsPopup, ids::CmdFileViewSettings, "&FileView Settings...", Plain},
-        {kOptionsPopup, ids::CmdSetFileFilter, "Set F&ile Filter...\tCrtl-L", Plain},
+        {kOptionsPopup, ids::CmdSetFileFilter, "Set F&ile Filter...\tCtrl-L", Plain},
         {kOptionsPopup, 0, nullptr, Plain},
         {kOptionsPopup, ids::CmdSaveSettingsNow, "S&ave Settings Now", Checkable},
         {kOptionsPopup, ids::CmdSaveSettingsOnExit, "Sa&ve Settings on Exit", Checked},
@@ -339,7 +339,13 @@ void MainWindow::LevelSpinScrolled(int code, int position, SpinControl* sender) 
     SpinStep(m_levelSpin, m_levelField, code, position, sender);
 }
 
+// The window's rectangle goes with the settings: where its frame stands and the size inside it,
+// as they are when it is neither maximised nor minimised.
 void MainWindow::SaveSettings() {
+    const bool normal = !isMaximized() && !isMinimized();
+    const QRect r = normal || !normalGeometry().isValid() ? geometry() : normalGeometry();
+    const QPoint frame = r.topLeft() + (pos() - geometry().topLeft());
+    m_app.AppSettings().MainWindowSize = WindowRect{frame.x(), frame.y(), r.width(), r.height()};
     m_app.SaveSettings();
 }
 
@@ -493,8 +499,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+// Entries dragged out of the File Info List are not dropped back into File Name(s).
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+    if (event->mimeData()->hasUrls() && event->source() != m_list) event->acceptProposedAction();
 }
 
 // Dropped files: their paths, joined by single spaces, become the File Name(s) text.

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QTimer>
 
 #include <memory>
@@ -109,12 +110,25 @@ void MainWindow::ClearList() {
     ShowPrompt(m_statusLine, ids::StrListCleared);
 }
 
-// The list as text: every line as shown, marks and tabs included, each ended by CR LF.
+// The list as text: every line with its entry's whole directory in place of the shortened one,
+// marks and tabs included, each ended by CR LF.
 QString MainWindow::ListText() const {
+    const IntlSettings intl = CurrentIntl();
     QString text;
     for (int i = 0; i < m_list->count(); ++i)
-        text += m_list->item(i)->text() + QStringLiteral("\r\n");
+        text += m_list->LineOf(i, intl, nullptr) + QStringLiteral("\r\n");
     return text;
+}
+
+// The paths are shortened to the list's width as it is now; a search makes its lines at the
+// width it ends with.
+void MainWindow::ListWidthChanged() {
+    if (m_remakePending) return;
+    m_remakePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_remakePending = false;
+        if (!m_searchRunning) m_list->RemakeLines(CurrentIntl(), &m_listMeasure);
+    });
 }
 
 void MainWindow::CopyListToClipboard() {
@@ -136,23 +150,16 @@ void MainWindow::SortList() {
 // A double click on a column header sorts by that column; on Path it switches sorting across
 // directories.
 bool MainWindow::HeaderDoubleClicked(int id) {
+    if (id != ids::CtlHeaderName && id != ids::CtlHeaderSize && id != ids::CtlHeaderDate &&
+        id != ids::CtlHeaderPath)
+        return false;
+    // While a search runs the sort is refused, and its setting stays as the search uses it.
+    if (RefusedWhileSearching(ids::CmdSortFileInfoList)) return true;
     SortOptions& sort = m_app.Session().Sort;
-    switch (id) {
-        case ids::CtlHeaderName:
-            sort.SortMode = 1;
-            break;
-        case ids::CtlHeaderSize:
-            sort.SortMode = 2;
-            break;
-        case ids::CtlHeaderDate:
-            sort.SortMode = 3;
-            break;
-        case ids::CtlHeaderPath:
-            sort.SortDir = sort.SortDir == 0 ? 1 : 0;
-            break;
-        default:
-            return false;
-    }
+    if (id == ids::CtlHeaderPath)
+        sort.SortDir = sort.SortDir == 0 ? 1 : 0;
+    else
+        sort.SortMode = id == ids::CtlHeaderName ? 1 : id == ids::CtlHeaderSize ? 2 : 3;
     MAINDLGBOXPROC(ids::CmdSortFileInfoList);
     return true;
 }
@@ -197,6 +204,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         return ListKey(static_cast<QKeyEvent*>(event));
     if (watched == m_list && event->type() == QEvent::FocusIn)
         MAINDLGBOXPROC(ids::CtlFileInfoList, LbnSetFocus);
+    if (watched == m_list->viewport() &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        PlaceHeaders();
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize &&
+        static_cast<QResizeEvent*>(event)->oldSize().width() !=
+            static_cast<QResizeEvent*>(event)->size().width())
+        ListWidthChanged();
     if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::ShiftModifier) &&

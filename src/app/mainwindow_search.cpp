@@ -128,9 +128,11 @@ void MainWindow::ShowStatus(const std::string& text) {
     m_statusLine->setText(Decoded(text));
 }
 
+// A message of the search (a file that cannot be searched, memory running out). Esc on it
+// stops the search as Esc between files does.
 void MainWindow::ReportError(const std::string& text) {
     ArrowWhileAsking arrow;
-    ::ReportError(Decoded(text));
+    if (::ReportError(Decoded(text)) && m_searchRunning) m_abortRequested = true;
 }
 
 void MainWindow::ShowMessage(const std::string& text, BoxIcon icon) {
@@ -140,7 +142,9 @@ void MainWindow::ShowMessage(const std::string& text, BoxIcon icon) {
                            : icon == BoxIcon::Information ? mb::IconInformation
                            : icon == BoxIcon::Exclamation ? mb::IconExclamation
                                                           : 0u;
-    MessageBox(this, Decoded(text), AppCaption(), flags | mb::Ok);
+    bool escaped = false;
+    MessageBox(this, Decoded(text), AppCaption(), flags | mb::Ok, escaped);
+    if (escaped && m_searchRunning) m_abortRequested = true;
 }
 
 void MainWindow::Beep() {

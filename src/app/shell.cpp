@@ -15,8 +15,10 @@ QString AppCaption() {
     return QStringLiteral("Vaskor");
 }
 
-void ReportError(const QString& text) {
-    MessageBox(nullptr, text, AppCaption(), mb::IconExclamation | mb::Ok);
+bool ReportError(const QString& text) {
+    bool escaped = false;
+    MessageBox(nullptr, text, AppCaption(), mb::IconExclamation | mb::Ok, escaped);
+    return escaped;
 }
 
 namespace {

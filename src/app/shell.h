@@ -14,8 +14,8 @@ class QWidget;
 QString AppCaption();
 
 // The common error box: the text in a message box owned by no window, caption "Vaskor",
-// exclamation icon, OK. Returns when the user closed it.
-void ReportError(const QString& text);
+// exclamation icon, OK. Returns when the user closed it: true when that was with Esc.
+bool ReportError(const QString& text);
 
 // Filter codes of the keyboard message filter: a key in a dialog or box, or in a menu.
 inline constexpr int FilterDialog = 0;

@@ -51,6 +51,12 @@ SpinControl* CreateSpinField(QWidget* dialog, QLineEdit* field, int minimum, int
     spin->SetColor(1, QColor(0, 0, 0));
     spin->SetColor(2, QColor(128, 128, 128));
     spin->SetColor(3, QColor(255, 255, 255));
+    // The spin's own position follows the field's number, so that a click steps from it.
+    QObject::connect(field, &QLineEdit::textChanged, spin, [spin](const QString& text) {
+        bool valid = false;
+        const int value = text.trimmed().toInt(&valid);
+        if (valid) spin->SetPosition(value);
+    });
     spin->show();
     return spin;
 }
@@ -70,6 +76,6 @@ void SpinStep(SpinControl* spin, QLineEdit* field, int code, int position,
             newValue = current + 1;
     }
     if (!valid || newValue != current) field->setText(QString::number(newValue));
-    if (valid && position != newValue) spin->SetPosition(current);
+    spin->SetPosition(newValue);
     field->selectAll();
 }

@@ -67,6 +67,12 @@ WindowRect ReadRect(std::string_view value) {
                       ProfileValueToInt(items[2], 0), ProfileValueToInt(items[3], 0)};
 }
 
+std::string WriteRect(const WindowRect& r) {
+    using std::to_string;
+    return to_string(r.Left) + "," + to_string(r.Top) + "," + to_string(r.Width) + "," +
+           to_string(r.Height);
+}
+
 void ReadTextBit(std::string_view value, int bit, Settings& s) {
     if (ProfileValueToInt(value, 0) != 0) s.TextOptions |= bit;
 }
@@ -137,13 +143,12 @@ const SettingKey kSettingsTable[] = {
     {"Options", "EnableExcludeFiles", "0", 0, 1,
      [](const SettingKey& k, std::string_view v, Settings& s) { s.ExcludeEnabled = Ranged(k, v); },
      nullptr},
+    {"Options", "WindowSize", "", 0, 0,
+     [](const SettingKey&, std::string_view v, Settings& s) { s.MainWindowSize = ReadRect(v); },
+     [](const Settings& s) { return WriteRect(s.MainWindowSize); }},
     {"FileView", "WindowSize", "10,0,400,400", 0, 0,
      [](const SettingKey&, std::string_view v, Settings& s) { s.WindowSize = ReadRect(v); },
-     [](const Settings& s) {
-         const WindowRect& r = s.WindowSize;
-         return to_string(r.Left) + "," + to_string(r.Top) + "," + to_string(r.Width) + "," +
-                to_string(r.Height);
-     }},
+     [](const Settings& s) { return WriteRect(s.WindowSize); }},
     {"FileView", "FontName", "Courier", 0, 0,
      [](const SettingKey&, std::string_view v, Settings& s) { s.FontName = v; },
      [](const Settings& s) { return s.FontName; }},

@@ -12,7 +12,7 @@
 inline constexpr int FontWeightRegular = 400;
 inline constexpr int FontWeightBold = 700;
 
-// FileView's window rectangle.
+// A window's rectangle: FileView's, the main window's.
 struct WindowRect {
     int Left = 10;
     int Top = 0;
@@ -36,6 +36,7 @@ struct Settings {
     std::string EditorProgram = "notepad.exe";  // Editor, second item
     int AskPolicy = ids::CtlAskEveryTime;       // EditorQuery plus 405
     bool ExcludeEnabled = false;                // EnableExcludeFiles, only read
+    WindowRect MainWindowSize{0, 0, 0, 0};      // WindowSize; all 0: the window's first size
     // [FileView]
     WindowRect WindowSize;
     std::string FontName = "Courier";

@@ -3,7 +3,6 @@
 #include "platform/atomicfile.h"
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -170,12 +169,8 @@ TEST(ReplaceFileAtomically, FailedWriteLeavesTheFileAndNoTemporary) {
 TEST(ReplaceFileAtomically, FullDiskLeavesTheFileAndNoTemporary) {
     TempTree tree;
     std::string dir = tree.Mkdir("small");
-    if (::geteuid() != 0 || ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a small tmpfs here";
-    struct Unmount {
-        std::string Dir;
-        ~Unmount() { ::umount2(Dir.c_str(), MNT_DETACH); }
-    } unmount{dir};
+    SmallTmpfs small(dir);
+    if (!small.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here";
     std::string path = dir + "/f.txt";
     ASSERT_EQ(ReplaceFileAtomically(path, "old").Result, 1);
     ReplaceResult result = ReplaceFileAtomically(path, std::string(1 << 20, 'x'));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -39,6 +40,7 @@ const char kPrepared[] =
     "Editor=3,c:\\tools\\myedit.exe\r\n"
     "EditorQuery=2\r\n"
     "EnableExcludeFiles=1\r\n"
+    "WindowSize=50,60,700,500\r\n"
     "Unknown=kept\r\n"
     "\r\n"
     "[FileView]\r\n"
@@ -78,6 +80,7 @@ TEST(Settings, NoFileGivesEveryDefault) {
     EXPECT_EQ(s.EditorProgram, "notepad.exe");
     EXPECT_EQ(s.AskPolicy, ids::CtlAskEveryTime);
     EXPECT_FALSE(s.ExcludeEnabled);
+    EXPECT_EQ(s.MainWindowSize, (WindowRect{0, 0, 0, 0}));
     EXPECT_EQ(s.WindowSize, (WindowRect{10, 0, 400, 400}));
     EXPECT_EQ(s.FontName, "Courier");
     EXPECT_EQ(s.FontWeight, FontWeightRegular);
@@ -183,6 +186,7 @@ TEST(Settings, PreparedFileIsWrittenBackUnchanged) {
     Settings s = ReadSettings(path);
     EXPECT_EQ(s.EditorProgram, "c:\\tools\\myedit.exe");
     EXPECT_EQ(s.Sort.SortOrder, -1);
+    EXPECT_EQ(s.MainWindowSize, (WindowRect{50, 60, 700, 500}));
     ASSERT_EQ(WriteSettings(path, s), 1);
     EXPECT_EQ(ReadWholeFile(path), kPrepared);
 }
@@ -207,6 +211,7 @@ TEST(Settings, WritesEveryKeyInOrderAndKeepsTheKeysItNeverWrites) {
     EXPECT_EQ(ReadWholeFile(path),
               "[Options]\nLoadClipboard=1\nSave=1\nEnableExcludeFiles=1\n"
               "SortMode=2\nSortOrder=-1\nSortDir=1\nEditor=3,/usr/bin/gedit\nEditorQuery=2\n"
+              "WindowSize=0,0,0,0\n"
               "\n[Find]\nDirectory=/srv/data\nFilePattern=*.txt\nCase=0\nWord=1\nRegular=0\n"
               "Sub-Directory=2,3\n"
               "\n[FileView]\nWindowSize=10,0,400,400\nFontName=Courier\nFontStyle=Bold\n"
@@ -234,6 +239,35 @@ TEST(Settings, FailedWriteLeavesTheFileAsItWas) {
     s.Directory = "/tmp/odd\nname";
     EXPECT_EQ(WriteSettings(path, s), 0);
     EXPECT_EQ(ReadWholeFile(path), kPrepared);
+}
+
+// A home that is read-only or full: the save reports the failure, and the file stays whole.
+// Both need a small tmpfs, which only a privileged process can mount.
+TEST(Settings, SaveOnAReadOnlyOrFullFileSystemFailsAndKeepsTheFile) {
+    for (const bool full : {false, true}) {
+        TempTree tree;
+        const std::string dir = tree.Mkdir("home");
+        SmallTmpfs home(dir);
+        if (!home.Mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here";
+        const std::string path = dir + "/vaskor.ini";
+        Settings s = ReadSettings(path);
+        ASSERT_EQ(WriteSettings(path, s), 1);
+        const std::string before = ReadWholeFile(path);
+        if (full) {
+            const std::string filler = dir + "/filler";
+            std::FILE* f = std::fopen(filler.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            const std::string block(4096, 'x');
+            while (std::fwrite(block.data(), 1, block.size(), f) == block.size()) {
+            }
+            std::fclose(f);
+        } else {
+            ASSERT_TRUE(home.MakeReadOnly());
+        }
+        s.FontSize = 20;
+        EXPECT_EQ(WriteSettings(path, s), 0) << (full ? "full" : "read-only");
+        EXPECT_EQ(ReadWholeFile(path), before);
+    }
 }
 
 TEST(Settings, FirstSaveCreatesTheDirectory) {

@@ -30,6 +30,7 @@ class DialogsTest : public QObject {
     void SpinSteps_data();
     void SpinSteps();
     void SpinFromAnotherSenderOnlyFocuses();
+    void SpinFollowsTypedNumbers();
     void LevelDialogOpensWithTheWindowsChoice();
     void LevelDialogAnswers_data();
     void LevelDialogAnswers();
@@ -45,8 +46,29 @@ class DialogsTest : public QObject {
     void HelpTakesKeysWhileADialogWaits();
     void DriveDirectories();
     void ExtendedComboKeyboard();
+    void ComboKeepsWhatWasTyped();
     void ScriptAnswersNestedQuestionsInOrder();
+    void MessageBoxTellsEscFromOk();
 };
+
+// A real box: Esc and OK both give OK, and only Esc says it was Esc.
+void DialogsTest::MessageBoxTellsEscFromOk() {
+    for (const bool esc : {true, false}) {
+        QTimer::singleShot(0, [esc] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            if (esc)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                QTest::keyClick(box, Qt::Key_Return);
+        });
+        bool escaped = !esc;
+        QCOMPARE(MessageBox(nullptr, QStringLiteral("Not a text file"), QStringLiteral("Vaskor"),
+                            mb::IconExclamation | mb::Ok, escaped),
+                 int(ids::IdOk));
+        QCOMPARE(escaped, esc);
+    }
+}
 
 // A modeless dialog asks whether to save; Yes opens a modal dialog that opens another before
 // its OK asks a question of its own; afterwards the first dialog asks once more. Each question
@@ -118,6 +140,40 @@ void DialogsTest::ExtendedComboKeyboard() {
     QCOMPARE(combo->currentText(), QStringLiteral("typed"));
 }
 
+// The history is a drop-down list only: typing a prefix of an entry, Enter or leaving the box
+// with text that matches an entry but for its case, or the wheel over the box never change
+// the typed text.
+// (Inline completion made "*.txt" typed after a search of "*.txt *.c" search both patterns.)
+void DialogsTest::ComboKeepsWhatWasTyped() {
+    QWidget window;
+    auto* combo = new ExtendedCombo(&window);
+    combo->addItems({QStringLiteral("*.txt *.c"), QStringLiteral("/tmp/Abc")});
+    combo->setEditText(QString());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    combo->setFocus();
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("*.txt"));
+    QCOMPARE(combo->currentText(), QStringLiteral("*.txt"));
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    QCOMPARE(combo->currentText(), QStringLiteral("*.txt"));
+    combo->lineEdit()->clear();
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("/tmp/abc"));
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    QCOMPARE(combo->currentText(), QStringLiteral("/tmp/abc"));
+    auto* other = new QLineEdit(&window);
+    other->show();
+    combo->lineEdit()->setText(QStringLiteral("*.TXT *.C"));
+    other->setFocus();
+    QCOMPARE(combo->currentText(), QStringLiteral("*.TXT *.C"));
+    combo->lineEdit()->setText(QStringLiteral("/tmp/abc"));
+    const QPointF at = combo->rect().center();
+    QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(combo, &wheel);
+    QCOMPARE(combo->currentText(), QStringLiteral("/tmp/abc"));
+    QCOMPARE(combo->count(), 2);
+}
+
 void DialogsTest::SpinSteps_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("position");
@@ -127,11 +183,11 @@ void DialogsTest::SpinSteps_data() {
     QTest::addColumn<int>("spinAfter");
     const int up = SpinControl::LineUp, down = SpinControl::LineDown;
     QTest::newRow("in step up") << "4" << 4 << 16 << up << "5" << 5;
-    QTest::newRow("typed 10 then up") << "10" << 4 << 16 << up << "11" << 10;
+    QTest::newRow("typed 10 then up") << "10" << 4 << 16 << up << "11" << 11;
     QTest::newRow("at maximum up") << "16" << 16 << 16 << up << "16" << 16;
     QTest::newRow("empty up takes the spin") << "" << 3 << 16 << up << "4" << 4;
     QTest::newRow("zero up takes the spin") << "0" << 0 << 16 << up << "1" << 1;
-    QTest::newRow("typed 9 then down") << "9" << 2 << 16 << down << "8" << 9;
+    QTest::newRow("typed 9 then down") << "9" << 2 << 16 << down << "8" << 8;
     QTest::newRow("one down") << "1" << 1 << 16 << down << "0" << 0;
     QTest::newRow("zero down stays") << "0" << 0 << 16 << down << "0" << 0;
     QTest::newRow("above maximum typed up") << "20" << 16 << 16 << up << "16" << 16;
@@ -160,6 +216,36 @@ void DialogsTest::SpinSteps() {
     QCOMPARE(spin->geometry().left(), edit->geometry().right() + 1);
     QCOMPARE(spin->height(), edit->height() + 2);
     QCOMPARE(spin->property("ctlId").toInt(), ids::CtlSpin);
+}
+
+// The spin's own position follows what is typed, so that the field's number decides each
+// step: Level 99 and Up stays 99, 0 and Down stays 0 (a stale position gave 6 and 5).
+void DialogsTest::SpinFollowsTypedNumbers() {
+    QWidget dialog;
+    auto* edit = new QLineEdit(QStringLiteral("5"), &dialog);
+    SpinControl* spin = CreateSpinField(&dialog, edit, 0, 99, 5);
+    connect(spin, &SpinControl::Scrolled, &dialog,
+            [&](int c, int p, SpinControl* s) { SpinStep(spin, edit, c, p, s); });
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    const struct {
+        const char* Typed;
+        SpinControl::Code Code;
+        const char* Expected;
+    } steps[] = {{"99", SpinControl::LineUp, "99"},
+                 {"0", SpinControl::LineDown, "0"},
+                 {"42", SpinControl::LineDown, "41"},
+                 {"7", SpinControl::LineUp, "8"},
+                 {"", SpinControl::LineUp, "9"}};
+    for (const auto& step : steps) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, QString::fromLatin1(step.Typed));
+        spin->Click(step.Code);
+        QCOMPARE(edit->text(), QString::fromLatin1(step.Expected));
+        QCOMPARE(spin->Position(), edit->text().toInt());
+    }
 }
 
 void DialogsTest::SpinFromAnotherSenderOnlyFocuses() {

@@ -177,7 +177,6 @@ void FileCommandsTest::ScopeDialogs() {
         confirmOn = Get<QCheckBox>(d, ids::CtlScopeConfirm)->isChecked();
         focusOnSelected = QApplication::focusWidget() == DialogControl(d, ids::CtlScopeSelected);
         help = HelpAfterClicking(d, ids::CtlHelpButton);
-        SaveScreenshot(&d, QStringLiteral("file_%1_dialog").arg(verb.toLower()));
         return 0;
     });
     const auto k = static_cast<FileOpKind>(kind);
@@ -212,8 +211,6 @@ void FileCommandsTest::DestinationDialog_() {
                  unsigned(copy ? ids::DlgCopyTo : ids::DlgMoveTo));
         QTest::keyClicks(field, QStringLiteral("new dir/b.txt"));  // typing replaces the selection
         QCOMPARE(d.Destination(), std::string("new dir/b.txt"));
-        SaveScreenshot(&d,
-                       copy ? QStringLiteral("copy_to_dialog") : QStringLiteral("move_to_dialog"));
     }
 }
 
@@ -275,7 +272,6 @@ void FileCommandsTest::ConfirmDialogButtonsAndIcon() {
     QCOMPARE(shot.copy(icon), expected);
     QVERIFY(expected != QImage(icon.size(), QImage::Format_ARGB32));
     QVERIFY(DialogControl(d, ids::CtlConfirmText)->geometry().left() > icon.right());
-    SaveScreenshot(&d, QStringLiteral("file_confirm_dialog"));
 }
 
 void FileCommandsTest::RenameDialog_() {
@@ -290,7 +286,6 @@ void FileCommandsTest::RenameDialog_() {
     QCOMPARE(HelpAfterClicking(d, ids::CtlHelpButton), unsigned(ids::CmdRename));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" new name.txt "));
     QCOMPARE(d.NewName(), std::string(" new name.txt "));  // the engine trims
-    SaveScreenshot(&d, QStringLiteral("rename_dialog"));
 }
 
 namespace {
@@ -328,7 +323,6 @@ void FileCommandsTest::BrowseStartsInTheCurrentDirectory() {
     QCOMPARE(TextOf(d, ids::IdOk), QStringLiteral("&Select"));
     QCOMPARE(TextOf(d, ids::IdCancel), QStringLiteral("&Cancel"));
     QCOMPARE(HelpAfterClicking(d, ids::CtlBrowseHelp), unsigned(ids::CmdBrowseDirectories));
-    SaveScreenshot(&d, QStringLiteral("browse_directories_dialog"));
     // Select without opening another directory chooses the one it started in.
     AnswerScript script;
     Next(script, [](QDialog&) { return ids::IdOk; });

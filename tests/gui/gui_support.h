@@ -1,17 +1,13 @@
 // What the GUI tests share: a main window over an application and a settings file of the
-// test's own, and screenshots. Message boxes and modal dialogs are answered by AnswerScript
+// test's own. Message boxes and modal dialogs are answered by AnswerScript
 // (platform/qt/msgbox.h).
 #pragma once
 
-#include <deque>
-#include <functional>
 #include <memory>
 
 #include <QApplication>
-#include <QDialog>
-#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
-#include <QWidget>
 
 #include "app/application.h"
 #include "app/mainwindow.h"
@@ -46,12 +42,3 @@ struct MainFixture {
     }
     QString IniPath() const { return Config.filePath(QStringLiteral("vaskor.ini")); }
 };
-
-// Writes widget's picture to $VASKOR_SCREENSHOTS/name.png when that is set.
-inline void SaveScreenshot(QWidget* widget, const QString& name) {
-    const QByteArray dir = qgetenv("VASKOR_SCREENSHOTS");
-    if (dir.isEmpty()) return;
-    QDir().mkpath(QString::fromLocal8Bit(dir));
-    widget->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name +
-                        QStringLiteral(".png"));
-}

@@ -15,6 +15,9 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include <map>
+#include <memory>
+
 #include "app/controls.h"
 #include "app/mainwindow.h"
 #include "app/shell.h"
@@ -88,7 +91,7 @@ class MainWindowTest : public QObject {
     void initTestCase();
     // The window never changes the process's working directory; its searches keep theirs.
     void cleanup() { QCOMPARE(QDir::currentPath(), m_home); }
-    void ControlsOfTemplate();
+    void ControlsAtStart();
     void SearchFillsTheList();
     void TextOptionsReachTheSearch();
     void ListsWhatVaskorFindLists();
@@ -96,6 +99,7 @@ class MainWindowTest : public QObject {
     void CriteriaMessages();
     void BadSecondPatternAsks();
     void EscStopsALongWalk();
+    void EscOnAMessageStopsTheSearch();
     void LevelQuestionBeforeSecondPattern();
     void LevelQuestionCancelListsNothing();
     void FindResultsValues();
@@ -103,6 +107,7 @@ class MainWindowTest : public QObject {
     void CloseDuringSearchStopsFirst();
     void SettingsReadAndWrittenBackUnchanged();
     void SaveNowThenCloseSavesNothing();
+    void FailedSaveIsReported();
     void HistoriesNewestFirstAtMostEight();
     void LoadClipboard();
     void MenuStatesAndPrompts();
@@ -110,7 +115,10 @@ class MainWindowTest : public QObject {
     void HelpInEveryDialog();
     void DroppedFilesBecomeFileNames();
     void DepthRadioButtons();
-    void Screenshots();
+    void HeadersStandOverTheirColumns();
+    void GrowsWithTheWindow();
+    void LongPathsFollowTheListsWidth();
+    void EntriesDragOutAsFiles();
 
   private:
     QString m_home;
@@ -120,10 +128,10 @@ void MainWindowTest::initTestCase() {
     m_home = QDir::currentPath();
 }
 
-void MainWindowTest::ControlsOfTemplate() {
+void MainWindowTest::ControlsAtStart() {
     MainFixture f;
     MainWindow& w = *f.Window;
-    const int idsOfTemplate[] = {
+    const int controls[] = {
         ids::CtlDirectory,      ids::CtlFileNames,  ids::CtlSearchText,     ids::CtlFileInfoList,
         ids::CtlDirectoryLabel, ids::CtlHeaderName, ids::CtlHeaderSize,     ids::CtlHeaderDate,
         ids::CtlHeaderTime,     ids::CtlHeaderPath, ids::CtlCase,           ids::CtlWord,
@@ -131,7 +139,7 @@ void MainWindowTest::ControlsOfTemplate() {
         ids::CtlLevelField,     ids::CtlFoundCount, ids::CtlSelectionIndex, ids::CtlPrompt,
         ids::CtlStatusLine,     ids::CtlDateFrom,   ids::CtlDateTo,         ids::CtlDirOptions,
         ids::CtlTextOptions,    ids::CtlSpin};
-    for (int id : idsOfTemplate) QVERIFY2(w.Control(id), qPrintable(QString::number(id)));
+    for (int id : controls) QVERIFY2(w.Control(id), qPrintable(QString::number(id)));
     QCOMPARE(static_cast<QComboBox*>(w.Control(ids::CtlDirectory))->lineEdit()->maxLength(), 256);
     QCOMPARE(static_cast<QComboBox*>(w.Control(ids::CtlFileNames))->lineEdit()->maxLength(), 255);
     QCOMPARE(static_cast<QComboBox*>(w.Control(ids::CtlSearchText))->lineEdit()->maxLength(), 128);
@@ -141,7 +149,7 @@ void MainWindowTest::ControlsOfTemplate() {
     QCOMPARE(w.ControlText(ids::CtlFileNames), QStringLiteral("*.txt"));
     QCOMPARE(w.ControlText(ids::CtlDirectory), QDir::currentPath());
     QCOMPARE(w.windowTitle(), QStringLiteral("Vaskor"));
-    // The Tab order of the template: from each control the focus chain reaches the next one
+    // The Tab order: from each control the focus chain reaches the next one
     // before any other control of the order.
     const int order[] = {ids::CtlDirectory,   ids::CtlFileNames,  ids::CtlSearchText,
                          ids::CtlDateFrom,    ids::CtlDateTo,     ids::CtlDepthNone,
@@ -155,7 +163,7 @@ void MainWindowTest::ControlsOfTemplate() {
             next = next->nextInFocusChain();
         QCOMPARE(w.ControlIdOf(next), order[i + 1]);
     }
-    // The tab stops are the template's dialog units converted by the font.
+    // Four tab stops, left to right.
     const std::vector<int>& stops = w.FileInfoListControl()->TabStops();
     QCOMPARE(stops.size(), std::size_t(4));
     QVERIFY(stops[0] < stops[1] && stops[1] < stops[2] && stops[2] < stops[3]);
@@ -395,6 +403,36 @@ void MainWindowTest::EscStopsALongWalk() {
     QVERIFY(!QApplication::overrideCursor());
 }
 
+// Esc that closes a message of the scanner stops the search there, as Esc between files does;
+// OK goes on. (Closing hundreds of messages was the only way through a tree of binary files.)
+void MainWindowTest::EscOnAMessageStopsTheSearch() {
+    QTemporaryDir dir;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        WriteFile(dir.filePath(QString::fromLatin1(name)), QByteArray(70000, 'x'));
+    WriteFile(dir.filePath(QStringLiteral("z/needle.txt")), "needle\n");
+    MainFixture f;
+    f.App->Session().Jobs = 1;  // each message comes while its file is walked
+    MainWindow& w = *f.Window;
+    SetText(w, ids::CtlDirectory, dir.path());
+    SetText(w, ids::CtlSearchText, QStringLiteral("needle"));
+    static_cast<QRadioButton*>(w.Control(ids::CtlDepthAll))->click();
+    {
+        AnswerScript script;
+        w.MAINDLGBOXPROC(ids::CmdFindFiles);
+        QCOMPARE(script.Boxes.size(), std::size_t(3));
+        QVERIFY(
+            script.LastText().endsWith(QStringLiteral("Not a text file.\n Search not possible!")));
+        QCOMPARE(ListNames(w), QStringList{QStringLiteral("needle.txt")});
+    }
+    AnswerScript script;
+    script.Answers = {AnswerScript::Escape};
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    QCOMPARE(script.Boxes.size(), std::size_t(1));
+    QCOMPARE(w.FileInfoListControl()->count(), 0);
+    QCOMPARE(script.DialogTitles, QStringList{QStringLiteral("Find Results")});
+    QVERIFY(!w.SearchRunning());
+}
+
 void MainWindowTest::LevelQuestionBeforeSecondPattern() {
     Tree tree;
     MainFixture f;
@@ -490,14 +528,19 @@ void MainWindowTest::CommandsRefusedWhileSearching() {
     SetText(w, ids::CtlDirectory, tree.Dir.path());
     static_cast<QRadioButton*>(w.Control(ids::CtlDepthAll))->click();
     QList<int> answers;
+    const SortOptions sort = w.Session().Sort;
     QTimer::singleShot(0, &w, [&] {
         for (int id : {ids::CmdFindFiles, ids::CmdClearFileInfoList, ids::CmdSortOptions,
                        ids::CmdSetFileFilter, ids::CtlDepthNone})
             answers << w.MAINDLGBOXPROC(id);
+        // The sort that the header's double click asks for is refused, and so is its setting.
+        QTest::mouseDClick(w.Control(ids::CtlHeaderSize), Qt::LeftButton);
+        QTest::mouseDClick(w.Control(ids::CtlHeaderPath), Qt::LeftButton);
         w.AbortSearch();
     });
     w.MAINDLGBOXPROC(ids::CmdFindFiles);
     QCOMPARE(answers, (QList<int>{-1, -1, -1, -1, -1}));
+    QCOMPARE(w.Session().Sort, sort);
     QVERIFY(static_cast<QRadioButton*>(w.Control(ids::CtlDepthAll))->isChecked());
     QVERIFY(!w.SearchRunning());
 }
@@ -528,13 +571,17 @@ void MainWindowTest::SettingsReadAndWrittenBackUnchanged() {
         QStringLiteral(
             "; my settings\n[Find]\nDirectory=%1\nFilePattern=*.c\nCase=1\nWord=0\n"
             "Regular=1\nSub-Directory=2,5\n\n[Options]\nSortMode=2\nSortOrder=-1\n"
-            "SortDir=1\nEditor=3,/usr/bin/myedit\nEditorQuery=1\n\n[FileView]\n"
+            "SortDir=1\nEditor=3,/usr/bin/myedit\nEditorQuery=1\nWindowSize=30,40,900,700\n"
+            "\n[FileView]\n"
             "WindowSize=1000,2000,3000,4000\nFontName=Courier\nFontStyle=Bold\n"
             "FontSize=12\nTabs=8\n")
             .arg(dir.path())
             .toUtf8();
     MainFixture f(ini);
     MainWindow& w = *f.Window;
+    // [Options] WindowSize: where the frame stands, the size inside it.
+    QCOMPARE(w.pos(), QPoint(30, 40));
+    QCOMPARE(w.size(), QSize(900, 700));
     QCOMPARE(w.ControlText(ids::CtlDirectory), dir.path());
     QCOMPARE(w.ControlText(ids::CtlFileNames), QStringLiteral("*.c"));
     QVERIFY(static_cast<QCheckBox*>(w.Control(ids::CtlCase))->isChecked());
@@ -575,6 +622,24 @@ void MainWindowTest::SaveNowThenCloseSavesNothing() {
     QFile written(g.IniPath());
     QVERIFY(written.open(QIODevice::ReadOnly));
     QVERIFY(written.readAll().contains("Sub-Directory=1,0"));
+}
+
+// vaskor.ini that cannot be written (here a directory stands in its place) is reported with
+// its path, on Save Settings Now and on closing; nothing was said before.
+void MainWindowTest::FailedSaveIsReported() {
+    MainFixture f;
+    AnswerScript script;
+    QVERIFY(QDir().mkpath(f.IniPath()));
+    f.Window->MAINDLGBOXPROC(ids::CmdSaveSettingsNow);
+    f.Window->MAINDLGBOXPROC(ids::CmdSaveSettingsOnExit);
+    f.Window->close();
+    QCOMPARE(script.Boxes.size(), std::size_t(2));
+    for (const AnswerScript::Shown& box : script.Boxes) {
+        QCOMPARE(box.Request.Text, QStringLiteral("Unable to write %1!\t").arg(f.IniPath()));
+        QCOMPARE(int(box.Request.Icon), int(BoxIcon::Exclamation));
+        QCOMPARE(box.Request.Caption, QStringLiteral("Vaskor"));
+    }
+    QVERIFY(QFileInfo(f.IniPath()).isDir());
 }
 
 void MainWindowTest::HistoriesNewestFirstAtMostEight() {
@@ -622,7 +687,10 @@ void MainWindowTest::MenuStatesAndPrompts() {
                    ids::CmdDeleteFileInfoItem, ids::CmdClearFileInfoList, ids::CmdSortFileInfoList})
         QVERIFY(!w.MenuItem(id)->isEnabled());
     QVERIFY(w.MenuItem(ids::CmdSaveSettingsOnExit)->isChecked());
-    QCOMPARE(w.MenuItem(ids::CmdFindFiles)->text(), QStringLiteral("&Find Files\tCrtl-F, F5"));
+    // The menu texts say "Ctrl" where the shortcuts were misspelt "Crtl".
+    QCOMPARE(w.MenuItem(ids::CmdFindFiles)->text(), QStringLiteral("&Find Files\tCtrl-F, F5"));
+    for (int id : {ids::CmdBrowseDirectories, ids::CmdSortOptions, ids::CmdSetFileFilter})
+        QVERIFY(w.MenuItem(id)->text().contains(QStringLiteral("\tCtrl-")));
     QCOMPARE(w.MenuItem(ids::CmdClearFileInfoList)->text(),
              QStringLiteral("C&lear File Info List\t"));
     // Highlighting: the first two popups are Vaskor's menus, the others system menus.
@@ -807,33 +875,120 @@ void MainWindowTest::DepthRadioButtons() {
     QVERIFY(!w.Control(ids::CtlLevelField)->isEnabled() && !w.LevelSpin()->isEnabled());
 }
 
-void MainWindowTest::Screenshots() {
+// Each column header's text begins where its column's text does in every line of the list, the
+// Filename header over the names after their marks. (The Time header stood left of times that
+// dates wider than their stop had pushed on, and Filename left of the names.)
+void MainWindowTest::HeadersStandOverTheirColumns() {
     Tree tree;
     MainFixture f;
     AnswerScript script;
     MainWindow& w = *f.Window;
     SetText(w, ids::CtlDirectory, tree.Dir.path());
-    SetText(w, ids::CtlFileNames, QStringLiteral("*.txt b/*.txt"));
-    SetText(w, ids::CtlSearchText, QStringLiteral("needle"));
     static_cast<QRadioButton*>(w.Control(ids::CtlDepthAll))->click();
-    script.Dialogs.push_back([](QDialog& d) {
-        SaveScreenshot(&d, QStringLiteral("subdir_level_dialog"));
-        d.reject();
-        return d.result();
-    });
     w.MAINDLGBOXPROC(ids::CmdFindFiles);
-    SetText(w, ids::CtlFileNames, QStringLiteral("*.txt"));
-    script.Dialogs.push_back([](QDialog& d) {
-        SaveScreenshot(&d, QStringLiteral("find_results_dialog"));
-        d.accept();
-        return d.result();
-    });
+    FileInfoListBox* list = w.FileInfoListControl();
+    QVERIFY(list->count() > 0);
+    const int headers[] = {ids::CtlHeaderName, ids::CtlHeaderSize, ids::CtlHeaderDate,
+                           ids::CtlHeaderTime, ids::CtlHeaderPath};
+    for (int row = 0; row < list->count(); ++row) {
+        const QString text = list->item(row)->text();
+        const std::vector<int> starts = list->ColumnStarts(text);
+        const int left =
+            list->viewport()->mapTo(&w, list->visualItemRect(list->item(row)).topLeft()).x();
+        for (int column = 0; column < 5; ++column) {
+            auto* header = static_cast<QLabel*>(w.Control(headers[column]));
+            // A left-aligned label without a frame draws from the left of its contents.
+            const int headerX = header->mapTo(&w, header->contentsRect().topLeft()).x();
+            int columnX = left + starts[column];
+            if (column == 0) columnX += list->fontMetrics().horizontalAdvance(text[0]);
+            QCOMPARE(headerX, columnX);
+        }
+    }
+}
+
+// The window can be resized and maximised: the boxes and the list take the extra width, the
+// list the extra height, the fields at the right and bottom edges go with them; back at the
+// first size every control stands where it stood.
+void MainWindowTest::GrowsWithTheWindow() {
+    MainFixture f;
+    MainWindow& w = *f.Window;
+    QVERIFY(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    const QSize first = w.size();
+    const int ids[] = {ids::CtlDirectory,      ids::CtlFileNames,  ids::CtlSearchText,
+                       ids::CtlDateFrom,       ids::CtlDateTo,     ids::CtlFileInfoList,
+                       ids::CtlStatusLine,     ids::CtlPrompt,     ids::CtlFoundCount,
+                       ids::CtlSelectionIndex, ids::CtlDirOptions, ids::CtlTextOptions,
+                       ids::CtlHeaderPath,     ids::CtlLevelField};
+    std::map<int, QRect> before;
+    for (int id : ids) before[id] = w.Control(id)->geometry();
+    w.resize(first + QSize(200, 150));
+    QTRY_COMPARE(w.size(), first + QSize(200, 150));
+    const auto moved = [&](int id) { return w.Control(id)->geometry(); };
+    for (int id : {ids::CtlDirectory, ids::CtlFileNames, ids::CtlSearchText})
+        QCOMPARE(moved(id), before[id].adjusted(0, 0, 200, 0));
+    for (int id : {ids::CtlDateFrom, ids::CtlDateTo})
+        QCOMPARE(moved(id), before[id].translated(200, 0));
+    QCOMPARE(moved(ids::CtlFileInfoList), before[ids::CtlFileInfoList].adjusted(0, 0, 200, 150));
+    for (int id : {ids::CtlStatusLine, ids::CtlPrompt})
+        QCOMPARE(moved(id), before[id].translated(0, 150).adjusted(0, 0, 200, 0));
+    for (int id : {ids::CtlFoundCount, ids::CtlSelectionIndex})
+        QCOMPARE(moved(id), before[id].translated(200, 150));
+    for (int id : {ids::CtlDirOptions, ids::CtlTextOptions, ids::CtlHeaderPath, ids::CtlLevelField})
+        QCOMPARE(moved(id), before[id]);
+    w.resize(first - QSize(100, 100));  // no smaller than the first size
+    QTRY_COMPARE(w.size(), first);
+    for (int id : ids) QCOMPARE(w.Control(id)->geometry(), before[id]);
+}
+
+// Paths are shortened to the list's width as it is, and made again when it changes; the records
+// keep the whole directory, which Copy File Info List to Clipboard puts in every line.
+void MainWindowTest::LongPathsFollowTheListsWidth() {
+    QTemporaryDir dir;
+    const QString deep = dir.filePath(
+        QStringLiteral("a_rather_long_directory/with_more_of_it/and_yet_another_part/end"));
+    WriteFile(deep + QStringLiteral("/found.txt"), "x");
+    MainFixture f;
+    AnswerScript script;
+    MainWindow& w = *f.Window;
+    SetText(w, ids::CtlDirectory, dir.path());
+    static_cast<QRadioButton*>(w.Control(ids::CtlDepthAll))->click();
     w.MAINDLGBOXPROC(ids::CmdFindFiles);
-    w.FileInfoListControl()->setCurrentRow(1);
-    SaveScreenshot(&w, QStringLiteral("main_window"));
-    WinHelp(&w, HelpCommand::Context, ids::CtlFileNames);
-    SaveScreenshot(ActiveHelpWindow(), QStringLiteral("help_window"));
-    WinHelp(&w, HelpCommand::Quit);
+    FileInfoListBox* list = w.FileInfoListControl();
+    QCOMPARE(list->count(), 1);
+    list->setCurrentRow(0);
+    w.MAINDLGBOXPROC(ids::CmdDisableFileInfoItem);
+    const auto path = [&] { return list->item(0)->text().section(QLatin1Char('\t'), 4); };
+    QVERIFY2(path().startsWith(QStringLiteral("/...")), qPrintable(path()));
+    w.MAINDLGBOXPROC(ids::CmdCopyFileInfoList);
+    const QString copied = QApplication::clipboard()->text();
+    QVERIFY2(copied.startsWith(QLatin1Char('-')), qPrintable(copied));
+    QVERIFY2(copied.endsWith(QLatin1Char('\t') + deep + QStringLiteral("\r\n")),
+             qPrintable(copied));
+    QCOMPARE(copied.count(QLatin1Char('\t')), 4);
+    const QSize first = w.size();
+    w.resize(first.width() + 800, first.height());
+    QTRY_COMPARE(path(), deep);
+    QVERIFY(list->item(0)->text().startsWith(QLatin1Char('-')));
+    w.resize(first);
+    QTRY_VERIFY(path().startsWith(QStringLiteral("/...")));
+    QCOMPARE(list->Record(0)->Directory, deep.toStdString());
+}
+
+// An entry dragged out of the list carries its file's URL.
+void MainWindowTest::EntriesDragOutAsFiles() {
+    Tree tree;
+    MainFixture f;
+    AnswerScript script;
+    MainWindow& w = *f.Window;
+    SetText(w, ids::CtlDirectory, tree.Dir.path());
+    SetText(w, ids::CtlFileNames, QStringLiteral("one.txt"));
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    FileInfoListBox* list = w.FileInfoListControl();
+    QCOMPARE(list->count(), 1);
+    std::unique_ptr<QMimeData> data(list->mimeData({list->item(0)}));
+    QVERIFY(data);
+    QCOMPARE(data->urls(), QList<QUrl>{QUrl::fromLocalFile(tree.Path(QStringLiteral("one.txt")))});
+    QVERIFY(list->dragEnabled());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -53,7 +53,6 @@ class OptionDialogsTest : public QObject {
     void FilterDisableThenCancel();
     void FilterAddAndDelete();
     void MainWindowCommands();
-    void Screenshots();
 };
 
 void OptionDialogsTest::SortOptions_() {
@@ -283,21 +282,6 @@ void OptionDialogsTest::MainWindowCommands() {
     QVERIFY(text.contains("FilePattern=*.h"));
     QVERIFY(text.contains("SortMode=2"));
     QVERIFY(text.contains("Editor=3,/usr/bin/myedit"));
-}
-
-void OptionDialogsTest::Screenshots() {
-    AnswerScript script;
-    for (const char* name :
-         {"sort_options_dialog", "fileview_settings_dialog", "file_filter_dialog"})
-        Next(script, [name](QDialog& d) { SaveScreenshot(&d, QString::fromLatin1(name)); });
-    SortOptions options;
-    RunSortOptions(nullptr, options, ids::CmdSortOptions);
-    ViewerSettings viewer;
-    RunFileViewSettings(nullptr, viewer, "", ids::CmdFileViewSettings);
-    FileFilter filter;
-    filter.ExcludeEnabled = true;
-    filter.ExcludeList = {"*.bat", "*.bin", "*.com", "*.dll", "*.exe"};
-    RunFileFilter(nullptr, filter, ids::CmdSetFileFilter);
 }
 
 QTEST_MAIN(OptionDialogsTest)

@@ -1,6 +1,7 @@
 // The temporary-tree fixture of the tests.
 #include "support/temp_tree.h"
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -99,4 +100,17 @@ std::vector<std::string> TempFilesIn(const std::string& dir) {
 unsigned ModeOf(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+SmallTmpfs::SmallTmpfs(std::string dir) : m_dir(std::move(dir)) {
+    m_mounted = ::geteuid() == 0 && ::mount("tmpfs", m_dir.c_str(), "tmpfs", 0, "size=64k") == 0;
+}
+
+SmallTmpfs::~SmallTmpfs() {
+    if (m_mounted) ::umount2(m_dir.c_str(), MNT_DETACH);
+}
+
+bool SmallTmpfs::MakeReadOnly() {
+    return m_mounted &&
+           ::mount("tmpfs", m_dir.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }

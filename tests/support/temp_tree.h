@@ -32,6 +32,24 @@ class TempTree {
     std::string m_root;
 };
 
+// A small tmpfs mounted on an existing directory while it lives, for file systems that are
+// full or read-only; only a privileged process can mount one.
+class SmallTmpfs {
+  public:
+    explicit SmallTmpfs(std::string dir);
+    ~SmallTmpfs();
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+
+    bool Mounted() const { return m_mounted; }
+    // Makes the mounted file system read-only; false when that is refused.
+    bool MakeReadOnly();
+
+  private:
+    std::string m_dir;
+    bool m_mounted = false;
+};
+
 // The whole content of a file, or "" when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 

@@ -1,4 +1,4 @@
-// Dialog units: the font-relative measure that the window templates are written in, converted
+// Dialog units: the font-relative measure the windows' places and sizes are given in, converted
 // to pixels by the dialog font's average character width (x / 4) and height (y / 8).
 #pragma once
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -50,6 +51,33 @@ void AddButtons(QMessageBox& box, unsigned buttons) {
     }
 }
 
+// The button Esc stands for, as Qt's message box picks it: Cancel, else No, else the only one.
+int EscapeAnswer(unsigned buttons) {
+    switch (buttons) {
+        case mb::OkCancel:
+        case mb::YesNoCancel:
+            return ids::IdCancel;
+        case mb::YesNo:
+            return ids::IdNo;
+        default:
+            return ids::IdOk;
+    }
+}
+
+// A message box that tells whether Esc closed it.
+class Box : public QMessageBox {
+  public:
+    using QMessageBox::QMessageBox;
+    bool Escaped = false;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool cancel = event->matches(QKeySequence::Cancel);
+        QMessageBox::keyPressEvent(event);
+        if (cancel && !isVisible()) Escaped = true;
+    }
+};
+
 int IdOfButton(QMessageBox::StandardButton button) {
     switch (button) {
         case QMessageBox::Yes:
@@ -81,11 +109,19 @@ BoxIcon IconOfFlags(unsigned flags) {
 }
 
 int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags) {
+    bool escaped = false;
+    return MessageBox(owner, text, caption, flags, escaped);
+}
+
+int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags,
+               bool& escaped) {
     MessageBoxRequest request{owner, caption, text, IconOfFlags(flags), flags & mb::ButtonMask};
-    if (AnswerScript* script = InstalledScript()) return script->AnswerBox(request);
-    QMessageBox box(QtIcon(request.Icon), caption, text, QMessageBox::NoButton, owner);
+    escaped = false;
+    if (AnswerScript* script = InstalledScript()) return script->AnswerBox(request, escaped);
+    Box box(QtIcon(request.Icon), caption, text, QMessageBox::NoButton, owner);
     AddButtons(box, request.Buttons);
     box.exec();
+    escaped = box.Escaped;
     return IdOfButton(box.standardButton(box.clickedButton()));
 }
 
@@ -110,14 +146,15 @@ AnswerScript::~AnswerScript() {
     InstalledScript() = nullptr;
 }
 
-int AnswerScript::AnswerBox(const MessageBoxRequest& request) {
+int AnswerScript::AnswerBox(const MessageBoxRequest& request, bool& escaped) {
     int answer = ids::IdOk;
     if (!Answers.empty()) {
         answer = Answers.front();
         Answers.pop_front();
     }
     Boxes.push_back({request, QApplication::focusWidget(), answer});
-    return answer;
+    escaped = answer == Escape;
+    return escaped ? EscapeAnswer(request.Buttons) : answer;
 }
 
 // The answer leaves the queue before it runs, so that the dialogs it opens take the next ones.

@@ -42,6 +42,10 @@ struct MessageBoxRequest {
 // ids::IdCancel, ids::IdYes, ids::IdNo). While an AnswerScript is installed, the script answers
 // instead.
 int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags);
+// The same; escaped tells whether the user closed the box with Esc (the answer is then the
+// button Esc stands for: Cancel, else No, else OK).
+int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags,
+               bool& escaped);
 BoxIcon IconOfFlags(unsigned flags);
 
 // Runs dialog modally and returns its result (QDialog::done's value). While an AnswerScript is
@@ -60,8 +64,8 @@ class AnswerScript {
   public:
     struct Shown {
         MessageBoxRequest Request;
-        QPointer<QWidget> Focus;  // the focus widget while the box was up
-        int Answer = 0;
+        QPointer<QWidget> Focus;  // the focus widget when the box was asked
+        int Answer = 0;           // as queued: a button id or Escape
     };
 
     AnswerScript();
@@ -69,7 +73,11 @@ class AnswerScript {
     AnswerScript(const AnswerScript&) = delete;
     AnswerScript& operator=(const AnswerScript&) = delete;
 
-    // The buttons that answer the next message boxes; with none left a box is answered OK.
+    // An answer that closes the box with Esc.
+    static constexpr int Escape = -1;
+
+    // The buttons that answer the next message boxes, or Escape; with none left a box is
+    // answered OK.
     std::deque<int> Answers;
     // The answers of the next modal dialogs; with none left a dialog is accepted.
     std::deque<DialogAnswer> Dialogs;
@@ -81,8 +89,8 @@ class AnswerScript {
     QString LastText() const { return Boxes.empty() ? QString() : Boxes.back().Request.Text; }
 
   private:
-    friend int MessageBox(QWidget*, const QString&, const QString&, unsigned);
+    friend int MessageBox(QWidget*, const QString&, const QString&, unsigned, bool&);
     friend int RunModalDialog(QDialog&);
-    int AnswerBox(const MessageBoxRequest& request);
+    int AnswerBox(const MessageBoxRequest& request, bool& escaped);
     int AnswerDialog(QDialog& dialog);
 };

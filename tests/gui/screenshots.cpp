@@ -1,0 +1,131 @@
+// Pictures of Vaskor's windows and dialogs for people to look at: the main window after a
+// search, at its first size and widened, the search-time dialogs, the option dialogs, the file
+// commands' dialogs and the help window, written as PNG files into the directory named on the
+// command line. Run by `make screenshots`; it checks nothing.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include "dialogs/browsedirs.h"
+#include "dialogs/filedialogs.h"
+#include "dialogs/optiondialogs.h"
+#include "gui_support.h"
+#include "platform/qt/help.h"
+#include "vaskor_ids.h"
+
+namespace {
+
+QString g_directory;
+
+void Save(QWidget* widget, const char* name) {
+    const QString path =
+        g_directory + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png");
+    if (!widget->grab().save(path)) qWarning("cannot write %s", qPrintable(path));
+}
+
+// Answers the next dialog after its picture was taken.
+void Picture(AnswerScript& script, const char* name, bool accept = true) {
+    script.Dialogs.push_back([name, accept](QDialog& d) {
+        Save(&d, name);
+        if (accept)
+            d.accept();
+        else
+            d.reject();
+        return d.result();
+    });
+}
+
+void WriteFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(content);
+}
+
+void MainWindowPictures() {
+    QTemporaryDir tree;
+    WriteFile(tree.filePath(QStringLiteral("one.txt")), "a needle here\n");
+    WriteFile(tree.filePath(QStringLiteral("three.txt")), "needle\nneedle\n");
+    WriteFile(tree.filePath(QStringLiteral("sub/four.txt")), "deep needle\n");
+    WriteFile(tree.filePath(QStringLiteral("b/six.txt")), "needle\n");
+    WriteFile(tree.filePath(QStringLiteral("a/rather/long/path/of/directories/seven.txt")),
+              "needle\n");
+    MainFixture f;
+    AnswerScript script;
+    MainWindow& w = *f.Window;
+    static_cast<QComboBox*>(w.Control(ids::CtlDirectory))->setEditText(tree.path());
+    static_cast<QComboBox*>(w.Control(ids::CtlFileNames))
+        ->setEditText(QStringLiteral("*.txt b/*.txt"));
+    static_cast<QComboBox*>(w.Control(ids::CtlSearchText))->setEditText(QStringLiteral("needle"));
+    static_cast<QRadioButton*>(w.Control(ids::CtlDepthAll))->click();
+    Picture(script, "subdir_level_dialog", false);
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    static_cast<QComboBox*>(w.Control(ids::CtlFileNames))->setEditText(QStringLiteral("*.txt"));
+    Picture(script, "find_results_dialog");
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    w.FileInfoListControl()->setCurrentRow(1);
+    Save(&w, "main_window");
+    const QSize wider(w.width() * 3 / 2, w.height() * 3 / 2);
+    w.resize(wider);
+    QElapsedTimer waited;
+    waited.start();
+    while (w.size() != wider && waited.elapsed() < 2000) QApplication::processEvents();
+    QApplication::processEvents();  // the lines made again for the new width
+    Save(&w, "main_window_widened");
+    WinHelp(&w, HelpCommand::Context, ids::CtlFileNames);
+    Save(ActiveHelpWindow(), "help_window");
+    WinHelp(&w, HelpCommand::Quit);
+}
+
+void OptionDialogPictures() {
+    AnswerScript script;
+    Picture(script, "sort_options_dialog");
+    Picture(script, "fileview_settings_dialog");
+    Picture(script, "file_filter_dialog");
+    SortOptions options;
+    RunSortOptions(nullptr, options, ids::CmdSortOptions);
+    ViewerSettings viewer;
+    RunFileViewSettings(nullptr, viewer, "", ids::CmdFileViewSettings);
+    FileFilter filter;
+    filter.ExcludeEnabled = true;
+    filter.ExcludeList = {"*.bat", "*.bin", "*.com", "*.dll", "*.exe"};
+    RunFileFilter(nullptr, filter, ids::CmdSetFileFilter);
+}
+
+void FileCommandPictures() {
+    AnswerScript script;
+    Picture(script, "file_delete_dialog", false);
+    Picture(script, "file_copy_dialog", false);
+    Picture(script, "file_move_dialog", false);
+    AskOperationScope(nullptr, FileOpKind::Delete);
+    AskOperationScope(nullptr, FileOpKind::Copy);
+    AskOperationScope(nullptr, FileOpKind::Move);
+    const std::string here = QDir::currentPath().toStdString();
+    std::string destination;
+    Picture(script, "copy_to_dialog", false);
+    Picture(script, "move_to_dialog", false);
+    AskDestination(nullptr, FileOpKind::Copy, {"notes.txt"}, here, destination);
+    AskDestination(nullptr, FileOpKind::Move, {"notes.txt"}, here, destination);
+    Picture(script, "file_confirm_dialog", false);
+    AskFileConfirmDialog(nullptr, FileOpKind::Delete, QStringLiteral("Delete file\nnotes.txt?"));
+    Picture(script, "rename_dialog", false);
+    std::string newName;
+    AskNewName(nullptr, here, "notes.txt", newName);
+    Picture(script, "browse_directories_dialog", false);
+    BrowseDirectories(nullptr, here);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    g_directory = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    if (!QDir().mkpath(g_directory)) return 1;
+    MainWindowPictures();
+    OptionDialogPictures();
+    FileCommandPictures();
+    return 0;
+}
