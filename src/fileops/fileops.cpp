@@ -3,6 +3,7 @@
 
 #include "platform/fd.h"
 #include "platform/filecopy.h"
+#include "platform/filesteps.h"
 #include "platform/paths.h"
 #include "platform/trash.h"
 

@@ -1,8 +1,8 @@
 // Moving files to the freedesktop.org trash with POSIX calls only.
 #include "platform/trash.h"
 
-#include "platform/fd.h"
-#include "platform/filecopy.h"
+#include "platform/filefaults.h"
+#include "platform/filesteps.h"
 #include "platform/paths.h"
 
 #include <sys/stat.h>
@@ -122,17 +122,11 @@ std::string DeletionDate() {
 // Writes the record in full to a temporary file, flushes it and gives it its name, so that
 // no one ever reads half a record. Returns 0, EEXIST when the name is taken, or the errno.
 int WriteRecord(const std::string& infoDir, const std::string& infoName, const std::string& text) {
-    std::string temp;
-    UniqueFd fd(CreateTempFile(infoDir, 0600, temp));
-    if (!fd.Valid()) return errno;
-    int error = InjectedFault(FileStep::Write);
-    if (!error) error = WriteAll(fd.Get(), text);
-    if (!error) error = InjectedFault(FileStep::SyncFile);
-    if (!error && ::fsync(fd.Get()) != 0) error = errno;
-    if (!error) error = InjectedFault(FileStep::CloseFile);
-    if (!error && !fd.Close()) error = errno;
-    if (!error) error = RenameNoReplace(temp, infoDir + "/" + infoName);
-    if (error) ::unlink(temp.c_str());
+    TempFile temp;
+    int error = temp.Create(infoDir, 0600);
+    if (!error) error = temp.Write(text);
+    if (!error) error = temp.Flush();
+    if (!error) error = temp.Place(infoDir + "/" + infoName, false);
     return error;
 }
 
@@ -157,7 +151,6 @@ TrashResult TrashInto(const TrashDirectory& trash, const std::string& path,
         int error = WriteRecord(info, trashName + ".trashinfo", record);
         if (error == EEXIST) continue;
         if (error) return {-1, error, {}};
-        SyncDirectory(info);
         error = RenameNoReplace(path, trashed);
         if (error == 0) {
             SyncDirectory(files);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/atomicfile_faults.h"
+#include "platform/filefaults.h"
 #include "support/child_process.h"
 #include "support/temp_tree.h"
 
@@ -102,13 +102,13 @@ TEST(ReplaceFileAtomically, ReadOnlyDirectoryLeavesTheFile) {
 // step's error.
 TEST(ReplaceFileAtomically, InjectedFailureAtEachStepLeavesTheFile) {
     const std::string old(5000, 'o');
-    for (ReplaceStep step : {ReplaceStep::Create, ReplaceStep::Write, ReplaceStep::Flush,
-                             ReplaceStep::Permissions, ReplaceStep::Rename}) {
+    for (FileStep step : {FileStep::CreateTemp, FileStep::Write, FileStep::Flush,
+                          FileStep::Permissions, FileStep::Close, FileStep::Rename}) {
         TempTree tree;
         std::string path = tree.Write("f.txt", old);
         tree.Chmod("f.txt", 0640);
         {
-            ReplaceFault fault(step, EIO);
+            FileFault fault(step, EIO);
             ReplaceResult result = ReplaceFileAtomically(path, std::string(9000, 'n'));
             EXPECT_EQ(result.Result, 0) << static_cast<int>(step);
             EXPECT_EQ(result.Error, EIO) << static_cast<int>(step);
@@ -127,7 +127,7 @@ TEST(ReplaceFileAtomically, InjectedFailureAtEachStepLeavesTheFile) {
 TEST(ReplaceFileAtomically, InjectedFailureCountsReplaces) {
     TempTree tree;
     std::string path = tree.Write("f.txt", "0");
-    ReplaceFault fault(ReplaceStep::Rename, ENOSPC, 1, 1);
+    FileFault fault(FileStep::Rename, ENOSPC, 1, 1);
     EXPECT_EQ(ReplaceFileAtomically(path, "1").Result, 1);
     EXPECT_EQ(ReplaceFileAtomically(path, "2").Error, ENOSPC);
     EXPECT_EQ(ReplaceFileAtomically(path, "3").Result, 1);

@@ -1,5 +1,5 @@
-// What the tests of writing files share: failing the n-th step of the file seam, a child
-// process killed at a chosen moment, a second file system, and the home trash of a test.
+// What the tests of writing files share besides the fault seam (platform/filefaults.h): a
+// child process killed at a chosen moment, a second file system, and the home trash of a test.
 #pragma once
 
 #include <signal.h>
@@ -15,26 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/filecopy.h"
-
-// Fails the nth step the file seam sees with error, for the life of the object.
-class FailNthStep {
-  public:
-    FailNthStep(int nth, int error) {
-        SetFileFaultHook([this, nth, error](FileStep step) {
-            Steps.push_back(step);
-            if (static_cast<int>(Steps.size()) != nth) return 0;
-            Fired = true;
-            return error;
-        });
-    }
-    ~FailNthStep() { SetFileFaultHook({}); }
-    FailNthStep(const FailNthStep&) = delete;
-    FailNthStep& operator=(const FailNthStep&) = delete;
-
-    bool Fired = false;
-    std::vector<FileStep> Steps;
-};
+#include "platform/filefaults.h"
+#include "platform/filesteps.h"
 
 // Runs work in a child process and kills the child with SIGKILL after delay. Returns true when
 // the kill came before the work was done.

@@ -1,0 +1,80 @@
+// The fault seam of writing files: every step of the atomic replace, the copy and the trash
+// (platform/filesteps.h) asks it first, and a test makes any step fail with the error the
+// system would give, to show that each failure leaves the user's file as it was, no temporary
+// file behind, and the failure reported. Without a fault a step costs one test of a pointer.
+//
+//   FileFault full(FileStep::Write, ENOSPC);       // every write fails while `full` lives
+//   FileFault once(FileStep::Rename, EIO, 1, 1);   // the second rename fails, and only it
+//   FailNthStep nth(3, EIO);                       // the third step, of whatever kind, fails
+//
+// One fault at a time, installed on the thread that writes; each object removes its fault when
+// it goes. Cleaning up after a failure (removing the temporary file) is never failed.
+#pragma once
+
+#include <cerrno>
+#include <functional>
+#include <vector>
+
+// The steps that can fail, in the order a replace or a copy takes them.
+enum class FileStep {
+    OpenSource,       // opening the file a copy reads
+    Read,             // each read from it
+    CreateTemp,       // creating the temporary file beside the target
+    Write,            // each write to it; a failed write has written half its bytes first, as a
+                      // disk that fills up
+    Flush,            // fsync of the temporary file
+    Permissions,      // giving it the owner and permission bits of the file it replaces
+    Close,            // closing it (where a delayed write error shows)
+    Rename,           // a rename that may replace its target
+    RenameNoReplace,  // the system's rename-without-replacing
+    Link,             // the hard link that stands in for it where the system lacks it
+    Unlink,           // removing a file (the source of a move, a file that cannot go to a trash)
+    MakeDirectory,    // making a trash directory
+};
+
+// Called before each step: 0 lets the step run, an errno makes it fail with that error.
+using FileFaultHook = std::function<int(FileStep)>;
+// Installs hook for every following step; an empty function removes it.
+void SetFileFaultHook(FileFaultHook hook);
+// The error the installed hook gives step, or 0 (always 0 without a hook). The file code asks
+// it before each step.
+int InjectedFault(FileStep step);
+
+// Runs call, a system call that returns -1 with errno set when it fails, unless the seam fails
+// step first: then -1 with the seam's errno, as if the system had refused.
+template <typename Call>
+auto RunStep(FileStep step, Call call) -> decltype(call()) {
+    if (const int error = InjectedFault(step)) {
+        errno = error;
+        return -1;
+    }
+    return call();
+}
+
+// While it lives, step fails with error after it has passed `skip` times, `times` times
+// (-1: every time).
+class FileFault {
+  public:
+    FileFault(FileStep step, int error, int skip = 0, int times = -1);
+    ~FileFault();
+    FileFault(const FileFault&) = delete;
+    FileFault& operator=(const FileFault&) = delete;
+    // How many steps it has failed so far.
+    int Failures() const { return m_failures; }
+
+  private:
+    int m_failures = 0;
+};
+
+// While it lives, the nth step (counted from 1) of any kind fails with error. A test fails each
+// step in turn with n = 1, 2, ... until Fired stays false: then the work had fewer steps.
+class FailNthStep {
+  public:
+    FailNthStep(int nth, int error);
+    ~FailNthStep();
+    FailNthStep(const FailNthStep&) = delete;
+    FailNthStep& operator=(const FailNthStep&) = delete;
+
+    bool Fired = false;
+    std::vector<FileStep> Steps;  // every step seen, the failed one included
+};

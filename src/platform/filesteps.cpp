@@ -1,0 +1,135 @@
+// The temporary file, the renames and the directory flush of writing files, with POSIX calls
+// only, each through the fault seam.
+#include "platform/filesteps.h"
+
+#include "platform/filefaults.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <random>
+
+namespace {
+
+int WriteBytes(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return errno;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+}  // namespace
+
+TempFile::~TempFile() {
+    if (!m_name.empty() && !m_placed) ::unlink(m_name.c_str());
+}
+
+int TempFile::Create(const std::string& dir, mode_t mode) {
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    std::uniform_int_distribution<int> pick(0, sizeof(kChars) - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = dir + "/tmp";
+        for (int i = 0; i < 6; ++i) name += kChars[pick(random)];
+        const int fd = RunStep(FileStep::CreateTemp, [&] {
+            return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        });
+        if (fd >= 0) {
+            m_fd.Reset(fd);
+            m_name = std::move(name);
+            return 0;
+        }
+        if (errno != EEXIST) return errno;
+    }
+    return EEXIST;
+}
+
+int TempFile::Write(std::string_view bytes) {
+    if (const int error = InjectedFault(FileStep::Write)) {
+        (void)WriteBytes(m_fd.Get(), bytes.substr(0, bytes.size() / 2));
+        return error;
+    }
+    return WriteBytes(m_fd.Get(), bytes);
+}
+
+int TempFile::Flush() {
+    return RunStep(FileStep::Flush, [&] { return ::fsync(m_fd.Get()); }) == 0 ? 0 : errno;
+}
+
+int TempFile::TakeOwnerAndMode(const struct stat& like) {
+    if (const int error = InjectedFault(FileStep::Permissions)) return error;
+    struct stat own {};
+    if (::fstat(m_fd.Get(), &own) != 0) return errno;
+    if (own.st_uid != like.st_uid || own.st_gid != like.st_gid)
+        (void)::fchown(m_fd.Get(), like.st_uid, like.st_gid);
+    return ::fchmod(m_fd.Get(), like.st_mode & 07777) == 0 ? 0 : errno;
+}
+
+int TempFile::Close() {
+    if (const int error = InjectedFault(FileStep::Close)) return error;
+    return m_fd.Close() ? 0 : errno;
+}
+
+int TempFile::Place(const std::string& path, bool replace) {
+    if (m_fd.Valid())
+        if (const int error = Close()) return error;
+    const int error = replace ? RenameOver(m_name, path) : RenameNoReplace(m_name, path);
+    if (error != 0) return error;
+    m_placed = true;
+    SyncDirectory(DirectoryOf(path));
+    return 0;
+}
+
+int RenameNoReplace(const std::string& from, const std::string& to) {
+    const int result = RunStep(FileStep::RenameNoReplace, [&] {
+        return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    });
+    if (result == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+    // A hard link is refused when the name is taken, so it claims the name atomically too.
+    if (RunStep(FileStep::Link, [&] { return ::link(from.c_str(), to.c_str()); }) != 0)
+        return errno;
+    if (::unlink(from.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(to.c_str());
+        return error;
+    }
+    return 0;
+}
+
+int RenameOver(const std::string& from, const std::string& to) {
+    return RunStep(FileStep::Rename, [&] { return ::rename(from.c_str(), to.c_str()); }) == 0
+               ? 0
+               : errno;
+}
+
+int RemoveFile(const std::string& path) {
+    return RunStep(FileStep::Unlink, [&] { return ::unlink(path.c_str()); }) == 0 ? 0 : errno;
+}
+
+void SyncDirectory(const std::string& dir) {
+    UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.Valid()) (void)::fsync(fd.Get());
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+int FinalPath(const std::string& path, std::string& resolved) {
+    resolved = path;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return 0;
+    char real[PATH_MAX];
+    if (!::realpath(path.c_str(), real)) return errno;
+    resolved = real;
+    return 0;
+}

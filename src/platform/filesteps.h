@@ -1,0 +1,71 @@
+// The steps of writing a user's file safely, in one place for the atomic replace, the copy and
+// the trash: a temporary file beside the target that is written in full, flushed, given its
+// permission bits and renamed into place, renames that never replace, and flushing a
+// directory. Each step asks the fault seam (platform/filefaults.h) first.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/fd.h"
+
+// The new content of a file, written beside the file it will become: dir/tmpXXXXXX (six random
+// letters and digits), on the target's file system so that a rename can put it in place. It is
+// removed again when it goes, unless Place put it in place.
+class TempFile {
+  public:
+    TempFile() = default;
+    ~TempFile();
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    // Creates the file exclusively in dir with mode less the umask (and any default ACL of dir).
+    // Each of the following returns 0 or the errno of the step that failed.
+    int Create(const std::string& dir, mode_t mode);
+    // Writes all of bytes.
+    int Write(std::string_view bytes);
+    // Flushes the content to disk.
+    int Flush();
+    // Gives the file the owner and group of like, where the system allows it (only a privileged
+    // process may give a file away: a refusal is no failure), then like's permission bits. The
+    // owner goes first, since a change of owner clears the set-user-id bits.
+    int TakeOwnerAndMode(const struct stat& like);
+    // Closes the file; a delayed write error shows here.
+    int Close();
+    // Closes the file if open and renames it to path, over whatever file has that name when
+    // replace is set, else only while nothing has that name (EEXIST). Then flushes path's
+    // directory.
+    int Place(const std::string& path, bool replace);
+
+    int Fd() const { return m_fd.Get(); }
+    const std::string& Name() const { return m_name; }
+
+  private:
+    UniqueFd m_fd;
+    std::string m_name;
+    bool m_placed = false;
+};
+
+// Renames from to to only when to does not exist. Returns 0, EEXIST when something is there,
+// or the errno of the refusal (EXDEV across file systems). Where the file system has no
+// rename-without-replacing, a hard link and an unlink do the same.
+int RenameNoReplace(const std::string& from, const std::string& to);
+// Renames from to to, replacing whatever file has that name in one step. Returns 0 or the errno.
+int RenameOver(const std::string& from, const std::string& to);
+// Removes the directory entry at path. Returns 0 or the errno.
+int RemoveFile(const std::string& path);
+
+// Flushes a directory's entries to disk, as far as its file system allows; a rename is only
+// durable after this. Failures are not reported: the rename itself has been done, and some file
+// systems refuse fsync on a directory.
+void SyncDirectory(const std::string& dir);
+
+// The directory part of path ("." for a bare name, "/" for a name in the root).
+std::string DirectoryOf(const std::string& path);
+
+// The file a write to path replaces: where a symbolic link at path points, else path itself.
+// Returns 0, or the errno when path is a link whose target cannot be resolved.
+int FinalPath(const std::string& path, std::string& resolved);
