@@ -21,10 +21,10 @@
 #include "app/controls.h"
 #include "app/prompts.h"
 #include "app/shell.h"
+#include "dialogs/browsedirs.h"
 #include "dialogs/spinfield.h"
 #include "platform/intl.h"
 #include "platform/qt/dialogunits.h"
-#include "platform/qt/drives.h"
 #include "platform/qt/msgbox.h"
 #include "platform/qt/spincontrol.h"
 #include "platform/qt/toolbar.h"
@@ -399,8 +399,7 @@ void MainWindow::BuildToolbar() {
 }
 
 void MainWindow::FillDriveList() {
-    for (const std::string& dir : DriveDirectories(m_app.Session().CurrentDirectory))
-        m_directory->addItem(QString::fromStdString(dir));
+    ListDriveDirectories(m_directory, m_app.Session().CurrentDirectory);
     m_directory->setCurrentIndex(-1);
     m_directory->setEditText(QString::fromStdString(m_app.Session().Criteria.FirstDirectory));
 }

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -152,6 +153,11 @@ class MainWindow : public QMainWindow, public SearchHost {
     void ListWidthChanged();
     bool ListKey(QKeyEvent* event);
     void LevelSpinScrolled(int code, int position, SpinControl* sender);
+    // The file commands on the found files (mainwindow_fileops.cpp).
+    int FileCommand(int id);
+    int RenameCommand();
+    void BrowseForDirectory();
+    void RemoveEntries(const std::vector<std::size_t>& rows);
 
     Application& m_app;
     int m_focusControl;

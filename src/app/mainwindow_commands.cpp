@@ -257,10 +257,9 @@ int MainWindow::MAINDLGBOXPROC(int id, int code, int lParam) {
         case ids::CmdDeleteFiles:
         case ids::CmdCopyFiles:
         case ids::CmdMoveFiles:
+            return FileCommand(id);
         case ids::CmdRename:
-            if (m_list->SelectedRow() < 0) return -1;
-            ShowPrompt(m_statusLine, ids::StrDialogOpen);
-            break;
+            return RenameCommand();
         case ids::CtlFileInfoList:
             ListNotification(code);
             break;
@@ -291,6 +290,7 @@ int MainWindow::MAINDLGBOXPROC(int id, int code, int lParam) {
 void MainWindow::OpenDialogCommand(int id) {
     ShowPrompt(m_statusLine, ids::StrDialogOpen);
     m_app.SetPendingHelpContext(id);
+    if (id == ids::CmdBrowseDirectories) BrowseForDirectory();
     if (id == ids::CmdSortOptions) RunSortOptions(this, m_app.Session().Sort, id);
     if (id == ids::CmdFileViewSettings) FileViewSettings(id);
     if (id == ids::CmdSetFileFilter) FileFilterSettings(id);

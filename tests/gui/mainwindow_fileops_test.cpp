@@ -1,0 +1,433 @@
+// The main window's file commands end to end on real temporary trees: a search, then Delete,
+// Copy, Move, Rename or Browse Directories from the menu or the keyboard as a user gives them,
+// the File Info List and the files afterwards, the messages, and the help each one reaches.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/mainwindow.h"
+#include "dialogs/browsedirs.h"
+#include "dialogs/common.h"
+#include "gui_support.h"
+#include "platform/qt/help.h"
+#include "vaskor_ids.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A tree of files under a temporary directory, and a trash of its own outside it.
+struct Tree {
+    QTemporaryDir Dir, DataHome;
+    std::string Root = Dir.path().toStdString();
+    Tree() { qputenv("XDG_DATA_HOME", DataHome.path().toLocal8Bit()); }
+    std::string Path(const std::string& relative) const { return Root + "/" + relative; }
+    void Write(const std::string& relative, const std::string& content) const {
+        fs::create_directories(fs::path(Path(relative)).parent_path());
+        std::ofstream(Path(relative), std::ios::binary) << content;
+    }
+    std::string Trash(const std::string& relative) const {
+        return DataHome.path().toStdString() + "/Trash/" + relative;
+    }
+};
+
+// Searches dir (its sub-directories too) for every file, as F5 does, and forgets the Find
+// Results dialog it showed.
+void Search(MainWindow& w, AnswerScript& script, const std::string& dir) {
+    static_cast<QComboBox*>(w.Control(ids::CtlDirectory))->setEditText(QString::fromStdString(dir));
+    static_cast<QComboBox*>(w.Control(ids::CtlFileNames))->setEditText(QStringLiteral("*.*"));
+    static_cast<QComboBox*>(w.Control(ids::CtlSearchText))->setEditText(QString());
+    static_cast<QRadioButton*>(w.Control(ids::CtlDepthAll))->click();
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    QCOMPARE(script.DialogTitles, QStringList{QStringLiteral("Find Results")});
+    script.DialogTitles.clear();
+}
+
+// The file names of the list's entries, in list order.
+QStringList Names(MainWindow& w) {
+    QStringList names;
+    const FileInfoListBox* list = w.FileInfoListControl();
+    for (int row = 0; row < list->count(); ++row)
+        names << QString::fromStdString(list->Record(row)->FileName);
+    return names;
+}
+
+void Select(MainWindow& w, const QString& name) {
+    const int row = int(Names(w).indexOf(name));
+    QVERIFY2(row >= 0, qPrintable(name));
+    w.FileInfoListControl()->setCurrentRow(row);
+}
+
+// Chooses a menu item as a user does: the popup opens (and sets the items' states) first.
+void Choose(MainWindow& w, int id) {
+    emit w.Popup(0)->aboutToShow();
+    w.MenuItem(id)->trigger();
+    emit w.Popup(0)->aboutToHide();
+}
+
+// Answers the next dialog with work, which returns the button to press (0: the dialog's own
+// accept).
+void Next(AnswerScript& script, std::function<int(QDialog&)> work) {
+    script.Dialogs.push_back([work](QDialog& d) {
+        const int id = work(d);
+        if (id == 0)
+            d.accept();
+        else
+            static_cast<QAbstractButton*>(DialogControl(d, id))->click();
+        return d.result();
+    });
+}
+
+void Scope(AnswerScript& script, bool all, bool confirm) {
+    Next(script, [all, confirm](QDialog& d) {
+        static_cast<QRadioButton*>(DialogControl(d, all ? ids::CtlScopeAll : ids::CtlScopeSelected))
+            ->click();
+        static_cast<QCheckBox*>(DialogControl(d, ids::CtlScopeConfirm))->setChecked(confirm);
+        return 0;
+    });
+}
+
+// Types text into the field the dialog gave the focus (the destination, the new name).
+void Type(AnswerScript& script, const QString& text) {
+    Next(script, [text](QDialog& d) {
+        QApplication::setActiveWindow(&d);
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!field) return int(ids::IdCancel);
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        return 0;
+    });
+}
+
+// Presses a key where the keyboard is, as a user would.
+void Press(MainWindow& w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    QTest::keyClick(target ? target : &w, Qt::Key(key), modifiers);
+}
+
+QString Field(MainWindow& w, int id) {
+    return w.ControlText(id);
+}
+
+}  // namespace
+
+class MainWindowFileOpsTest : public QObject {
+    Q_OBJECT
+  private slots:
+    // The window never changes the process's working directory.
+    void init() { m_home = QDir::currentPath(); }
+    void cleanup() { QCOMPARE(QDir::currentPath(), m_home); }
+    void DeleteSelectedGoesToTheTrash();
+    void DeleteAllCancelAfterTwo();
+    void CopyAllToADirectoryTypedWithoutSlash();
+    void MoveSelectedAndOntoItself();
+    void RenameIntoTheCurrentDirectory();
+    void BrowseMakesTheChosenDirectoryCurrent();
+    void CommandsNeedASelectionAndWaitForTheSearch();
+    void HelpFromTheMenuAndTheDialogs();
+
+  private:
+    QString m_home;
+};
+
+void MainWindowFileOpsTest::DeleteSelectedGoesToTheTrash() {
+    Tree tree;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) tree.Write(name, name);
+    MainFixture f;
+    MainWindow& w = *f.Window;
+    AnswerScript script;
+    Search(w, script, tree.Root);
+    Select(w, QStringLiteral("b.txt"));
+    const int row = w.FileInfoListControl()->SelectedRow();
+    const RecordHandle handle = w.FileInfoListControl()->Handle(row);
+    Scope(script, false, true);
+    script.Answers.push_back(ids::IdYes);
+    Choose(w, ids::CmdDeleteFiles);
+    QCOMPARE(script.DialogTitles, QStringList{QStringLiteral("File Delete")});
+    QCOMPARE(script.Boxes.size(), std::size_t(1));
+    QCOMPARE(script.Boxes[0].Request.Text,
+             QString::fromStdString("Delete " + tree.Path("b.txt") + "?"));
+    QCOMPARE(script.Boxes[0].Request.Icon, BoxIcon::Question);
+    // In the trash with the record that puts it back.
+    QVERIFY(!fs::exists(tree.Path("b.txt")));
+    QCOMPARE(Read(tree.Trash("files/b.txt")), std::string("b.txt"));
+    const QString info = QString::fromStdString(Read(tree.Trash("info/b.txt.trashinfo")));
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\[Trash Info\\]\nPath=%1\nDeletionDate="
+                                               "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n$")
+                                    .arg(QRegularExpression::escape(tree.Dir.filePath("b.txt"))))
+                 .match(info)
+                 .hasMatch(),
+             qPrintable(info));
+    // The entry and its record are gone; the entry after it is selected, as Del leaves it.
+    QCOMPARE(Names(w).size(), 2);
+    QVERIFY(!Names(w).contains(QStringLiteral("b.txt")));
+    QCOMPARE(f.App->Table().Lookup(handle), nullptr);
+    QCOMPARE(Field(w, ids::CtlFoundCount), QStringLiteral("002"));
+    QCOMPARE(w.FileInfoListControl()->SelectedRow(), qMin(row, 1));
+    QCOMPARE(Field(w, ids::CtlStatusLine), QStringLiteral("File entry deleted."));
+    QCOMPARE(f.App->PendingHelpContext(), 0u);
+}
+
+// Yes, No, Yes, then Cancel: the first and third files go, each entry leaves the list, and the
+// selection is where removing them one by one from the front leaves it.
+void MainWindowFileOpsTest::DeleteAllCancelAfterTwo() {
+    Tree tree;
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) tree.Write(name, name);
+    MainFixture f;
+    MainWindow& w = *f.Window;
+    AnswerScript script;
+    Search(w, script, tree.Root);
+    const QStringList before = Names(w);
+    QCOMPARE(before.size(), 4);
+    w.FileInfoListControl()->setCurrentRow(3);
+    Scope(script, true, true);
+    QStringList asked;
+    for (int answer : {ids::IdYes, ids::IdNo, ids::IdYes, ids::IdCancel})
+        Next(script, [&asked, answer](QDialog& d) {
+            asked << d.windowTitle();
+            return answer;
+        });
+    Choose(w, ids::CmdDeleteFiles);
+    QCOMPARE(asked, QStringList(4, QStringLiteral("Delete File")));
+    QCOMPARE(Names(w), (QStringList{before[1], before[3]}));
+    for (int i : {0, 2}) QVERIFY(!fs::exists(tree.Path(before[i].toStdString())));
+    for (int i : {1, 3}) QVERIFY(fs::exists(tree.Path(before[i].toStdString())));
+    QCOMPARE(Field(w, ids::CtlFoundCount), QStringLiteral("002"));
+    QCOMPARE(Field(w, ids::CtlSelectionIndex), QStringLiteral("002"));
+    QVERIFY(script.Boxes.empty());
+}
+
+// The destination is relative to the current directory (the one searched), names an existing
+// directory without a final "/", and one target exists and is longer than its source.
+void MainWindowFileOpsTest::CopyAllToADirectoryTypedWithoutSlash() {
+    Tree tree;
+    tree.Write("src/a.txt", "alpha");
+    tree.Write("src/sub/b.txt", "beta");
+    tree.Write("out/a.txt", "an old and much longer a.txt");
+    MainFixture f;
+    MainWindow& w = *f.Window;
+    AnswerScript script;
+    Search(w, script, tree.Path("src"));
+    QCOMPARE(Names(w).size(), 2);
+    w.FileInfoListControl()->setCurrentRow(0);
+    Scope(script, true, false);
+    Type(script, QStringLiteral("../out"));
+    script.Answers.push_back(ids::IdYes);
+    Choose(w, ids::CmdCopyFiles);
+    QCOMPARE(script.DialogTitles, (QStringList{"File Copy", "Copy To"}));
+    QCOMPARE(script.Boxes.size(), std::size_t(1));
+    QVERIFY2(script.Boxes[0].Request.Text.endsWith(
+                 QStringLiteral("/out/a.txt\n already exists!\n Overwrite?")),
+             qPrintable(script.Boxes[0].Request.Text));
+    QCOMPARE(Read(tree.Path("out/a.txt")), std::string("alpha"));
+    QCOMPARE(Read(tree.Path("out/b.txt")), std::string("beta"));
+    QCOMPARE(Read(tree.Path("src/a.txt")), std::string("alpha"));
+    QCOMPARE(Names(w).size(), 2);  // copied entries stay
+    QCOMPARE(Field(w, ids::CtlFoundCount), QStringLiteral("002"));
+}
+
+void MainWindowFileOpsTest::MoveSelectedAndOntoItself() {
+    Tree tree;
+    tree.Write("src/a.txt", "alpha");
+    tree.Write("src/b.txt", "beta");
+    fs::create_directories(tree.Path("moved"));
+    MainFixture f;
+    MainWindow& w = *f.Window;
+    AnswerScript script;
+    Search(w, script, tree.Path("src"));
+    Select(w, QStringLiteral("a.txt"));
+    Scope(script, false, false);
+    Type(script, QString::fromStdString(tree.Path("moved")));
+    Choose(w, ids::CmdMoveFiles);
+    QCOMPARE(Read(tree.Path("moved/a.txt")), std::string("alpha"));
+    QVERIFY(!fs::exists(tree.Path("src/a.txt")));
+    QCOMPARE(Names(w), QStringList{QStringLiteral("b.txt")});
+    // Onto itself: nothing happens, the entry stays.
+    Select(w, QStringLiteral("b.txt"));
+    Scope(script, false, false);
+    Type(script, QString::fromStdString(tree.Path("src/")));
+    Choose(w, ids::CmdMoveFiles);
+    QCOMPARE(Read(tree.Path("src/b.txt")), std::string("beta"));
+    QCOMPARE(Names(w), QStringList{QStringLiteral("b.txt")});
+    QVERIFY(script.Boxes.empty());
+}
+
+// A name without a directory is taken in the current directory, so a file from a
+// sub-directory moves up into it; an existing name is never replaced.
+void MainWindowFileOpsTest::RenameIntoTheCurrentDirectory() {
+    Tree tree;
+    tree.Write("sub/d.txt", "delta");
+    tree.Write("e.txt", "epsilon");
+    MainFixture f;
+    MainWindow& w = *f.Window;
+    AnswerScript script;
+    Search(w, script, tree.Root);
+    Select(w, QStringLiteral("d.txt"));
+    Type(script, QStringLiteral("  new name.txt "));
+    Choose(w, ids::CmdRename);
+    QCOMPARE(Read(tree.Path("new name.txt")), std::string("delta"));
+    QVERIFY(!fs::exists(tree.Path("sub/d.txt")));
+    QCOMPARE(Names(w), QStringList{QStringLiteral("e.txt")});
+    QCOMPARE(f.App->PendingHelpContext(), 0u);
+    Select(w, QStringLiteral("e.txt"));
+    Type(script, QStringLiteral("new name.txt"));
+    Choose(w, ids::CmdRename);
+    QCOMPARE(script.LastText(), QString::fromStdString("File " + tree.Path("e.txt") +
+                                                       "\ncould not be renamed to\nnew name.txt"));
+    QCOMPARE(script.Boxes.back().Request.Icon, BoxIcon::Exclamation);
+    QCOMPARE(Read(tree.Path("new name.txt")), std::string("delta"));
+    QCOMPARE(Names(w), QStringList{QStringLiteral("e.txt")});
+    QCOMPARE(script.DialogTitles.count(QStringLiteral("Rename")), 2);
+}
+
+// Ctrl+D: Select makes the chosen directory the session's current one and the one to search,
+// shown in 114 and the Directory box; Cancel changes nothing.
+void MainWindowFileOpsTest::BrowseMakesTheChosenDirectoryCurrent() {
+    Tree tree;
+    tree.Write("top.txt", "");
+    tree.Write("sub/inner.txt", "");
+    MainFixture f;
+    MainWindow& w = *f.Window;
+    AnswerScript script;
+    Search(w, script, tree.Root);
+    std::string startedIn;
+    Next(script, [&](QDialog& dialog) {
+        auto& d = static_cast<BrowseDirectoriesDialog&>(dialog);
+        startedIn = d.OpenDirectory();
+        d.Open(tree.Path("sub"));
+        return int(ids::IdOk);
+    });
+    Press(w, Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(script.DialogTitles, QStringList{QStringLiteral("Browse Directories")});
+    QCOMPARE(startedIn, tree.Root);
+    const QString sub = QString::fromStdString(tree.Path("sub"));
+    QCOMPARE(f.App->Session().CurrentDirectory, tree.Path("sub"));
+    QCOMPARE(Field(w, ids::CtlDirectoryLabel), sub);
+    QCOMPARE(Field(w, ids::CtlDirectory), sub);
+    QCOMPARE(f.App->PendingHelpContext(), 0u);
+    Next(script, [](QDialog&) { return int(ids::IdCancel); });
+    w.MAINDLGBOXPROC(ids::CmdBrowseDirectories);
+    QCOMPARE(Field(w, ids::CtlDirectoryLabel), sub);
+    QCOMPARE(f.App->Session().CurrentDirectory, tree.Path("sub"));
+    // The next search is in the chosen directory.
+    static_cast<QRadioButton*>(w.Control(ids::CtlDepthNone))->click();
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    QCOMPARE(Names(w), QStringList{QStringLiteral("inner.txt")});
+}
+
+void MainWindowFileOpsTest::CommandsNeedASelectionAndWaitForTheSearch() {
+    Tree tree;
+    tree.Write("a.txt", "a");
+    MainFixture f;
+    MainWindow& w = *f.Window;
+    AnswerScript script;
+    const int commands[] = {ids::CmdDeleteFiles, ids::CmdCopyFiles, ids::CmdMoveFiles,
+                            ids::CmdRename};
+    for (int id : commands) QCOMPARE(w.MAINDLGBOXPROC(id), -1);
+    emit w.Popup(0)->aboutToShow();
+    for (int id : commands) QVERIFY(!w.MenuItem(id)->isEnabled());
+    Search(w, script, tree.Root);
+    w.FileInfoListControl()->setCurrentRow(0);
+    emit w.Popup(0)->aboutToShow();
+    for (int id : commands) QVERIFY(w.MenuItem(id)->isEnabled());
+    // While a search runs none of them, nor Browse Directories, opens anything.
+    w.SetPollInterval(0);
+    QList<int> answers;
+    QTimer::singleShot(0, &w, [&] {
+        for (int id : commands) answers << w.MAINDLGBOXPROC(id);
+        answers << w.MAINDLGBOXPROC(ids::CmdBrowseDirectories);
+        w.AbortSearch();
+    });
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    QCOMPARE(answers, QList<int>(5, -1));
+    QCOMPARE(script.DialogTitles.count(QStringLiteral("Find Results")), script.DialogTitles.size());
+    QVERIFY(fs::exists(tree.Path("a.txt")));
+}
+
+// Help mode on a menu item gives that item's topic without running it; in the commands'
+// dialogs F1 gives the command's topic, the Help buttons theirs.
+void MainWindowFileOpsTest::HelpFromTheMenuAndTheDialogs() {
+    Tree tree;
+    tree.Write("a.txt", "a");
+    tree.Write("b.txt", "b");
+    MainFixture f;
+    MainWindow& w = *f.Window;
+    AnswerScript script;
+    Search(w, script, tree.Root);
+    w.FileInfoListControl()->setCurrentRow(0);
+    const int commands[] = {ids::CmdDeleteFiles, ids::CmdCopyFiles, ids::CmdMoveFiles,
+                            ids::CmdRename, ids::CmdBrowseDirectories};
+    for (int id : commands) {
+        Press(w, Qt::Key_F1, Qt::ShiftModifier);
+        QVERIFY(f.App->HelpMode());
+        Choose(w, id);
+        QVERIFY(!f.App->HelpMode());
+        QVERIFY(ActiveHelpWindow());
+        QCOMPARE(ActiveHelpWindow()->CurrentContext(), unsigned(id));
+        WinHelp(&w, HelpCommand::Quit);
+    }
+    QCOMPARE(script.DialogTitles.size(), 0);
+    // Each dialog: its title, the Help button's context, F1's; then the dialog goes on.
+    QStringList seen;
+    auto look = [&seen](bool ok, int click = 0) {
+        return [&seen, ok, click](QDialog& d) {
+            QString line = d.windowTitle();
+            if (click) static_cast<QAbstractButton*>(DialogControl(d, click))->click();
+            for (auto* button : d.findChildren<QPushButton*>())
+                if (button->text() == QStringLiteral("&Help")) {
+                    button->click();
+                    line += QStringLiteral(" %1").arg(ActiveHelpWindow()->CurrentContext());
+                    WinHelp(&d, HelpCommand::Quit);
+                }
+            QApplication::setActiveWindow(&d);
+            QWidget* focus = d.focusWidget() ? d.focusWidget() : &d;
+            QTest::keyClick(focus, Qt::Key_F1);
+            QCoreApplication::processEvents();
+            line += ActiveHelpWindow()
+                        ? QStringLiteral(" F1 %1").arg(ActiveHelpWindow()->CurrentContext())
+                        : QStringLiteral(" F1 none");
+            WinHelp(&d, HelpCommand::Quit);
+            seen << line;
+            if (ok)
+                d.accept();
+            else
+                d.reject();
+            return d.result();
+        };
+    };
+    // File Delete on both files, then the question before the first.
+    script.Dialogs = {look(true, ids::CtlScopeAll), look(false)};
+    w.MAINDLGBOXPROC(ids::CmdDeleteFiles);
+    script.Dialogs = {look(true), look(false)};  // File Copy, then Copy To
+    w.MAINDLGBOXPROC(ids::CmdCopyFiles);
+    script.Dialogs = {look(true), look(false)};
+    w.MAINDLGBOXPROC(ids::CmdMoveFiles);
+    script.Dialogs = {look(false)};
+    w.MAINDLGBOXPROC(ids::CmdRename);
+    script.Dialogs = {look(false)};
+    w.MAINDLGBOXPROC(ids::CmdBrowseDirectories);
+    QCOMPARE(seen,
+             (QStringList{"File Delete 721 F1 721", "Delete File F1 721", "File Copy 722 F1 722",
+                          "Copy To 383 F1 722", "File Move 723 F1 723", "Move To 391 F1 723",
+                          "Rename 725 F1 725", "Browse Directories 102 F1 102"}));
+    QVERIFY(fs::exists(tree.Path("a.txt")) && fs::exists(tree.Path("b.txt")));
+}
+
+QTEST_MAIN(MainWindowFileOpsTest)
+#include "mainwindow_fileops_test.moc"
