@@ -77,22 +77,9 @@ std::string Read(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Answers the next dialog with work, which returns the button to press (the dialog's own
-// accept when it returns 0).
-void Next(AnswerScript& script, std::function<int(QDialog&)> work) {
-    script.Dialogs.push_back([work](QDialog& d) {
-        const int id = work(d);
-        if (id == 0)
-            d.accept();
-        else
-            Get<QAbstractButton>(d, id)->click();
-        return d.result();
-    });
-}
-
 // The scope dialog's answer: all files or the selected one, confirm or not.
 void Scope(AnswerScript& script, bool all, bool confirm) {
-    Next(script, [all, confirm](QDialog& d) {
+    AnswerNext(script, [all, confirm](QDialog& d) {
         Get<QRadioButton>(d, all ? ids::CtlScopeAll : ids::CtlScopeSelected)->click();
         Get<QCheckBox>(d, ids::CtlScopeConfirm)->setChecked(confirm);
         return 0;
@@ -100,7 +87,7 @@ void Scope(AnswerScript& script, bool all, bool confirm) {
 }
 
 void Destination(AnswerScript& script, const std::string& text) {
-    Next(script, [text](QDialog& d) {
+    AnswerNext(script, [text](QDialog& d) {
         Get<QLineEdit>(d, ids::CtlOpDestination)->setText(QString::fromStdString(text));
         return 0;
     });
@@ -168,7 +155,7 @@ void FileCommandsTest::ScopeDialogs() {
     QStringList texts;
     bool selectedOn = false, confirmOn = false, focusOnSelected = false;
     unsigned help = 0;
-    Next(script, [&](QDialog& d) {
+    AnswerNext(script, [&](QDialog& d) {
         QApplication::setActiveWindow(&d);
         seenTitle = d.windowTitle();
         for (int id : {ids::CtlScopeSelected, ids::CtlScopeAll, ids::CtlScopeConfirm})
@@ -190,7 +177,7 @@ void FileCommandsTest::ScopeDialogs() {
     QCOMPARE(AskOperationScope(nullptr, k), kScopeAllFiles);
     Scope(script, true, true);
     QCOMPARE(AskOperationScope(nullptr, k), kScopeAllFiles | kScopeConfirm);
-    Next(script, [](QDialog&) { return ids::IdCancel; });
+    AnswerNext(script, [](QDialog&) { return ids::IdCancel; });
     QCOMPARE(AskOperationScope(nullptr, k), -1);
 }
 
@@ -238,7 +225,7 @@ void FileCommandsTest::ConfirmDialogButtonsAndIcon() {
                    {ids::IdCancel, "Cancel"}};
     for (const auto& b : buttons) {
         AnswerScript script;
-        Next(script, [&](QDialog& d) {
+        AnswerNext(script, [&](QDialog& d) {
             if (TextOf(d, b.Button) != QString::fromLatin1(b.Text)) return 0;
             return b.Button;
         });
@@ -325,9 +312,9 @@ void FileCommandsTest::BrowseStartsInTheCurrentDirectory() {
     QCOMPARE(HelpAfterClicking(d, ids::CtlBrowseHelp), unsigned(ids::CmdBrowseDirectories));
     // Select without opening another directory chooses the one it started in.
     AnswerScript script;
-    Next(script, [](QDialog&) { return ids::IdOk; });
+    AnswerNext(script, [](QDialog&) { return ids::IdOk; });
     QCOMPARE(BrowseDirectories(nullptr, start), std::optional<std::string>(start));
-    Next(script, [](QDialog&) { return ids::IdCancel; });
+    AnswerNext(script, [](QDialog&) { return ids::IdCancel; });
     QCOMPARE(BrowseDirectories(nullptr, start), std::nullopt);
 }
 
@@ -338,7 +325,7 @@ void FileCommandsTest::BrowseOpensAndSelects() {
     tree.Write("start/plain/f", "");
     AnswerScript script;
     std::string opened;
-    Next(script, [&](QDialog& dialog) {
+    AnswerNext(script, [&](QDialog& dialog) {
         auto& d = static_cast<BrowseDirectoriesDialog&>(dialog);
         QTreeWidget* list = d.Directories();
         // Down to the first sub-directory, Enter opens it (it does not end the dialog).
@@ -410,7 +397,7 @@ void FileCommandsTest::DeleteAllCancelAfterTwo() {
     Scope(script, true, true);
     QStringList questions;
     for (int answer : {ids::IdYes, ids::IdYes, ids::IdCancel})
-        Next(script, [&questions, answer](QDialog& d) {
+        AnswerNext(script, [&questions, answer](QDialog& d) {
             questions << d.windowTitle() + QLatin1Char('|') + TextOf(d, ids::CtlConfirmText);
             return answer;
         });
@@ -432,7 +419,7 @@ void FileCommandsTest::CopySelectedWithTheOneFileQuestion() {
     std::vector<FileOpEntry> entries = {tree.Entry("a.txt", "alpha"), tree.Entry("b.txt", "beta")};
     AnswerScript script;
     Scope(script, false, true);
-    Next(script, [&](QDialog& d) {
+    AnswerNext(script, [&](QDialog& d) {
         Get<QLineEdit>(d, ids::CtlOpDestination)->setText(QStringLiteral("copy of b"));
         return 0;
     });
@@ -503,7 +490,7 @@ void FileCommandsTest::RenameEndToEnd() {
                                     "\ncould not be renamed to\ntaken.txt"));
     QCOMPARE(script.Boxes[0].Request.Icon, BoxIcon::Exclamation);
     QCOMPARE(Read(tree.Path("taken.txt")), std::string("taken"));
-    Next(script, [](QDialog&) { return ids::IdCancel; });
+    AnswerNext(script, [](QDialog&) { return ids::IdCancel; });
     QCOMPARE(RunRenameCommand(nullptr, entry, tree.Root), std::nullopt);
     QCOMPARE(script.Boxes.size(), std::size_t(1));
     Destination(script, "  new name.txt ");

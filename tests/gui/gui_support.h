@@ -3,15 +3,19 @@
 // (platform/qt/msgbox.h).
 #pragma once
 
+#include <functional>
 #include <memory>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "app/application.h"
 #include "app/mainwindow.h"
 #include "app/shell.h"
+#include "dialogs/common.h"
 #include "platform/qt/msgbox.h"
 
 // A main window over an application of its own, reading and writing vaskor.ini in a directory
@@ -42,3 +46,16 @@ struct MainFixture {
     }
     QString IniPath() const { return Config.filePath(QStringLiteral("vaskor.ini")); }
 };
+
+// Queues the answer to the next modal dialog: work looks at it or fills it in and returns the id
+// of the button to press, or 0 for the dialog's own accept.
+inline void AnswerNext(AnswerScript& script, std::function<int(QDialog&)> work) {
+    script.Dialogs.push_back([work](QDialog& d) {
+        const int id = work(d);
+        if (id == 0)
+            d.accept();
+        else
+            static_cast<QAbstractButton*>(DialogControl(d, id))->click();
+        return d.result();
+    });
+}

@@ -81,21 +81,8 @@ void Choose(MainWindow& w, int id) {
     emit w.Popup(0)->aboutToHide();
 }
 
-// Answers the next dialog with work, which returns the button to press (0: the dialog's own
-// accept).
-void Next(AnswerScript& script, std::function<int(QDialog&)> work) {
-    script.Dialogs.push_back([work](QDialog& d) {
-        const int id = work(d);
-        if (id == 0)
-            d.accept();
-        else
-            static_cast<QAbstractButton*>(DialogControl(d, id))->click();
-        return d.result();
-    });
-}
-
 void Scope(AnswerScript& script, bool all, bool confirm) {
-    Next(script, [all, confirm](QDialog& d) {
+    AnswerNext(script, [all, confirm](QDialog& d) {
         static_cast<QRadioButton*>(DialogControl(d, all ? ids::CtlScopeAll : ids::CtlScopeSelected))
             ->click();
         static_cast<QCheckBox*>(DialogControl(d, ids::CtlScopeConfirm))->setChecked(confirm);
@@ -105,7 +92,7 @@ void Scope(AnswerScript& script, bool all, bool confirm) {
 
 // Types text into the field the dialog gave the focus (the destination, the new name).
 void Type(AnswerScript& script, const QString& text) {
-    Next(script, [text](QDialog& d) {
+    AnswerNext(script, [text](QDialog& d) {
         QApplication::setActiveWindow(&d);
         auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         if (!field) return int(ids::IdCancel);
@@ -199,7 +186,7 @@ void MainWindowFileOpsTest::DeleteAllCancelAfterTwo() {
     Scope(script, true, true);
     QStringList asked;
     for (int answer : {ids::IdYes, ids::IdNo, ids::IdYes, ids::IdCancel})
-        Next(script, [&asked, answer](QDialog& d) {
+        AnswerNext(script, [&asked, answer](QDialog& d) {
             asked << d.windowTitle();
             return answer;
         });
@@ -307,7 +294,7 @@ void MainWindowFileOpsTest::BrowseMakesTheChosenDirectoryCurrent() {
     AnswerScript script;
     Search(w, script, tree.Root);
     std::string startedIn;
-    Next(script, [&](QDialog& dialog) {
+    AnswerNext(script, [&](QDialog& dialog) {
         auto& d = static_cast<BrowseDirectoriesDialog&>(dialog);
         startedIn = d.OpenDirectory();
         d.Open(tree.Path("sub"));
@@ -321,7 +308,7 @@ void MainWindowFileOpsTest::BrowseMakesTheChosenDirectoryCurrent() {
     QCOMPARE(Field(w, ids::CtlDirectoryLabel), sub);
     QCOMPARE(Field(w, ids::CtlDirectory), sub);
     QCOMPARE(f.App->PendingHelpContext(), 0u);
-    Next(script, [](QDialog&) { return int(ids::IdCancel); });
+    AnswerNext(script, [](QDialog&) { return int(ids::IdCancel); });
     w.MAINDLGBOXPROC(ids::CmdBrowseDirectories);
     QCOMPARE(Field(w, ids::CtlDirectoryLabel), sub);
     QCOMPARE(f.App->Session().CurrentDirectory, tree.Path("sub"));
