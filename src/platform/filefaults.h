@@ -23,7 +23,8 @@ enum class FileStep {
     Write,            // each write to it; a failed write has written half its bytes first, as a
                       // disk that fills up
     Flush,            // fsync of the temporary file
-    Permissions,      // giving it the owner and permission bits of the file it replaces
+    Permissions,      // giving it the owner and permission bits of the file it replaces (a
+                      // replace of an existing file only)
     Close,            // closing it (where a delayed write error shows)
     Rename,           // a rename that may replace its target
     RenameNoReplace,  // the system's rename-without-replacing

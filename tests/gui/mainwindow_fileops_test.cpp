@@ -347,8 +347,8 @@ void MainWindowFileOpsTest::CommandsNeedASelectionAndWaitForTheSearch() {
     QVERIFY(fs::exists(tree.Path("a.txt")));
 }
 
-// Help mode on a menu item gives that item's topic without running it; in the commands'
-// dialogs F1 gives the command's topic, the Help buttons theirs.
+// F1 on a highlighted menu item, or help mode and the item, gives that item's topic without
+// running it; in the commands' dialogs F1 gives the command's topic, the Help buttons theirs.
 void MainWindowFileOpsTest::HelpFromTheMenuAndTheDialogs() {
     Tree tree;
     tree.Write("a.txt", "a");
@@ -361,6 +361,16 @@ void MainWindowFileOpsTest::HelpFromTheMenuAndTheDialogs() {
     const int commands[] = {ids::CmdDeleteFiles, ids::CmdCopyFiles, ids::CmdMoveFiles,
                             ids::CmdRename, ids::CmdBrowseDirectories};
     for (int id : commands) {
+        // F1 on the highlighted item.
+        emit w.Popup(0)->aboutToShow();
+        emit w.Popup(0)->hovered(w.MenuItem(id));
+        w.PostHelpKey(FilterMenu);
+        QCoreApplication::processEvents();
+        QVERIFY(ActiveHelpWindow());
+        QCOMPARE(ActiveHelpWindow()->CurrentContext(), unsigned(id));
+        WinHelp(&w, HelpCommand::Quit);
+        emit w.Popup(0)->aboutToHide();
+        // Shift+F1, then the item.
         Press(w, Qt::Key_F1, Qt::ShiftModifier);
         QVERIFY(f.App->HelpMode());
         Choose(w, id);
