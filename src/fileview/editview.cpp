@@ -46,6 +46,7 @@ void EditView::ShowBytes(std::string bytes, bool excerpt) {
     m_readOnlyReason = excerpt ? std::string() : text.ReadOnlyReason;
     m_replacing = true;
     setExtraSelections({});
+    m_markOfRow.clear();
     setPlainText(ToQString(text.Text));
     m_replacing = false;
     m_changedSinceShown = false;
@@ -95,22 +96,33 @@ void EditView::PlaceCaret(std::size_t offset) {
     verticalScrollBar()->setValue(v);
 }
 
-void EditView::MarkOccurrences(const std::vector<TextRange>& ranges) {
+void EditView::MarkOccurrences(const std::vector<std::optional<TextRange>>& rows) {
     QList<QTextEdit::ExtraSelection> marks;
-    marks.reserve(qsizetype(ranges.size()));
+    m_markOfRow.assign(rows.size(), -1);
     const int last = document()->characterCount() - 1;
     QTextCharFormat format;
     format.setBackground(kMarkColour);
-    for (const TextRange& r : ranges) {
-        if (r.End <= r.Start) continue;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (!rows[row] || rows[row]->End <= rows[row]->Start) continue;
         QTextEdit::ExtraSelection mark;
         mark.cursor = QTextCursor(document());
-        mark.cursor.setPosition(qMin(int(r.Start), last));
-        mark.cursor.setPosition(qMin(int(r.End), last), QTextCursor::KeepAnchor);
+        mark.cursor.setPosition(qMin(int(rows[row]->Start), last));
+        mark.cursor.setPosition(qMin(int(rows[row]->End), last), QTextCursor::KeepAnchor);
         mark.format = format;
+        m_markOfRow[row] = int(marks.size());
         marks.push_back(mark);
     }
     setExtraSelections(marks);
+}
+
+std::optional<TextRange> EditView::MarkOf(int row) const {
+    if (row < 0 || std::size_t(row) >= m_markOfRow.size() || m_markOfRow[std::size_t(row)] < 0)
+        return std::nullopt;
+    const QList<QTextEdit::ExtraSelection> marks = extraSelections();
+    const int index = m_markOfRow[std::size_t(row)];
+    if (index >= marks.size() || !marks[index].cursor.hasSelection()) return std::nullopt;
+    const QTextCursor& c = marks[index].cursor;
+    return TextRange{std::size_t(c.selectionStart()), std::size_t(c.selectionEnd())};
 }
 
 void EditView::SetTabLength(int tabLength) {
@@ -125,6 +137,9 @@ void EditView::ApplyTabStops() {
 
 void EditView::ShowText(std::string_view text, std::size_t selectionStart,
                         std::size_t selectionLength) {
+    // The line end of the excerpt's last line would show as an empty line the file lacks.
+    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     ShowBytes(std::string(text), true);
     SelectShown(ShownRangeOf(m_bytes, m_format.Encoding,
                              {selectionStart, selectionStart + selectionLength}));

@@ -4,6 +4,7 @@
 // part: overwrite mode on Insert, the lock keys, the caret notification and the text limit.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,12 @@ class EditView : public QPlainTextEdit, public EditViewSink {
     void RevealSelection();
     // Puts the caret at offset with no selection, leaving the scroll position as it is.
     void PlaceCaret(std::size_t offset);
-    // Marks each range with the occurrence colour; the marks move with edits.
-    void MarkOccurrences(const std::vector<TextRange>& ranges);
+    // Marks the occurrence of each Line List row that has one in the text with the occurrence
+    // colour; the marks move with edits.
+    void MarkOccurrences(const std::vector<std::optional<TextRange>>& rows);
     int MarkCount() const { return int(extraSelections().size()); }
+    // What the mark of row covers now; nothing when the row has none or its text is gone.
+    std::optional<TextRange> MarkOf(int row) const;
 
     // One tab stop every `tabLength` characters of the pane's font (a length of 0 counts as 1).
     void SetTabLength(int tabLength);
@@ -79,4 +83,5 @@ class EditView : public QPlainTextEdit, public EditViewSink {
     bool m_replacing = false;
     bool m_changedSinceShown = false;
     int m_tabLength = 4;
+    std::vector<int> m_markOfRow;  // index into the marks, -1 for a row without one
 };

@@ -132,7 +132,7 @@ class FileView : public QMainWindow, public ErrorReporter {
     void FillLineView(int textOptions);
     void ShowFoundLine();
     bool Editable() const;  // a whole file, not read-only, in EditView
-    void ShowWholeFile(const LineListItem& item, bool selected);
+    void ShowWholeFile(const LineListItem& item, int row);
     void ShowExcerpt(const LineListItem& item);
     bool LoadFileIntoEditView();
     void MarkOccurrences();

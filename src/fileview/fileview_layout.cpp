@@ -37,7 +37,8 @@ void FileView::SetField(int id, const QString& text) {
 }
 
 // The bar keeps its share of the client height, cut to whole character heights; EditView lies
-// above it, overlapping its first row, and LineView below it, down to the status line.
+// above it, overlapping its first row, and LineView below it, down to the status line. The bar's
+// place always follows from the share, so that a layout never depends on the one before.
 void FileView::LayOutFileView(int width, int height) {
     if (isMinimized() || m_state.Dragging || !m_prompt || height <= 0) return;
     const QFontMetrics fm(m_prompt->font());
@@ -46,9 +47,7 @@ void FileView::LayOutFileView(int width, int height) {
     const QRect r = m_splitter->geometry();
     const int dx = width - (r.x() + r.width());
     const int barHeight = r.height();
-    int y = r.top();
-    if (std::int64_t(r.top()) * 1000 / height != m_state.SplitRatio)
-        y = int(std::int64_t(height / m_state.CharHeight) * m_state.CharHeight *
+    int y = int(std::int64_t(height / m_state.CharHeight) * m_state.CharHeight *
                 m_state.SplitRatio / 1000);
     y = qMin(y, height - barHeight - m_state.StatusHeight - 1);
     m_splitter->setGeometry(0, y, width, barHeight);

@@ -146,14 +146,14 @@ void FileView::ShowFoundLine() {
     m_state.TargetLine = item.Line;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (m_file.FitsEditor)
-        ShowWholeFile(item, row >= 0);
+        ShowWholeFile(item, row);
     else
         ShowExcerpt(item);
     UpdateCaretPosition();
     QApplication::restoreOverrideCursor();
 }
 
-void FileView::ShowWholeFile(const LineListItem& item, bool selected) {
+void FileView::ShowWholeFile(const LineListItem& item, int row) {
     if (!m_state.FileLoaded) {
         if (!LoadFileIntoEditView()) return;
         m_state.FileLoaded = true;
@@ -162,9 +162,13 @@ void FileView::ShowWholeFile(const LineListItem& item, bool selected) {
         m_state.ShownLineCount = m_editView->blockCount();
         MarkOccurrences();
     }
-    // Without a chosen line the selection is the one kept last.
+    // Without a chosen line the selection is the one kept last. The occurrence's mark has
+    // followed the edits since the load; where it is gone, its line and column in the text as
+    // it is now tell.
     TextRange range{m_state.KeptSelStart, m_state.KeptSelEnd};
-    if (selected) {
+    if (const std::optional<TextRange> mark = m_editView->MarkOf(row)) {
+        range = *mark;
+    } else if (row >= 0) {
         const std::string bytes = m_editView->CurrentBytes();
         const ShownOccurrence found =
             ShownOccurrences(bytes, m_editView->Encoding(), 1, {&item, 1}).front();
@@ -216,10 +220,10 @@ bool FileView::LoadFileIntoEditView() {
 void FileView::MarkOccurrences() {
     const std::vector<LineListItem> items = m_lineView->Items();
     const std::string bytes = m_editView->CurrentBytes();
-    std::vector<TextRange> ranges;
+    std::vector<std::optional<TextRange>> ranges;
     ranges.reserve(items.size());
     for (const ShownOccurrence& o :
          ShownOccurrences(bytes, m_editView->Encoding(), m_state.FirstShownLine, items))
-        if (o.Found) ranges.push_back(o.Range);
+        ranges.push_back(o.Found ? std::optional<TextRange>(o.Range) : std::nullopt);
     m_editView->MarkOccurrences(ranges);
 }
