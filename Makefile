@@ -6,7 +6,7 @@ FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps build run check test asan-test tsan-test fuzz bench clean
+.PHONY: all deps build run check test asan-test tsan-test fuzz bench bench-fileview clean
 
 all: build
 
@@ -54,6 +54,10 @@ fuzz:
 bench: build
 	@scripts/install-deps.sh --bench
 	scripts/bench.sh $(BUILD)
+
+# How fast FileView opens a 60 KB file with 1000 hits and a 200 MB file as an excerpt.
+bench-fileview: build
+	$(BUILD)/bench/fileview-bench
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

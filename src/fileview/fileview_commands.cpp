@@ -142,7 +142,8 @@ void FileView::LineViewNotification(int code) {
         if (row >= 0) SetField(ids::CtlFvLinePosition, QString::number(row + 1));
     }
     if (code == LbnDblClk) ShowFoundLine();
-    if (code == LbnSetFocus) {
+    // In help mode a click gives the focus before it gives help: the panes keep their state.
+    if (code == LbnSetFocus && !m_app.HelpMode()) {
         m_state.FocusPane = ids::CtlLineView;
         if (m_noteOnFocus && !m_note.isEmpty())
             SetField(ids::CtlFvPrompt, m_note);
@@ -159,7 +160,7 @@ void FileView::LineViewNotification(int code) {
 void FileView::EditViewNotification(int code) {
     switch (code) {
         case EditView::EnSetFocus:
-            if (m_state.FocusPane == ids::CtlEditView) return;
+            if (m_state.FocusPane == ids::CtlEditView || m_app.HelpMode()) return;
             m_state.FocusPane = ids::CtlEditView;
             // A text shown in part or read-only says why instead of the pane's prompt.
             if (!m_note.isEmpty())

@@ -834,6 +834,17 @@ void FileViewTest::HelpAndHelpMode() {
     QCOMPARE(Field(v, ids::CtlFvCaretColumn), QStringLiteral("009"));
     QCOMPARE(v->EditViewPane()->tabStopDistance(),
              8 * QFontMetricsF(v->EditViewPane()->font()).horizontalAdvance(QLatin1Char(' ')));
+    // Help mode, then a click on EditView: its help, and the click does not reach the pane,
+    // whose selection stays.
+    WinHelp(v, HelpCommand::Quit);
+    QApplication::setActiveWindow(v);
+    v->LineViewPane()->setFocus();
+    ChooseRow(v, 0);
+    v->DISPLAYDLGPROC(ids::CmdContextHelp);
+    QTest::mouseClick(v->EditViewPane()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    QCOMPARE(ActiveHelpWindow()->CurrentContext(), unsigned(ids::CtlEditView));
+    QCOMPARE(Selected(v), QStringLiteral("needle"));
+    QCOMPARE(v->State().FocusPane, ids::CtlLineView);
     // Help mode, then a click on LineView: its help, and the click does not reach the list.
     WinHelp(v, HelpCommand::Quit);
     v->DISPLAYDLGPROC(ids::CmdContextHelp);
