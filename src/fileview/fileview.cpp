@@ -8,11 +8,14 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QSessionManager>
 #include <QTimer>
 #include <QToolBar>
 
@@ -135,6 +138,12 @@ FileView::FileView(Application& app, QWidget* owner, const OpenedFile& file)
         const QMimeData* data = QApplication::clipboard()->mimeData();
         m_clipboardHasText = data && data->hasText();
     });
+    // Logging out with unsaved changes asks first; Cancel keeps the session.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (!m_state.Modified || !manager.allowsInteraction()) return;
+        if (AskSaveChanges(this, DecodeText(m_file.FileName)) == ids::IdCancel) manager.cancel();
+        manager.release();
+    });
     qApp->installEventFilter(this);
     m_app.SetFileView(this);
     m_app.SetCurrentWindow(this);
@@ -144,6 +153,7 @@ FileView::~FileView() {
     // The children go after this part of the window; nothing of theirs may reach it.
     qApp->removeEventFilter(this);
     disconnect(QApplication::clipboard(), nullptr, this, nullptr);
+    disconnect(qApp, nullptr, this, nullptr);
     for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
     m_app.ClearFileView();
     if (m_app.HelpMode()) LeaveHelpMode();
@@ -421,8 +431,9 @@ bool FileView::eventFilter(QObject* watched, QEvent* event) {
         if (first ? widget != first : widget != this) return false;
         return Accelerator(watched, static_cast<QKeyEvent*>(event));
     }
-    if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
-    return HelpModeClick(widget);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) return false;
+    return HelpModeClick(widget, mouse->position().toPoint());
 }
 
 bool FileView::Accelerator(QObject*, const QKeyEvent* key) {
@@ -435,13 +446,16 @@ bool FileView::Accelerator(QObject*, const QKeyEvent* key) {
 
 // A press on a control: in help mode, help on it (the toolbar and the menu bar give their help
 // through their commands); otherwise its prompt.
-bool FileView::HelpModeClick(QWidget* widget) {
+bool FileView::HelpModeClick(QWidget* widget, QPoint at) {
     const bool bar = qobject_cast<QMenuBar*>(widget) || qobject_cast<QToolBar*>(widget) ||
                      (m_toolbar && m_toolbar->isAncestorOf(widget));
     if (bar) return false;
-    const int id = ControlIdOf(widget);
+    // The splitter bar lets the mouse through to the client area beneath it.
+    const int id =
+        widget == m_client && OverSplitterBar(at) ? ids::CtlSplitter : ControlIdOf(widget);
     if (!m_app.HelpMode()) {
-        if (id != 0 && id != ids::DlgFileView) ShowPrompt(m_prompt, id);
+        // The bar's own press shows its prompt as the drag begins.
+        if (id != 0 && id != ids::DlgFileView && id != ids::CtlSplitter) ShowPrompt(m_prompt, id);
         return false;
     }
     if (id == 0) return false;

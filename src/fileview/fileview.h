@@ -165,7 +165,7 @@ class FileView : public QMainWindow, public ErrorReporter {
     void LeaveHelpMode();
     void HelpOn(int context);
     bool HelpModeCommand(int id, int code, int lParam);
-    bool HelpModeClick(QWidget* widget);
+    bool HelpModeClick(QWidget* widget, QPoint at);
     bool Accelerator(QObject* watched, const QKeyEvent* key);
 
     // Layout, the splitter and the status line.

@@ -123,7 +123,10 @@ void FileView::FillLineView(int textOptions) {
     m_lineView->setUpdatesEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::string& text = m_app.Session().Criteria.SearchText;
-    if (!text.empty()) {
+    // Something that took the file's place and is no file (a FIFO) would block the scanner.
+    struct stat st {};
+    const bool file = ::stat(m_file.FilePath.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+    if (!text.empty() && file) {
         m_scanner.Mode = ScanMode::LineList;
         m_scanner.LineList = m_lineView;
         m_state.MatchCount = ScanFile(m_scanner, m_file.FilePath, text, textOptions);
@@ -203,6 +206,8 @@ bool FileView::LoadFileIntoEditView() {
     const QString name = DecodeText(m_file.FileName);
     if (error == EFBIG) {
         m_note = name + QStringLiteral(" has grown too large for the editor.");
+    } else if (error == EINVAL) {
+        m_note = QStringLiteral("Cannot read %1: not a regular file").arg(name);
     } else if (error != 0) {
         m_note = QStringLiteral("Cannot read %1: %2")
                      .arg(name, QString::fromLocal8Bit(std::strerror(error)));

@@ -2,6 +2,7 @@
 // item data, the found text selected in EditView after multibyte characters, tabs and CR LF
 // line ends, the excerpt of a large file, closing with and without changes, the splitter, the
 // status fields, help, minimising, files that changed or hold odd bytes, and screenshots.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCheckBox>
@@ -195,6 +196,7 @@ class FileViewTest : public QObject {
     void StatusFields();
     void TabColumns();
     void MenuStatesAndKeys();
+    void EditorLimit();
     void TabsAndContextSizeDialogs();
     void HelpAndHelpMode();
     void EveryContextHasATopic();
@@ -390,14 +392,18 @@ void FileViewTest::FoundTextSelected() {
         expected << int(it.next().capturedStart());
     QCOMPARE(v->LineViewPane()->count(), expected.size());
     QVERIFY(expected.size() >= 2);
+    // F2 and Enter in LineView, by turns.
+    LineView* lines = v->LineViewPane();
+    lines->setFocus();
     for (int row = expected.size() - 1; row >= 0; --row) {
-        ChooseRow(v, row);
+        lines->setCurrentRow(row);
+        Press(v, row % 2 ? Qt::Key_F2 : Qt::Key_Return);
         QCOMPARE(SelectionStart(v), expected[row]);
         QCOMPARE(Selected(v), shown.mid(expected[row], 6));
     }
     // A double click on the last entry selects its occurrence again.
     ChooseRow(v, 0);
-    DoubleClick(v->LineViewPane(), v->LineViewPane()->count() - 1);
+    DoubleClick(lines, lines->count() - 1);
     QCOMPARE(SelectionStart(v), expected.last());
 }
 
@@ -703,6 +709,36 @@ void FileViewTest::MenuStatesAndKeys() {
     QCOMPARE(Field(v, ids::CtlFvPrompt), QStringLiteral("Continues the previous Find command."));
 }
 
+// EditView holds at most 61439 characters: typing or pasting beyond that is refused with the
+// editor's message.
+void FileViewTest::EditorLimit() {
+    Fixture f;
+    f.Write(QStringLiteral("a.txt"), "needle\n" + QByteArray(61431, 'x'));
+    FileView* v = f.SearchAndOpen(QStringLiteral("a.txt"), QStringLiteral("needle"));
+    QVERIFY(v);
+    EditView* edit = v->EditViewPane();
+    QCOMPARE(edit->document()->characterCount() - 1, EditView::TextLimit - 1);
+    edit->setFocus();
+    Press(v, Qt::Key_End, Qt::ControlModifier);
+    Press(v, Qt::Key_Y);
+    QCOMPARE(edit->document()->characterCount() - 1, EditView::TextLimit);
+    QVERIFY(f.Script.Boxes.empty());
+    Press(v, Qt::Key_Z);
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    edit->paste();
+    QCOMPARE(edit->document()->characterCount() - 1, EditView::TextLimit);
+    QCOMPARE(f.Script.Boxes.size(), std::size_t(2));
+    QCOMPARE(f.Script.LastText(), QStringLiteral("Editor out of space. Please close FileView and "
+                                                 "use another editor to open the file."));
+    QCOMPARE(f.Script.Boxes.back().Request.Icon, BoxIcon::Stop);
+    // Replacing a selection with as many characters fits.
+    QTextCursor c = edit->textCursor();
+    c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, 6);
+    edit->setTextCursor(c);
+    edit->paste();
+    QVERIFY(edit->toPlainText().endsWith(QStringLiteral("pasted")));
+}
+
 void FileViewTest::TabsAndContextSizeDialogs() {
     AnswerScript script;
     QWidget owner;
@@ -845,6 +881,12 @@ void FileViewTest::HelpAndHelpMode() {
     QCOMPARE(ActiveHelpWindow()->CurrentContext(), unsigned(ids::CtlEditView));
     QCOMPARE(Selected(v), QStringLiteral("needle"));
     QCOMPARE(v->State().FocusPane, ids::CtlLineView);
+    // The splitter bar has help of its own, though the mouse passes through it.
+    v->DISPLAYDLGPROC(ids::CmdContextHelp);
+    QTest::mouseClick(v->Client(), Qt::LeftButton, Qt::NoModifier,
+                      v->Control(ids::CtlSplitter)->geometry().center());
+    QCOMPARE(ActiveHelpWindow()->CurrentContext(), unsigned(ids::CtlSplitter));
+    QVERIFY(!v->State().Dragging);
     // Help mode, then a click on LineView: its help, and the click does not reach the list.
     WinHelp(v, HelpCommand::Quit);
     v->DISPLAYDLGPROC(ids::CmdContextHelp);
@@ -917,7 +959,10 @@ void FileViewTest::ChangedAndOddFiles() {
     f.Write(QStringLiteral("latin.txt"), "\xe9\xe9 needle\n");
     f.Write(QStringLiteral("many.txt"), QByteArray("needle ").repeated(1000) + "\n");
     f.Write(QStringLiteral("long.txt"), "needle\n");
+    f.Write(QStringLiteral("fifo.txt"), "needle\n");
     f.Search(QStringLiteral("needle"));
+    QFile::remove(f.Path(QStringLiteral("fifo.txt")));
+    QCOMPARE(::mkfifo(QFile::encodeName(f.Path(QStringLiteral("fifo.txt"))).constData(), 0600), 0);
     f.Write(QStringLiteral("long.txt"), QByteArray(100000, 'x') + "needle");
     QFile::remove(f.Path(QStringLiteral("gone.txt")));
     f.Write(QStringLiteral("shrank.txt"), "two needle\n");
@@ -934,6 +979,13 @@ void FileViewTest::ChangedAndOddFiles() {
     QCOMPARE(v->LineViewPane()->count(), 0);
     QVERIFY(!v->State().FileLoaded);
     QVERIFY(Field(v, ids::CtlFvPrompt).startsWith(QStringLiteral("Cannot read gone.txt")));
+
+    // A FIFO in the file's place is neither scanned nor read: both would wait for a writer.
+    v = reopen(QStringLiteral("fifo.txt"));
+    QVERIFY(v);
+    QCOMPARE(v->LineViewPane()->count(), 0);
+    QCOMPARE(Field(v, ids::CtlFvPrompt),
+             QStringLiteral("Cannot read fifo.txt: not a regular file"));
 
     v = reopen(QStringLiteral("shrank.txt"));
     QCOMPARE(v->LineViewPane()->count(), 1);
