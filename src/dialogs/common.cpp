@@ -1,9 +1,13 @@
-// Placing dialogs.
+// Placing dialogs and their buttons.
 #include "dialogs/common.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
-#include <QWidget>
+
+#include "vaskor_ids.h"
 
 void CenterDialog(QWidget* window, int top) {
     const QWidget* parent = window->parentWidget();
@@ -17,4 +21,17 @@ void CenterDialog(QWidget* window, int top) {
     const int y = top != 0 ? top : area.top() + (area.height() - size.height()) / 2;
     window->move(x, y);
     window->update();
+}
+
+QDialogButtonBox* OkCancelHelp(QDialog* dialog, const std::function<void()>& help) {
+    auto* box = new QDialogButtonBox;
+    Tag(box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole), ids::IdOk)
+        ->setDefault(true);
+    Tag(box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), ids::IdCancel);
+    QPushButton* helpButton = Tag(
+        box->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole), ids::CtlHelpButton);
+    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QObject::connect(helpButton, &QPushButton::clicked, dialog, help);
+    return box;
 }

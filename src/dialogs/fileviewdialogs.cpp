@@ -8,11 +8,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "dialogs/common.h"
+#include "dialogs/optiondialogs.h"
 #include "dialogs/spinfield.h"
 #include "platform/qt/msgbox.h"
 #include "platform/qt/spincontrol.h"
@@ -22,40 +22,12 @@ namespace {
 
 constexpr int kMaxContextLines = 1023;
 
-template <typename T>
-T* Tag(T* widget, int id) {
-    widget->setProperty("ctlId", id);
-    return widget;
-}
-
-// OK, Cancel and Help; the Help button sends the dialog's help request.
-template <typename Dialog>
-QDialogButtonBox* Buttons(Dialog* dialog) {
-    auto* box = new QDialogButtonBox;
-    Tag(box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole), ids::IdOk)
-        ->setDefault(true);
-    Tag(box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), ids::IdCancel);
-    QPushButton* help = Tag(box->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole),
-                            ids::CtlHelpButton);
-    help->setAutoDefault(false);
-    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QObject::connect(help, &QPushButton::clicked, dialog, &Dialog::HelpRequested);
-    return box;
-}
-
 // A whole non-negative number: digits only, spaces around them allowed.
 bool ReadUnsigned(const QString& text, int& value) {
     static const QRegularExpression digits(QStringLiteral("^\\s*\\d{1,9}\\s*$"));
     if (!digits.match(text).hasMatch()) return false;
     value = text.trimmed().toInt();
     return true;
-}
-
-QWidget* ControlOf(const QDialog& dialog, int id) {
-    for (QWidget* w : dialog.findChildren<QWidget*>())
-        if (w->property("ctlId").toInt() == id) return w;
-    return nullptr;
 }
 
 }  // namespace
@@ -78,7 +50,7 @@ TabsDialog::TabsDialog(QWidget* owner, int& tabLength) : QDialog(owner), m_tabLe
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(m_insertSpaces);
-    layout->addWidget(Buttons(this));
+    layout->addWidget(OkCancelHelp(this, [this] { emit HelpRequested(); }));
     layout->activate();
     setFixedSize(sizeHint());
     m_spin = CreateSpinField(this, m_field, 0, 16, tabLength);
@@ -88,7 +60,7 @@ TabsDialog::TabsDialog(QWidget* owner, int& tabLength) : QDialog(owner), m_tabLe
 }
 
 QWidget* TabsDialog::Control(int id) const {
-    return ControlOf(*this, id);
+    return DialogControl(*this, id);
 }
 
 void TabsDialog::accept() {
@@ -118,12 +90,12 @@ ContextSizeDialog::ContextSizeDialog(QWidget* owner, int& linesAbove, int& lines
     form->addRow(QStringLiteral("Lines below:"), m_below);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(Buttons(this));
+    layout->addWidget(OkCancelHelp(this, [this] { emit HelpRequested(); }));
     setFixedSize(sizeHint());
 }
 
 QWidget* ContextSizeDialog::Control(int id) const {
-    return ControlOf(*this, id);
+    return DialogControl(*this, id);
 }
 
 bool ContextSizeDialog::Take(QLineEdit* field, int& value) {

@@ -34,26 +34,11 @@ namespace {
 
 constexpr int kDefaultTypeListSize = 5;
 
-template <typename T>
-T* Tag(T* widget, int id) {
-    widget->setProperty("ctlId", id);
-    return widget;
-}
-
 // OK, Cancel and Help, the Help button asking for help on the dialog's context.
 QDialogButtonBox* StandardButtons(QDialog* dialog) {
-    auto* box = new QDialogButtonBox;
-    Tag(box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole), ids::IdOk)
-        ->setDefault(true);
-    Tag(box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), ids::IdCancel);
-    QPushButton* help = Tag(box->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole),
-                            ids::CtlHelpButton);
-    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QObject::connect(help, &QPushButton::clicked, dialog, [dialog] {
+    return OkCancelHelp(dialog, [dialog] {
         WinHelp(dialog, HelpCommand::Context, dialog->property("helpContext").toUInt());
     });
-    return box;
 }
 
 QRadioButton* Radio(QBoxLayout* layout, const char* text, int id) {

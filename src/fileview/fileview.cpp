@@ -429,14 +429,14 @@ bool FileView::eventFilter(QObject* watched, QEvent* event) {
         // A key travels up from the focus widget; only its first delivery counts.
         const QWidget* first = QApplication::focusWidget();
         if (first ? widget != first : widget != this) return false;
-        return Accelerator(watched, static_cast<QKeyEvent*>(event));
+        return Accelerator(static_cast<QKeyEvent*>(event));
     }
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() != Qt::LeftButton) return false;
     return HelpModeClick(widget, mouse->position().toPoint());
 }
 
-bool FileView::Accelerator(QObject*, const QKeyEvent* key) {
+bool FileView::Accelerator(const QKeyEvent* key) {
     if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) return false;
     const int command = AcceleratorCommand(key->key(), key->modifiers());
     if (command == 0) return false;

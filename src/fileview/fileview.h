@@ -19,6 +19,7 @@ class EditView;
 class LineView;
 class Panel;
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class Toolbar;
@@ -166,7 +167,7 @@ class FileView : public QMainWindow, public ErrorReporter {
     void HelpOn(int context);
     bool HelpModeCommand(int id, int code, int lParam);
     bool HelpModeClick(QWidget* widget, QPoint at);
-    bool Accelerator(QObject* watched, const QKeyEvent* key);
+    bool Accelerator(const QKeyEvent* key);
 
     // Layout, the splitter and the status line.
     void LayOutFileView(int width, int height);

@@ -29,26 +29,13 @@
 #include "platform/qt/spincontrol.h"
 #include "platform/qt/toolbar.h"
 #include "search/criteria.h"
+#include "support/env_scope.h"
 #include "vaskor_ids.h"
 
 namespace {
 
 // Never asks for the viewer; FileView opens at a known size.
 const QByteArray kIni = "[Options]\nEditorQuery=2\n[FileView]\nWindowSize=10,10,700,560\n";
-
-class EnvScope {
-  public:
-    EnvScope(const char* name, const QByteArray& value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
-        qputenv(name, value);
-    }
-    ~EnvScope() { m_had ? qputenv(m_name, m_old) : qunsetenv(m_name); }
-
-  private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 enum class OpenBy { DoubleClick, Enter, F4 };
 
@@ -254,9 +241,10 @@ void FileViewTest::OpensUnderEachPolicyAndViewer() {
     QVERIFY(edit.open(QIODevice::WriteOnly));
     edit.write("[Desktop Entry]\nExec=edit --text %U\n");
     edit.close();
-    EnvScope home("XDG_DATA_HOME", share.path().toLocal8Bit());
+    EnvScope home("XDG_DATA_HOME", share.path().toLocal8Bit().constData());
     // The desktop's own directories stay: they hold the MIME database.
-    EnvScope dirs("XDG_DATA_DIRS", share.path().toLocal8Bit() + ":/usr/local/share:/usr/share");
+    const QByteArray dataDirs = share.path().toLocal8Bit() + ":/usr/local/share:/usr/share";
+    EnvScope dirs("XDG_DATA_DIRS", dataDirs.constData());
 
     Fixture f("[Options]\n" + options + "[FileView]\nWindowSize=10,10,700,560\n");
     f.Launches.DefaultApplications[QStringLiteral("text/plain")] = "textedit.desktop";

@@ -53,12 +53,16 @@ void Sort(QPainter& p) {
     p.drawPolygon(QPolygonF({QPointF(9.8, 10), QPointF(15.2, 10), QPointF(12.5, 14)}));
 }
 
-void CopyList(QPainter& p) {
+void Clipboard(QPainter& p) {
     p.setPen(QPen(kInk, 1));
     p.setBrush(QColor(176, 128, 64));
     p.drawRoundedRect(QRectF(1.5, 2.5, 10, 12), 1, 1);
     p.setBrush(kGray);
     p.drawRect(QRectF(4.5, 1.5, 4, 2));
+}
+
+void CopyList(QPainter& p) {
+    Clipboard(p);
     Page(p, 6, 5, 9, 9);
     Lines(p, 8, 7.5, 5, 3);
 }
@@ -158,11 +162,7 @@ void Copy(QPainter& p) {
 }
 
 void Paste(QPainter& p) {
-    p.setPen(QPen(kInk, 1));
-    p.setBrush(QColor(176, 128, 64));
-    p.drawRoundedRect(QRectF(1.5, 2.5, 10, 12), 1, 1);
-    p.setBrush(kGray);
-    p.drawRect(QRectF(4.5, 1.5, 4, 2));
+    Clipboard(p);
     Page(p, 7, 6, 8, 8);
     Lines(p, 9, 8.5, 4, 3);
 }
