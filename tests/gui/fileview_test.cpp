@@ -581,9 +581,10 @@ void FileViewTest::SplitterAfterResize() {
     SendMouse(client, QEvent::MouseButtonPress, bar->geometry().center(), Qt::LeftButton);
     SendMouse(client, QEvent::MouseButtonRelease, QPoint(centre.x(), 10), Qt::NoButton);
     QCOMPARE(v->State().SplitRatio, (v->State().ToolbarBottom + 1) * 1000 / client->height());
-    // Split Window, three times Down, Enter.
+    // Split Window (F4, the key its menu item names), three times Down, Enter.
     const int m = bar->geometry().top() + bar->height() / 2;
-    v->DISPLAYDLGPROC(ids::CmdFvMoveSplitter);
+    v->LineViewPane()->setFocus();
+    Press(v, Qt::Key_F4);
     QVERIFY(v->State().Dragging);
     for (int i = 0; i < 3; ++i) QTest::keyClick(client, Qt::Key_Down);
     QTest::keyClick(client, Qt::Key_Return);
@@ -599,7 +600,7 @@ void FileViewTest::StatusFields() {
     Fixture f;
     LockKeyScript locks;
     locks.Caps = true;
-    f.Write(QStringLiteral("a.txt"), "\tab needle\nxyz needle\n");
+    f.Write(QStringLiteral("a.txt"), "\tab needle\nxyz needle\n" + QByteArray(300, 'w') + "\n");
     FileView* v = f.SearchAndOpen(QStringLiteral("a.txt"), QStringLiteral("needle"));
     QVERIFY(v);
     const auto enabled = [&](int id) { return v->Control(id)->isEnabled(); };
@@ -627,6 +628,11 @@ void FileViewTest::StatusFields() {
     QCOMPARE(Field(v, ids::CtlFvCaretColumn), QStringLiteral("006"));
     Press(v, Qt::Key_Down);
     QCOMPARE(Field(v, ids::CtlFvCaretLine), QStringLiteral("00002"));
+    // The column counts the whole line, however long.
+    Press(v, Qt::Key_Down);
+    Press(v, Qt::Key_End);
+    QCOMPARE(Field(v, ids::CtlFvCaretColumn), QStringLiteral("301"));
+    Press(v, Qt::Key_Up);
     // Insert switches to overwrite mode, which replaces the character after the caret.
     locks.Num = true;
     Press(v, Qt::Key_Insert);
