@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps build run check test asan-test tsan-test fuzz bench screenshots install package clean
+.PHONY: all deps build run check test asan-test tsan-test fuzz bench bench-fileview screenshots install package clean
 
 all: build
 
@@ -70,6 +70,10 @@ install: build
 # The Debian package, under /usr, in $(BUILD)/vaskor_<version>_<arch>.deb.
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# How fast FileView opens a 60 KB file with 1000 hits and a 200 MB file as an excerpt.
+bench-fileview: build
+	$(BUILD)/bench/fileview-bench
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ ninja-build pkg-config
-          qt6-base-dev qt6-base-dev-tools libgl-dev
+          qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
           googletest libgtest-dev libgmock-dev libbenchmark-dev
           librsvg2-bin desktop-file-utils appstream man-db groff-base file dpkg-dev)
 if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libclang-rt-dev); fi

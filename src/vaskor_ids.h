@@ -11,6 +11,8 @@ namespace ids {
 inline constexpr int DlgMain = 301;
 inline constexpr int DlgFileView = 302;
 inline constexpr int DlgFileFilter = 304;
+inline constexpr int DlgTabs = 341;
+inline constexpr int DlgContextSize = 359;
 inline constexpr int DlgFindResults = 360;
 inline constexpr int DlgFileViewSettings = 367;
 inline constexpr int DlgSortOptions = 370;
@@ -112,6 +114,7 @@ inline constexpr int CmdFvSelectAll = 160;
 inline constexpr int CmdFvFocusEditView = 161;
 inline constexpr int CmdFvFocusLineView = 162;
 inline constexpr int CmdFvMoveSplitter = 163;
+inline constexpr int CmdFvNextPane = 164;
 inline constexpr int CmdFvLowerCase = 165;
 inline constexpr int CmdFvToggleCase = 166;
 inline constexpr int CmdFvChangeCase = 167;
@@ -119,7 +122,17 @@ inline constexpr int CmdFvFont = 175;
 inline constexpr int CmdFvTabs = 176;
 inline constexpr int CmdFvWordWrap = 178;
 inline constexpr int CmdFvContextSize = 180;
+inline constexpr int CmdFvHelpOnPane = 199;  // F1 in FileView
+// FileView's status fields.
+inline constexpr int CtlFvPrompt = 191;
+inline constexpr int CtlFvCaps = 192;
+inline constexpr int CtlFvNum = 193;
+inline constexpr int CtlFvOverwrite = 194;
+inline constexpr int CtlFvCaretLine = 195;
+inline constexpr int CtlFvCaretColumn = 196;
+inline constexpr int CtlFvLinePosition = 197;
 inline constexpr int CtlFvMatchCount = 198;
+inline constexpr int CtlFvToolbar = 256;  // also the toolbar's press notification
 inline constexpr int CtlLineView = 210;
 inline constexpr int CtlSplitter = 213;
 inline constexpr int HelpFileViewMenu = 310;
@@ -132,7 +145,16 @@ inline constexpr int HelpVaskorMenu = 312;
 // Resources: toolbar picture strips and cursors.
 inline constexpr int BmpFileViewToolbar = 362;
 inline constexpr int BmpMainToolbar = 363;
+inline constexpr int CurSplitter = 321;
 inline constexpr int CurHelp = 322;
+
+// Tabs dialog.
+inline constexpr int CtlTabLength = 234;
+inline constexpr int CtlInsertSpaces = 235;
+
+// Set Context Size dialog.
+inline constexpr int CtlLinesAbove = 244;
+inline constexpr int CtlLinesBelow = 245;
 
 // Find Results dialog.
 inline constexpr int CtlResultsFound = 248;

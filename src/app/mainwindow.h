@@ -26,6 +26,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QWindowStateChangeEvent;
 class SpinControl;
 class Toolbar;
 
@@ -142,7 +143,10 @@ class MainWindow : public QMainWindow, public SearchHost {
     void ConnectList();
     void ListNotification(int code);
     void OpenSelectedFile();
+    // Opening a found file and the main window's part while FileView is open (openfile.cpp).
     void OpenSelectedEntry();
+    void FollowFileView(const QWindowStateChangeEvent* event);
+    bool CloseFileView();
     int ToggleEntry();
     int DeleteEntry();
     void ClearList();

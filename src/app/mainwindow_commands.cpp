@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QUrl>
+#include <QWindowStateChangeEvent>
 
 #include "app/application.h"
 #include "app/controls.h"
@@ -473,6 +474,8 @@ void MainWindow::FocusChanged(QWidget* now) {
 // that had it last.
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        FollowFileView(static_cast<QWindowStateChangeEvent*>(event));
     if (event->type() != QEvent::ActivationChange || !isActiveWindow() || isMinimized()) return;
     if (m_app.HasFileView()) {
         m_app.FileView()->activateWindow();
@@ -492,8 +495,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (!CloseFileView()) {
+        event->ignore();
+        return;
+    }
     if (MenuItem(ids::CmdSaveSettingsOnExit)->isChecked()) SaveSettings();
-    if (m_app.HasFileView()) m_app.FileView()->deleteLater();
     WinHelp(this, HelpCommand::Quit);
     LeaveHelpMode();
     event->accept();

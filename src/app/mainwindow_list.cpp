@@ -59,10 +59,6 @@ void MainWindow::ListNotification(int code) {
     if (code == LbnDblClk) OpenSelectedEntry();
 }
 
-// Opening a found file belongs to FileView and the viewers; until they exist, the entry
-// stays where it is.
-void MainWindow::OpenSelectedEntry() {}
-
 void MainWindow::OpenSelectedFile() {
     if (m_list->SelectedRow() < 0) {
         QApplication::beep();

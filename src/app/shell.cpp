@@ -8,6 +8,7 @@
 
 #include "app/application.h"
 #include "app/mainwindow.h"
+#include "fileview/fileview.h"
 #include "platform/qt/msgbox.h"
 #include "vaskor_ids.h"
 
@@ -90,6 +91,8 @@ bool MessageFilter::KeyDown(QObject*, int key, Qt::KeyboardModifiers modifiers) 
     if (key == Qt::Key_F1) {
         if (modifiers & Qt::ShiftModifier)
             main->EnterHelpMode(false);
+        else if (auto* view = qobject_cast<FileView*>(m_app.CurrentWindow()))
+            view->PostHelpKey(FilterCode());
         else if (m_app.CurrentWindow())
             main->PostHelpKey(FilterCode());
         return true;

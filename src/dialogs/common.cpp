@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
-#include <QWidget>
 
 #include "platform/qt/help.h"
 #include "vaskor_ids.h"
@@ -39,17 +38,20 @@ QWidget* DialogControl(const QDialog& dialog, int id) {
     return nullptr;
 }
 
-QDialogButtonBox* StandardButtons(QDialog* dialog) {
+QDialogButtonBox* OkCancelHelp(QDialog* dialog, const std::function<void()>& help) {
     auto* box = new QDialogButtonBox;
     Tag(box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole), ids::IdOk)
         ->setDefault(true);
     Tag(box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), ids::IdCancel);
-    QPushButton* help = Tag(box->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole),
-                            ids::CtlHelpButton);
+    QPushButton* helpButton = Tag(
+        box->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole), ids::CtlHelpButton);
     QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QObject::connect(help, &QPushButton::clicked, dialog, [dialog] {
-        WinHelp(dialog, HelpCommand::Context, HelpContextOf(dialog));
-    });
+    QObject::connect(helpButton, &QPushButton::clicked, dialog, help);
     return box;
+}
+
+QDialogButtonBox* StandardButtons(QDialog* dialog) {
+    return OkCancelHelp(dialog,
+                        [dialog] { WinHelp(dialog, HelpCommand::Context, HelpContextOf(dialog)); });
 }

@@ -2,6 +2,8 @@
 // its id, the OK, Cancel and Help buttons, and the help context its Help button and F1 open.
 #pragma once
 
+#include <functional>
+
 #include <QVariant>
 
 class QDialog;
@@ -28,6 +30,8 @@ T* Tag(T* widget, int id) {
 // Finds a control of a dialog by its id.
 QWidget* DialogControl(const QDialog& dialog, int id);
 
-// OK (the default button), Cancel and Help; OK accepts, Cancel rejects, Help opens help on
-// the dialog's help context.
+// OK (the default button), Cancel and Help for dialog, with their ids; OK accepts, Cancel
+// rejects, and Help calls help.
+QDialogButtonBox* OkCancelHelp(QDialog* dialog, const std::function<void()>& help);
+// OkCancelHelp whose Help opens help on the dialog's help context.
 QDialogButtonBox* StandardButtons(QDialog* dialog);

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeDatabase>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -25,6 +24,7 @@
 
 #include "app/controls.h"
 #include "dialogs/common.h"
+#include "platform/qt/launch.h"
 #include "platform/qt/msgbox.h"
 #include "search/limits.h"
 #include "vaskor_ids.h"
@@ -271,12 +271,7 @@ void AddToExcludeList(QListWidget* list, int limit, const QString& text) {
 std::string AssociatedProgram(const std::string& file) {
     if (file.empty()) return std::string();
     const QString name = QString::fromStdString(file);
-    const QString mime = QMimeDatabase().mimeTypeForFile(name).name();
-    QProcess query;
-    query.start(QStringLiteral("xdg-mime"),
-                {QStringLiteral("query"), QStringLiteral("default"), mime});
-    if (!query.waitForFinished(2000) || query.exitCode() != 0) return std::string();
-    return QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed().toStdString();
+    return DefaultApplicationForType(QMimeDatabase().mimeTypeForFile(name).name());
 }
 
 bool RunSortOptions(QWidget* owner, SortOptions& options, unsigned helpContext) {

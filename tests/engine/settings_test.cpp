@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "support/env_scope.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -49,19 +50,6 @@ const char kPrepared[] =
     "FontStyle=Bold\r\n"
     "FontSize=12\r\n"
     "Tabs=8\r\n";
-
-class EnvScope {
-  public:
-    EnvScope(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~EnvScope() { m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name); }
-
-  private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
 
 }  // namespace
 

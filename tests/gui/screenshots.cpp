@@ -1,7 +1,7 @@
 // Pictures of Vaskor's windows and dialogs for people to look at: the main window after a
-// search, at its first size and widened, the search-time dialogs, the option dialogs, the file
-// commands' dialogs and the help window, written as PNG files into the directory named on the
-// command line. Run by `make screenshots`; it checks nothing.
+// search, at its first size and widened, FileView, the search-time dialogs, the option dialogs,
+// the file commands' dialogs and the help window, written as PNG files into the directory named
+// on the command line. Run by `make screenshots`; it checks nothing.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -13,6 +13,8 @@
 #include "dialogs/browsedirs.h"
 #include "dialogs/filedialogs.h"
 #include "dialogs/optiondialogs.h"
+#include "fileview/fileview.h"
+#include "fileview/lineview.h"
 #include "gui_support.h"
 #include "platform/qt/help.h"
 #include "vaskor_ids.h"
@@ -118,6 +120,51 @@ void FileCommandPictures() {
     BrowseDirectories(nullptr, here);
 }
 
+// FileView over a small file shown whole and a large one shown as an excerpt, and its Tabs and
+// Set Context Size dialogs.
+void FileViewPictures() {
+    QTemporaryDir files;
+    QByteArray small = "Vaskor shows every line that holds the search text\n";
+    for (int i = 1; i <= 40; ++i)
+        small += QString::asprintf("%s line %d of the file%s\n", i % 4 ? "\t" : "", i,
+                                   i % 5 == 0 ? ": a needle and one more needle" : "")
+                     .toLatin1();
+    WriteFile(files.filePath(QStringLiteral("readme.txt")), small);
+    QByteArray big;
+    for (int i = 1; i <= 5000; ++i)
+        big += QString::asprintf("record %05d %s\n", i, i % 700 ? "........" : "needle").toLatin1();
+    WriteFile(files.filePath(QStringLiteral("large.txt")), big);
+    MainFixture f("[Options]\nEditorQuery=2\n[FileView]\nWindowSize=10,10,700,560\n");
+    AnswerScript script;
+    MainWindow& w = *f.Window;
+    static_cast<QComboBox*>(w.Control(ids::CtlDirectory))->setEditText(files.path());
+    static_cast<QComboBox*>(w.Control(ids::CtlFileNames))->setEditText(QStringLiteral("*.txt"));
+    static_cast<QComboBox*>(w.Control(ids::CtlSearchText))->setEditText(QStringLiteral("needle"));
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    FileInfoListBox* list = w.FileInfoListControl();
+    for (const char* name : {"readme.txt", "large.txt"}) {
+        for (int row = 0; row < list->count(); ++row)
+            if (list->Record(row) && list->Record(row)->FileName == name) list->setCurrentRow(row);
+        w.MAINDLGBOXPROC(ids::CmdOpenSelectedFile);
+        QApplication::processEvents();
+        auto* view = qobject_cast<FileView*>(f.App->FileView());
+        if (!view) return;
+        view->LineViewPane()->setCurrentRow(2);
+        view->DISPLAYDLGPROC(ids::CmdFvShowLine);
+        QApplication::processEvents();
+        Save(view, std::string_view(name) == "readme.txt" ? "fileview_whole" : "fileview_excerpt");
+        if (std::string_view(name) == "large.txt") {
+            Picture(script, "tabs_dialog", false);
+            view->DISPLAYDLGPROC(ids::CmdFvTabs);
+            Picture(script, "context_size_dialog", false);
+            view->DISPLAYDLGPROC(ids::CmdFvContextSize);
+        }
+        view->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -127,5 +174,6 @@ int main(int argc, char** argv) {
     MainWindowPictures();
     OptionDialogPictures();
     FileCommandPictures();
+    FileViewPictures();
     return 0;
 }

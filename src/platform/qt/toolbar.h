@@ -56,7 +56,7 @@ Toolbar* CreateToolbar(QWidget* parent, int controlId, int pictures, const QPixm
                        std::span<const ButtonRecord> records);
 
 // The picture strips Vaskor draws for its toolbars: ids::BmpMainToolbar (9 pictures) and
-// ids::BmpFileViewToolbar. Returns a null pixmap for any other id.
+// ids::BmpFileViewToolbar (8). Returns a null pixmap for any other id.
 QPixmap ToolbarStrip(int bitmapId);
 // Vaskor's application icon, the one the desktop shows for it: a magnifier over a page.
 QIcon VaskorIcon();

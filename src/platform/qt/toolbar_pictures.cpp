@@ -1,7 +1,8 @@
-// The pictures of the main toolbar's buttons, drawn at twice their size of 16 x 15 so that
-// they stay sharp on screens that scale. Order of the strip: find, sort, copy list, open file,
-// delete entry, clear list, context help, browse directories, exit. Also Vaskor's application
-// icon, from the pictures the build renders.
+// The pictures of the toolbars' buttons, drawn at twice their size of 16 x 15 so that they
+// stay sharp on screens that scale. The main window's strip: find, sort, copy list, open file,
+// delete entry, clear list, context help, browse directories, exit. FileView's: cut, copy,
+// paste, undo, context help, save, print, find next. Also Vaskor's application icon, from the
+// pictures the build renders.
 #include <functional>
 
 #include <QPainter>
@@ -53,12 +54,16 @@ void Sort(QPainter& p) {
     p.drawPolygon(QPolygonF({QPointF(9.8, 10), QPointF(15.2, 10), QPointF(12.5, 14)}));
 }
 
-void CopyList(QPainter& p) {
+void Clipboard(QPainter& p) {
     p.setPen(QPen(kInk, 1));
     p.setBrush(QColor(176, 128, 64));
     p.drawRoundedRect(QRectF(1.5, 2.5, 10, 12), 1, 1);
     p.setBrush(kGray);
     p.drawRect(QRectF(4.5, 1.5, 4, 2));
+}
+
+void CopyList(QPainter& p) {
+    Clipboard(p);
     Page(p, 6, 5, 9, 9);
     Lines(p, 8, 7.5, 5, 3);
 }
@@ -139,6 +144,77 @@ void Exit(QPainter& p) {
     p.drawLine(QPointF(13, 10), QPointF(15, 8));
 }
 
+// FileView's buttons.
+void Cut(QPainter& p) {
+    p.setPen(QPen(kInk, 1.2));
+    p.drawLine(QPointF(5, 1), QPointF(10, 9.5));
+    p.drawLine(QPointF(11, 1), QPointF(6, 9.5));
+    p.setPen(QPen(kRed, 1.4));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(4.5, 11.5), 2.4, 2.4);
+    p.drawEllipse(QPointF(11.5, 11.5), 2.4, 2.4);
+}
+
+void Copy(QPainter& p) {
+    Page(p, 1, 1, 8, 10);
+    Lines(p, 3, 4, 4, 3);
+    Page(p, 6, 4, 8, 10);
+    Lines(p, 8, 7, 4, 3);
+}
+
+void Paste(QPainter& p) {
+    Clipboard(p);
+    Page(p, 7, 6, 8, 8);
+    Lines(p, 9, 8.5, 4, 3);
+}
+
+void Undo(QPainter& p) {
+    QPainterPath arc;
+    arc.moveTo(4, 6);
+    arc.cubicTo(7, 2, 14, 3, 13.5, 9);
+    arc.cubicTo(13, 12.5, 9, 13.5, 6.5, 12.5);
+    p.setPen(QPen(kBlue, 1.8, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(arc);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    p.drawPolygon(QPolygonF({QPointF(1, 3), QPointF(7, 4.5), QPointF(2.5, 9)}));
+}
+
+void Save(QPainter& p) {
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(QColor(64, 64, 160));
+    p.drawRect(QRectF(1.5, 1.5, 13, 13));
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(4.5, 1.5, 7, 5));
+    p.setBrush(kGray);
+    p.drawRect(QRectF(4.5, 9.5, 7, 5));
+    p.setBrush(kInk);
+    p.drawRect(QRectF(9, 2.5, 1.5, 3));
+}
+
+void Print(QPainter& p) {
+    Page(p, 4, 1, 8, 6);
+    p.setPen(QPen(kInk, 1));
+    p.setBrush(QColor(200, 200, 200));
+    p.drawRoundedRect(QRectF(1.5, 6.5, 13, 6), 1, 1);
+    p.setBrush(kPaper);
+    p.drawRect(QRectF(4.5, 10.5, 7, 4));
+    p.setPen(QPen(QColor(0, 160, 0), 1.4));
+    p.drawPoint(QPointF(12.5, 8.5));
+}
+
+void FindNext(QPainter& p) {
+    p.setPen(QPen(kInk, 1.6));
+    p.setBrush(kGlass);
+    p.drawEllipse(QPointF(6, 6), 4, 4);
+    p.setPen(QPen(kInk, 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(9, 9), QPointF(12, 12.5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kRed);
+    p.drawPolygon(QPolygonF({QPointF(11, 1), QPointF(15.5, 4), QPointF(11, 7)}));
+}
+
 QPixmap Strip(std::initializer_list<Picture> pictures) {
     constexpr int kScale = 2;
     QPixmap strip(16 * kScale * static_cast<int>(pictures.size()), 15 * kScale);
@@ -164,6 +240,8 @@ QPixmap ToolbarStrip(int bitmapId) {
     if (bitmapId == ids::BmpMainToolbar)
         return Strip({Magnifier, Sort, CopyList, OpenFile, DeleteEntry, ClearList, ContextHelp,
                       BrowseDirectories, Exit});
+    if (bitmapId == ids::BmpFileViewToolbar)
+        return Strip({Cut, Copy, Paste, Undo, ContextHelp, Save, Print, FindNext});
     return QPixmap();
 }
 

@@ -1,0 +1,118 @@
+// Opening a found file from the File Info List: the viewer question when the settings ask for
+// it, FileView made and set up for the file, the other program started on it when one is
+// chosen, and the main window's part while FileView is open (minimising, closing).
+#include <sys/stat.h>
+
+#include <QWindowStateChangeEvent>
+
+#include "app/application.h"
+#include "app/mainwindow.h"
+#include "app/shell.h"
+#include "fileview/fileview.h"
+#include "platform/ascii.h"
+#include "platform/desktopentry.h"
+#include "platform/paths.h"
+#include "platform/qt/launch.h"
+#include "platform/qt/msgbox.h"
+#include "search/limits.h"
+#include "vaskor_ids.h"
+
+namespace {
+
+// The file of record as FileView takes it. Its size is the file's present one, so that a file
+// that grew or shrank since the search is shown whole or in part as it now is.
+OpenedFile OpenedFileOf(const FoundFileRecord& record) {
+    OpenedFile file;
+    file.FilePath = JoinPath(record.Directory, record.FileName);
+    file.FileName = record.FileName;
+    file.FileSize = record.Size;
+    struct stat st {};
+    if (::stat(file.FilePath.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        file.FileSize = std::uint64_t(st.st_size);
+    file.FitsEditor = file.FileSize < limits::TextBufferSize;
+    file.LinesAbove = file.FitsEditor ? 32767 : 100;
+    file.LinesBelow = file.FitsEditor ? 32767 : 150;
+    return file;
+}
+
+// Starts the viewer program of the settings on the file, in the file's directory. Nothing is
+// reported when it cannot be started.
+void StartViewer(const Settings& s, const OpenedFile& file, const std::string& directory) {
+    const std::string textEditor = EqualNoCase(s.EditorProgram, "notepad.exe")
+                                       ? DefaultApplicationForType(QStringLiteral("text/plain"))
+                                       : std::string();
+    const std::vector<std::string> args =
+        ViewerArguments(s.EditorProgram, file.FilePath, textEditor);
+    if (args.empty()) return;
+    ProgramStart start{QString::fromStdString(args[0]), {}, QString::fromStdString(directory)};
+    for (std::size_t i = 1; i < args.size(); ++i)
+        start.Arguments << QString::fromStdString(args[i]);
+    StartDetachedProgram(start);
+}
+
+}  // namespace
+
+void MainWindow::OpenSelectedEntry() {
+    // One file at a time: an open FileView comes to the front instead.
+    if (QWidget* open = m_app.FileView()) {
+        if (open->isMinimized()) open->showNormal();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    const int row = m_list->SelectedRow();
+    if (row < 0) return;
+    if (m_list->EntryDisabled(row)) {
+        MessageBox(this, QStringLiteral("Selected file disabled."), AppCaption(),
+                   mb::IconExclamation | mb::Ok);
+        return;
+    }
+    const FoundFileRecord* record = m_list->Record(row);
+    if (!record) return;
+    const OpenedFile file = OpenedFileOf(*record);
+    const std::string directory = record->Directory;
+    m_app.SetLastOpenedFile(file.FilePath);
+    const Settings& s = m_app.AppSettings();
+    if (s.AskPolicy == ids::CtlAskEveryTime ||
+        (s.AskPolicy == ids::CtlAskTooLarge && !file.FitsEditor))
+        FileViewSettings(ids::CmdFileViewSettings);
+    FileView* view = FileView::Create(m_app, this, file);
+    if (!view) return;
+    view->setWindowTitle(windowTitle().left(255) + QStringLiteral(" - File View - ") +
+                         DecodeText(file.FileName));
+    view->SetUpFileView(m_app.Session().Criteria.TextOptions);
+    view->showNormal();
+    view->repaint();
+    if (s.ViewerChoice != ids::CtlViewerInternal && !s.EditorProgram.empty())
+        StartViewer(s, file, directory);
+}
+
+// While FileView is open, the minimised main window carries its caption, and restoring the
+// main window brings FileView back as the working window.
+void MainWindow::FollowFileView(const QWindowStateChangeEvent* event) {
+    QWidget* view = m_app.FileView();
+    if (!view) return;
+    const bool was = event->oldState() & Qt::WindowMinimized;
+    if (isMinimized() && !was) {
+        setWindowTitle(view->windowTitle());
+        if (!view->isMinimized()) view->showMinimized();
+    } else if (!isMinimized() && was) {
+        setWindowTitle(AppCaption());
+        m_app.SetCurrentWindow(view);
+        if (view->isMinimized()) view->showNormal();
+        view->activateWindow();
+    }
+}
+
+// Closing the application closes FileView first; unsaved text in it is asked about, and Cancel
+// keeps both windows open. Returns false then.
+bool MainWindow::CloseFileView() {
+    auto* view = qobject_cast<FileView*>(m_app.FileView());
+    if (!view) return true;
+    if (view->State().Modified &&
+        view->AskSaveChanges(view, DecodeText(view->Opened().FileName)) == ids::IdCancel)
+        return false;
+    m_app.ClearFileView();
+    view->deleteLater();
+    return true;
+}

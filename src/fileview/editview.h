@@ -1,0 +1,87 @@
+// EditView (control 1000): the plain-text pane that shows the found file's text, whole and
+// editable or as a read-only excerpt, with the chosen occurrence selected and every listed
+// occurrence marked. It is the context display's EditView sink, and does EDITDISPLAYPROC's
+// part: overwrite mode on Insert, the lock keys, the caret notification and the text limit.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QPlainTextEdit>
+
+#include "platform/textfile.h"
+#include "search/linelist.h"
+
+class EditView : public QPlainTextEdit, public EditViewSink {
+    Q_OBJECT
+  public:
+    // Notification codes the pane sends with its id (1000).
+    static constexpr int EnSetFocus = 0x100;
+    static constexpr int EnChange = 0x300;
+    static constexpr int EnUpdate = 0x400;
+    static constexpr int EnMaxText = 0x501;
+    static constexpr int EvnCaretMoved = 1124;
+    // The most characters the pane holds: one less than the editor's limit of 61440.
+    static constexpr int TextLimit = 61439;
+
+    EditView(QWidget* parent, bool wrap);
+
+    // Replaces the whole text with the decoded bytes, without counting as an edit. An excerpt,
+    // and a text that could not be written back exactly, is read-only.
+    void ShowBytes(std::string bytes, bool excerpt);
+    // Why the text is read-only though it is the whole file ("" when it is not).
+    const std::string& ReadOnlyReason() const { return m_readOnlyReason; }
+    // The text's bytes as saving would write them: the bytes shown while nothing was changed.
+    std::string CurrentBytes() const;
+    TextEncoding Encoding() const { return m_format.Encoding; }
+
+    // The selection as UTF-16 offsets of the text, start before end.
+    TextRange Selection() const;
+    // Selects range and scrolls it to the middle of the pane.
+    void SelectShown(TextRange range);
+    // Scrolls the selection to the middle of the pane, as far to the left as shows it whole.
+    void RevealSelection();
+    // Puts the caret at offset with no selection, leaving the scroll position as it is.
+    void PlaceCaret(std::size_t offset);
+    // Marks the occurrence of each Line List row that has one in the text with the occurrence
+    // colour; the marks move with edits.
+    void MarkOccurrences(const std::vector<std::optional<TextRange>>& rows);
+    int MarkCount() const { return int(extraSelections().size()); }
+    // What the mark of row covers now; nothing when the row has none or its text is gone.
+    std::optional<TextRange> MarkOf(int row) const;
+
+    // One tab stop every `tabLength` characters of the pane's font (a length of 0 counts as 1).
+    void SetTabLength(int tabLength);
+    bool InsertMode() const { return !overwriteMode(); }
+
+    // EditViewSink: the excerpt of the context display, with its found text selected.
+    void ShowText(std::string_view text, std::size_t selectionStart,
+                  std::size_t selectionLength) override;
+
+  signals:
+    void Notification(int code);
+    // Insert, Caps Lock or Num Lock was pressed: the indicators follow.
+    void KeyStatesChanged();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    bool RoomFor(qsizetype added);
+    void PostCaretMoved();
+    void ApplyTabStops();
+
+    std::string m_bytes;  // what ShowBytes was given
+    TextFormat m_format;
+    std::string m_readOnlyReason;
+    bool m_replacing = false;
+    bool m_changedSinceShown = false;
+    int m_tabLength = 4;
+    std::vector<int> m_markOfRow;  // index into the marks, -1 for a row without one
+};

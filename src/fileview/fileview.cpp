@@ -1,0 +1,500 @@
+// Creating FileView from template 302: its controls at their places in dialog units, the menu
+// "DISPLAY" and the toolbar; the events it looks at before its panes do (the accelerator table
+// "DISPLAY", clicks in help mode); minimising, closing with the save question and destruction.
+#include "fileview/fileview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSessionManager>
+#include <QTimer>
+#include <QToolBar>
+
+#include "app/application.h"
+#include "app/controls.h"
+#include "app/fileinfolist.h"
+#include "app/mainwindow.h"
+#include "app/prompts.h"
+#include "app/shell.h"
+#include "fileview/editview.h"
+#include "fileview/lineview.h"
+#include "platform/qt/dialogunits.h"
+#include "platform/qt/help.h"
+#include "platform/qt/msgbox.h"
+#include "platform/qt/toolbar.h"
+#include "search/limits.h"
+#include "vaskor_ids.h"
+
+namespace {
+
+// Template 302 in dialog units: the client area, the splitter bar and LineView.
+constexpr int kClientWidth = 248, kClientHeight = 187;
+constexpr QRect kSplitterPlace(0, 108, 248, 3), kLineViewPlace(0, 111, 248, 64);
+constexpr int kStatusTop = 174, kStatusHeight = 9;
+
+// The status fields from right to left: id, sample text, left and width in the template.
+struct StatusPlace {
+    int Id;
+    const char* Text;
+    int X, W;
+};
+constexpr StatusPlace kStatusFields[] = {
+    {ids::CtlFvMatchCount, "000", 230, 14},  {ids::CtlFvLinePosition, "000", 214, 14},
+    {ids::CtlFvCaretColumn, "888", 196, 14}, {ids::CtlFvCaretLine, "99999", 174, 20},
+    {ids::CtlFvOverwrite, "OVR", 156, 16},   {ids::CtlFvNum, "NUM", 138, 16},
+    {ids::CtlFvCaps, "CAPS", 120, 16},
+};
+
+// The accelerator table "DISPLAY". A control character is Ctrl and the letter, with or without
+// Shift; every other entry needs exactly its modifiers. F4 and Ctrl+W are the keys the menu
+// names for Split Window and Wrap Lines.
+struct Accelerator {
+    int Key;
+    Qt::KeyboardModifiers Modifiers;
+    bool ControlCharacter;
+    int Command;
+};
+const Accelerator kAccelerators[] = {
+    {Qt::Key_A, Qt::ControlModifier, true, ids::CmdFvSelectAll},
+    {Qt::Key_C, Qt::ControlModifier, true, ids::CmdFvCopy},
+    {Qt::Key_F, Qt::ControlModifier, true, ids::CmdFvFont},
+    {Qt::Key_G, Qt::ControlModifier, true, ids::CmdFvToggleCase},
+    {Qt::Key_L, Qt::ControlModifier, true, ids::CmdFvLowerCase},
+    {Qt::Key_P, Qt::ControlModifier, true, ids::CmdFvPrint},
+    {Qt::Key_T, Qt::ControlModifier, true, ids::CmdFvTabs},
+    {Qt::Key_U, Qt::ControlModifier, true, ids::CmdFvUpperCase},
+    {Qt::Key_V, Qt::ControlModifier, true, ids::CmdFvPaste},
+    {Qt::Key_W, Qt::ControlModifier, true, ids::CmdFvWordWrap},
+    {Qt::Key_X, Qt::ControlModifier, true, ids::CmdFvCut},
+    {Qt::Key_Z, Qt::ControlModifier, true, ids::CmdFvUndo},
+    {Qt::Key_1, Qt::AltModifier, false, ids::CmdFvFocusEditView},
+    {Qt::Key_2, Qt::AltModifier, false, ids::CmdFvFocusLineView},
+    {Qt::Key_Backspace, Qt::AltModifier, false, ids::CmdFvUndo},
+    {Qt::Key_Delete, Qt::ShiftModifier, false, ids::CmdFvCut},
+    {Qt::Key_Escape, Qt::NoModifier, false, ids::CmdLeaveHelpMode},
+    {Qt::Key_F1, Qt::NoModifier, false, ids::CmdFvHelpOnPane},
+    {Qt::Key_F2, Qt::NoModifier, false, ids::CmdFvShowLine},
+    {Qt::Key_F3, Qt::NoModifier, false, ids::CmdFvFindNext},
+    {Qt::Key_F3, Qt::AltModifier, false, ids::CmdFvFind},
+    {Qt::Key_F4, Qt::NoModifier, false, ids::CmdFvMoveSplitter},
+    {Qt::Key_F6, Qt::NoModifier, false, ids::CmdFvNextPane},
+    {Qt::Key_Insert, Qt::ControlModifier, false, ids::CmdFvCopy},
+    {Qt::Key_Insert, Qt::ShiftModifier, false, ids::CmdFvPaste},
+    {Qt::Key_Tab, Qt::ControlModifier, false, ids::CmdFvNextPane},
+};
+
+int AcceleratorCommand(int key, Qt::KeyboardModifiers modifiers) {
+    modifiers &= ~Qt::KeypadModifier;
+    for (const Accelerator& a : kAccelerators) {
+        if (a.Key != key) continue;
+        const bool match = a.ControlCharacter
+                               ? (modifiers & Qt::ControlModifier) &&
+                                     !(modifiers & (Qt::AltModifier | Qt::MetaModifier))
+                               : modifiers == a.Modifiers;
+        if (match) return a.Command;
+    }
+    return 0;
+}
+
+}  // namespace
+
+FileView* FileView::Create(Application& app, QWidget* owner, const OpenedFile& file) {
+    auto* view = new FileView(app, owner, file);  // owned by owner
+    if (view->SetUpFindReplace() == 0) {
+        delete view;
+        return nullptr;
+    }
+    return view;
+}
+
+FileView::FileView(Application& app, QWidget* owner, const OpenedFile& file)
+    : QMainWindow(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                             Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      m_app(app),
+      m_file(file) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("File View"));
+    m_scanner.Errors = this;
+    m_scanner.FileViewExists = true;
+    BuildClient();
+    BuildMenus();
+    const DialogUnits du = UnitsOfFont(m_client->font());
+    m_state.CharWidth = du.BaseX;
+    m_state.CharHeight = du.BaseY;
+    m_state.StatusHeight = m_prompt->height() + 3;
+    resize(du.X(kClientWidth), du.Y(kClientHeight) + menuBar()->sizeHint().height());
+    m_clipboardHasText =
+        QApplication::clipboard()->mimeData() && QApplication::clipboard()->mimeData()->hasText();
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        m_clipboardHasText = data && data->hasText();
+    });
+    // Logging out with unsaved changes asks first; Cancel keeps the session.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (!m_state.Modified || !manager.allowsInteraction()) return;
+        if (AskSaveChanges(this, DecodeText(m_file.FileName)) == ids::IdCancel) manager.cancel();
+        manager.release();
+    });
+    qApp->installEventFilter(this);
+    m_app.SetFileView(this);
+    m_app.SetCurrentWindow(this);
+}
+
+FileView::~FileView() {
+    // The children go after this part of the window; nothing of theirs may reach it.
+    qApp->removeEventFilter(this);
+    disconnect(QApplication::clipboard(), nullptr, this, nullptr);
+    disconnect(qApp, nullptr, this, nullptr);
+    for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+    m_app.ClearFileView();
+    if (m_app.HelpMode()) LeaveHelpMode();
+    WinHelp(this, HelpCommand::Quit);
+    MainWindow* main = m_app.Main();
+    m_app.SetCurrentWindow(main);
+    if (main && main->isVisible()) main->activateWindow();
+}
+
+// Finding and replacing come with their own dialogs; their set-up refuses what the Find
+// dialog could not take.
+int FileView::SetUpFindReplace() {
+    return m_app.Session().Criteria.SearchText.size() < 128 ? 1 : 0;
+}
+
+void FileView::Register(int id, QWidget* widget) {
+    widget->setProperty("ctlId", id);
+    m_controls[id] = widget;
+}
+
+QWidget* FileView::Client() const {
+    return m_client;
+}
+
+QWidget* FileView::Control(int id) const {
+    const auto it = m_controls.find(id);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+QString FileView::ControlText(int id) const {
+    if (const auto* label = qobject_cast<const QLabel*>(Control(id))) return label->text();
+    return QString();
+}
+
+int FileView::ControlIdOf(const QWidget* widget) const {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w == this || w == m_client) return ids::DlgFileView;
+        if (w->window() != this) return 0;
+        if (const int id = w->property("ctlId").toInt()) return id;
+    }
+    return 0;
+}
+
+// The client area: the panel colour, LineView, the splitter bar and the status fields at
+// their places in the template; EditView and the toolbar come with the set-up.
+void FileView::BuildClient() {
+    m_client = new Panel(this);
+    QPalette palette = m_client->palette();
+    palette.setColor(QPalette::Window, QColor(192, 192, 192));
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
+    m_client->setPalette(palette);
+    QFont font = QApplication::font();
+    font.setWeight(QFont::Normal);
+    m_client->setFont(font);
+    m_client->setMouseTracking(true);
+    setCentralWidget(m_client);
+    const DialogUnits du = UnitsOfFont(font);
+    m_lineView = new LineView(m_client);
+    Register(ids::CtlLineView, m_lineView);
+    m_lineView->setGeometry(du.Rect(kLineViewPlace.x(), kLineViewPlace.y(), kLineViewPlace.width(),
+                                    kLineViewPlace.height()));
+    connect(m_lineView, &QListWidget::itemSelectionChanged, this,
+            [this] { DISPLAYDLGPROC(ids::CtlLineView, LbnSelChange); });
+    connect(m_lineView, &QListWidget::itemDoubleClicked, this,
+            [this] { DISPLAYDLGPROC(ids::CtlLineView, LbnDblClk); });
+    connect(m_lineView, &LineView::EnterPressed, this, &FileView::PostShowFoundLine);
+    // The splitter bar takes no input of its own: the client area sees the mouse over it.
+    auto* bar = new QFrame(m_client);
+    bar->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    bar->setAutoFillBackground(true);
+    bar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    bar->setGeometry(du.Rect(kSplitterPlace.x(), kSplitterPlace.y(), kSplitterPlace.width(),
+                             kSplitterPlace.height()));
+    m_splitter = bar;
+    Register(ids::CtlSplitter, bar);
+    BuildStatusFields();
+}
+
+// Each indicator at its place from the right edge, widened where the font's text would not
+// fit the template's width; the prompt field fills what is left of them.
+void FileView::BuildStatusFields() {
+    const DialogUnits du = UnitsOfFont(m_client->font());
+    const QFontMetrics fm(m_client->font());
+    auto field = [&](int id, const char* text, Qt::Alignment align) {
+        auto* label = new QLabel(QString::fromLatin1(text), m_client);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(align | Qt::AlignVCenter);
+        Register(id, label);
+        return label;
+    };
+    int right = du.X(kClientWidth - 4);
+    int templateRight = kClientWidth - 4;
+    std::vector<QWidget*> framed;
+    for (const StatusPlace& p : kStatusFields) {
+        const int gap = du.X(templateRight - (p.X + p.W));
+        const int width = qMax(du.X(p.W), fm.horizontalAdvance(QString::fromLatin1(p.Text)) + 4);
+        QLabel* label = field(p.Id, p.Text, Qt::AlignHCenter);
+        right -= gap;
+        label->setGeometry(right - width, du.Y(kStatusTop), width, du.Y(kStatusHeight));
+        right -= width;
+        templateRight = p.X;
+        framed.push_back(label);
+    }
+    // The prompt field as the layout places it: from one character in to a little short of
+    // the indicators.
+    const int cw = du.BaseX;
+    m_prompt = field(ids::CtlFvPrompt, "Ready", Qt::AlignLeft);
+    m_prompt->setGeometry(cw, du.Y(kStatusTop), qMax(0, right - cw - 2 * cw / 3 - 2),
+                          du.Y(kStatusHeight));
+    framed.push_back(m_prompt);
+    m_minimumWidth = du.X(kClientWidth) - m_prompt->width();
+    m_client->SetFramedFields(framed);
+}
+
+QMenu* FileView::AddPopup(QMenu* parent, const QString& title, int position) {
+    QMenu* menu = parent ? parent->addMenu(title) : menuBar()->addMenu(title);
+    m_popups[position] = menu;
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        UpdateMenuStates(menu);
+        MenuHighlighted(menu->menuAction(), nullptr);
+    });
+    if (!parent) connect(menu, &QMenu::aboutToHide, this, [this] { m_helpContext = 0; });
+    connect(menu, &QMenu::hovered, this, [this, menu](QAction* a) { MenuHighlighted(a, menu); });
+    return menu;
+}
+
+QAction* FileView::AddItem(QMenu* menu, int id, const QString& text, bool grayed, bool checked) {
+    QAction* action = menu->addAction(text);
+    action->setData(id);
+    action->setEnabled(!grayed);
+    action->setCheckable(checked || id == ids::CmdFvFocusEditView || id == ids::CmdFvWordWrap);
+    action->setChecked(checked);
+    connect(action, &QAction::triggered, this, [this, id] { DISPLAYDLGPROC(id); });
+    m_items[id] = action;
+    return action;
+}
+
+// The menu "DISPLAY". The texts carry their keys after a tab, as the menu shows them; the keys
+// themselves are the accelerator table's.
+void FileView::BuildMenus() {
+    enum State { Plain, Grayed, Checked };
+    static constexpr struct {
+        int Popup;
+        int Id;  // 0: a separator
+        const char* Text;
+        State Initial;
+    } kMenu[] = {
+        {FilePopup, ids::CmdFvShowLine, "&Display Context\tF2", Plain},
+        {FilePopup, 0, nullptr, Plain},
+        {FilePopup, ids::CmdFvSave, "&Save", Grayed},
+        {FilePopup, ids::CmdFvSaveAs, "Save &As...", Grayed},
+        {FilePopup, 0, nullptr, Plain},
+        {FilePopup, ids::CmdFvPrintSetup, "P&rint Setup...", Plain},
+        {FilePopup, ids::CmdFvPrint, "&Print...\tCtrl-P", Plain},
+        {FilePopup, 0, nullptr, Plain},
+        {FilePopup, ids::CmdFvExit, "E&xit", Plain},
+        {EditPopup, ids::CmdFvUndo, "&Undo\tCtrl-Z", Grayed},
+        {EditPopup, ids::CmdFvDelete, "&Delete\tDel", Plain},
+        {EditPopup, 0, nullptr, Plain},
+        {EditPopup, ids::CmdFvCut, "Cu&t\tCtrl-X", Grayed},
+        {EditPopup, ids::CmdFvCopy, "&Copy\tCtrl-C", Grayed},
+        {EditPopup, ids::CmdFvPaste, "&Paste\tCtrl-V", Grayed},
+        {EditPopup, 0, nullptr, Plain},
+        {EditPopup, ids::CmdFvSelectAll, "&Select All\tCtrl-A", Plain},
+        {EditPopup, 0, nullptr, Plain},
+        {ChangeCasePopup, ids::CmdFvUpperCase, "&Upper Case\tCtrl-U", Plain},
+        {ChangeCasePopup, ids::CmdFvLowerCase, "&Lower Casr\tCtrl-L", Plain},
+        {ChangeCasePopup, ids::CmdFvToggleCase, "&Toggle Case\tCtrl-G", Plain},
+        {EditPopup, 0, nullptr, Plain},
+        {EditPopup, ids::CmdFvFind, "&Find...\tAlt-F3", Plain},
+        {EditPopup, ids::CmdFvFindNext, "Find  &Next\tF3", Grayed},
+        {EditPopup, ids::CmdFvReplace, "&Replace...", Plain},
+        {EditPopup, 0, nullptr, Plain},
+        {EditPopup, ids::CmdFvCopyLineList, "C&opy LineView to Clipboard", Grayed},
+        {OptionsPopup, ids::CmdFvFont, "&Font...\tCtrl-F", Plain},
+        {OptionsPopup, ids::CmdFvTabs, "&Tabs...\tCtrl-T", Plain},
+        {OptionsPopup, ids::CmdFvWordWrap, "&Wrap Lines\tCtrl-W", Plain},
+        {OptionsPopup, 0, nullptr, Plain},
+        {OptionsPopup, ids::CmdFvContextSize, "&Set Context Size...\tCtrl-L", Plain},
+        {WindowPopup, ids::CmdFvFocusEditView, "&File Edit box\tAlt-1", Plain},
+        {WindowPopup, ids::CmdFvFocusLineView, "&Line List box\tAlt-2", Checked},
+        {WindowPopup, 0, nullptr, Plain},
+        {WindowPopup, ids::CmdFvMoveSplitter, "&Split Window\tF4", Plain},
+        {HelpPopup, ids::CmdHelpContents, "&Contents", Plain},
+        {HelpPopup, ids::CmdHelpSearch, "&Search for Help on...", Plain},
+        {HelpPopup, 0, nullptr, Plain},
+        {HelpPopup, ids::CmdAbout, "&About Vaskor...", Plain},
+    };
+    const char* titles[] = {"&File", "&Edit", "&Options", "&Window", "&Help"};
+    for (int position = FilePopup; position <= HelpPopup; ++position)
+        AddPopup(nullptr, QString::fromLatin1(titles[position]), position);
+    for (const auto& entry : kMenu) {
+        if (entry.Popup == ChangeCasePopup && !Popup(ChangeCasePopup))
+            AddPopup(Popup(EditPopup), QStringLiteral("C&hange Case"), ChangeCasePopup);
+        QMenu* popup = Popup(entry.Popup);
+        if (entry.Id == 0)
+            popup->addSeparator();
+        else
+            AddItem(popup, entry.Id, QString::fromLatin1(entry.Text), entry.Initial == Grayed,
+                    entry.Initial == Checked);
+    }
+}
+
+QAction* FileView::MenuItem(int id) const {
+    const auto it = m_items.find(id);
+    return it == m_items.end() ? nullptr : it->second;
+}
+
+QMenu* FileView::Popup(int position) const {
+    const auto it = m_popups.find(position);
+    return it == m_popups.end() ? nullptr : it->second;
+}
+
+void FileView::CreateFileViewToolbar() {
+    static constexpr ButtonRecord records[] = {
+        {5, ids::CmdFvSave, ButtonEnabled, StylePush},
+        {6, ids::CmdFvPrint, ButtonEnabled, StylePush},
+        {-1, 0, ButtonEnabled, StyleSeparator},
+        {3, ids::CmdFvUndo, ButtonEnabled, StylePush},
+        {-1, 0, ButtonEnabled, StyleSeparator},
+        {0, ids::CmdFvCut, ButtonEnabled, StylePush},
+        {1, ids::CmdFvCopy, ButtonEnabled, StylePush},
+        {2, ids::CmdFvPaste, ButtonEnabled, StylePush},
+        {-1, 0, ButtonEnabled, StyleSeparator},
+        {7, ids::CmdFvFindNext, ButtonEnabled, StylePush},
+        {-1, 0, ButtonEnabled, StyleSeparator},
+        {4, ids::CmdContextHelp, ButtonEnabled, StyleCheck},
+    };
+    m_toolbar = CreateToolbar(m_client, ids::CtlFvToolbar, 8, ToolbarStrip(ids::BmpFileViewToolbar),
+                              records);
+    if (!m_toolbar) {
+        MessageBox(nullptr, QStringLiteral("MSDNTB.DLL not loaded"), AppCaption(),
+                   mb::IconStop | mb::Ok);
+        m_state.ToolbarBottom = 0;
+        return;
+    }
+    m_toolbar->setGeometry(0, 0, m_client->width(), m_toolbar->sizeHint().height());
+    m_toolbar->show();
+    m_state.ToolbarBottom = m_toolbar->geometry().bottom() + 1;
+    connect(m_toolbar, &Toolbar::Command, this, [this](int command) { DISPLAYDLGPROC(command); });
+    connect(m_toolbar, &Toolbar::Pressed, this,
+            [this](int id, int command) { DISPLAYDLGPROC(id, 0, command); });
+}
+
+void FileView::ReportError(const std::string& text) {
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    ::ReportError(DecodeText(text));
+    QApplication::restoreOverrideCursor();
+}
+
+// Keys and clicks reach FileView before its panes: the accelerator table "DISPLAY" is looked
+// up first, and in help mode a click gives help on what it hits instead of reaching it.
+bool FileView::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == m_client) {
+        if (type == QEvent::Resize) LayOutFileView(m_client->width(), m_client->height());
+        if (type == QEvent::KeyPress && m_state.Dragging)
+            return SplitterKey(static_cast<QKeyEvent*>(event));
+        if (type == QEvent::FocusIn && !m_state.Dragging && !m_app.HelpMode()) FocusPaneControl();
+        if ((type == QEvent::MouseMove || type == QEvent::MouseButtonPress ||
+             type == QEvent::MouseButtonRelease) &&
+            ClientMouse(event))
+            return true;
+    }
+    if (watched == m_lineView && type == QEvent::FocusIn)
+        DISPLAYDLGPROC(ids::CtlLineView, LbnSetFocus);
+    if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress) return false;
+    if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (type == QEvent::KeyPress) {
+        // A key travels up from the focus widget; only its first delivery counts.
+        const QWidget* first = QApplication::focusWidget();
+        if (first ? widget != first : widget != this) return false;
+        return Accelerator(static_cast<QKeyEvent*>(event));
+    }
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) return false;
+    return HelpModeClick(widget, mouse->position().toPoint());
+}
+
+bool FileView::Accelerator(const QKeyEvent* key) {
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) return false;
+    const int command = AcceleratorCommand(key->key(), key->modifiers());
+    if (command == 0) return false;
+    DISPLAYDLGPROC(command, ids::NotifyAccelerator);
+    return true;
+}
+
+// A press on a control: in help mode, help on it (the toolbar and the menu bar give their help
+// through their commands); otherwise its prompt.
+bool FileView::HelpModeClick(QWidget* widget, QPoint at) {
+    const bool bar = qobject_cast<QMenuBar*>(widget) || qobject_cast<QToolBar*>(widget) ||
+                     (m_toolbar && m_toolbar->isAncestorOf(widget));
+    if (bar) return false;
+    // The splitter bar lets the mouse through to the client area beneath it.
+    const int id =
+        widget == m_client && OverSplitterBar(at) ? ids::CtlSplitter : ControlIdOf(widget);
+    if (!m_app.HelpMode()) {
+        // The bar's own press shows its prompt as the drag begins.
+        if (id != 0 && id != ids::DlgFileView && id != ids::CtlSplitter) ShowPrompt(m_prompt, id);
+        return false;
+    }
+    if (id == 0) return false;
+    HelpOn(id);
+    FocusPaneControl();
+    return true;
+}
+
+void FileView::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !isMinimized() &&
+        !m_app.HelpMode() && !m_state.Dragging)
+        FocusPaneControl();
+    if (event->type() != QEvent::WindowStateChange) return;
+    // Minimising FileView minimises the application; the main window's restore brings it back.
+    const bool was = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
+    MainWindow* main = m_app.Main();
+    if (isMinimized() && !was) {
+        m_app.SetCurrentWindow(main);
+        if (main && !main->isMinimized()) main->showMinimized();
+    } else if (!isMinimized() && was) {
+        m_app.SetCurrentWindow(this);
+        if (main && main->isMinimized()) main->showNormal();
+    }
+}
+
+// The pane takes its size when the window is first shown: only then can the selection be
+// brought into its middle.
+void FileView::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (m_editView && !m_shownOnce) QTimer::singleShot(0, m_editView, &EditView::RevealSelection);
+    m_shownOnce = true;
+}
+
+void FileView::closeEvent(QCloseEvent* event) {
+    if (!isMinimized()) m_app.AppSettings().WindowSize = {x(), y(), width(), height()};
+    if (m_state.Modified && AskSaveChanges(this, DecodeText(m_file.FileName)) == ids::IdCancel) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}

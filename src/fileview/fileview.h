@@ -1,0 +1,219 @@
+// FileView (template 302, DISPLAYDLGPROC): the second top-level window, owned by the main
+// window, that shows one found file: the lines holding the search text in LineView beside the
+// file's text in EditView, under a toolbar and above a status line of eight fields. At most one
+// exists; while it does it is the application's current window.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include "search/host.h"
+#include "search/scanner.h"
+
+class Application;
+class EditView;
+class LineView;
+class Panel;
+class QAction;
+class QKeyEvent;
+class QLabel;
+class QMenu;
+class Toolbar;
+
+// The file FileView shows, filled for each opening from the chosen File Info List entry.
+struct OpenedFile {
+    std::string FilePath;  // full path; the target of Save
+    std::string FileName;  // as the caption and messages name it
+    std::uint64_t FileSize = 0;
+    bool FitsEditor = false;  // FileSize below the editor limit: the whole file is shown
+    // Lines shown above and below the chosen line of an excerpt (Set Context Size edits them).
+    int LinesAbove = 32767;
+    int LinesBelow = 32767;
+};
+
+// The state of the one FileView, set when it is created.
+struct FileViewState {
+    int FocusPane = 210;  // the pane that gets the focus when FileView does: 210 or 1000
+    bool FileLoaded = false;
+    bool Modified = false;
+    bool WrapLines = false;
+    bool InsertMode = true;
+    int SplitRatio = 700;  // per mille of the client height above the splitter bar
+    bool Dragging = false;
+    bool OverSplitter = false;
+    // The selection FileView last set or read, in UTF-16 offsets of EditView's text.
+    std::size_t KeptSelStart = 0;
+    std::size_t KeptSelEnd = 0;
+    std::int64_t TargetLine = 1;  // the file line chosen last in LineView
+    std::int64_t FirstShownLine = 1;
+    std::int64_t ShownLineCount = 0;
+    int ToolbarBottom = 0;
+    int StatusHeight = 0;
+    int CharWidth = 8;
+    int CharHeight = 16;
+    std::int64_t MatchCount = 0;
+};
+
+class FileView : public QMainWindow, public ErrorReporter {
+    Q_OBJECT
+  public:
+    // Popups of the menu bar by position, and the Change Case popup of Edit.
+    static constexpr int FilePopup = 0, EditPopup = 1, OptionsPopup = 2, WindowPopup = 3,
+                         HelpPopup = 4, ChangeCasePopup = 5;
+    // Notification codes of LineView.
+    static constexpr int LbnSelChange = 1, LbnDblClk = 2, LbnSetFocus = 4;
+
+    // Creates FileView owned by owner for file (WM_CREATE). Returns nullptr when it cannot be
+    // made: the find and replace set-up refuses a search text of 128 characters or more.
+    static FileView* Create(Application& app, QWidget* owner, const OpenedFile& file);
+    ~FileView() override;
+
+    // Fills LineView and EditView for the file, with the text options of the last search.
+    void SetUpFileView(int textOptions);
+
+    // The window procedure's command half: returns what the command answers (1 or 0 for Save).
+    int DISPLAYDLGPROC(int id, int code = 0, int lParam = 0);
+    // F1 in a menu (filterCode 2) or in a dialog or box FileView owns (0).
+    void PostHelpKey(int filterCode);
+    void SetModified(bool modified) { m_state.Modified = modified; }
+
+    // With an owner: a message box ("Vaskor", exclamation, OK); without: the prompt field.
+    // format holds one "%s", which text fills.
+    void ShowMessage(QWidget* owner, const QString& format, const QString& text = QString());
+    // "Save current changes in %s?": ids::IdYes, IdNo or IdCancel; Yes that does not save
+    // becomes Cancel.
+    int AskSaveChanges(QWidget* window, const QString& name);
+    void UpdateToolbar();
+
+    // The parts, for the commands of other files and for tests.
+    const FileViewState& State() const { return m_state; }
+    const OpenedFile& Opened() const { return m_file; }
+    LineView* LineViewPane() const { return m_lineView; }
+    EditView* EditViewPane() const { return m_editView; }
+    Toolbar* FileViewToolbar() const { return m_toolbar; }
+    QWidget* Client() const;
+    QWidget* Control(int id) const;
+    QString ControlText(int id) const;
+    int ControlIdOf(const QWidget* widget) const;  // 302 for the window's own surface
+    QAction* MenuItem(int id) const;
+    QMenu* Popup(int position) const;
+    // FindReplaceState's help context: what F1 and the dialogs' Help buttons open.
+    unsigned HelpContext() const { return m_helpContext; }
+    void SetHelpContext(unsigned context) { m_helpContext = context; }
+
+    // ErrorReporter: the scanner's messages, in the common error box.
+    void ReportError(const std::string& text) override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    FileView(Application& app, QWidget* owner, const OpenedFile& file);
+
+    // Creation.
+    int SetUpFindReplace();
+    void BuildClient();
+    void BuildStatusFields();
+    void BuildMenus();
+    QMenu* AddPopup(QMenu* parent, const QString& title, int position);
+    QAction* AddItem(QMenu* menu, int id, const QString& text, bool grayed, bool checked);
+    void CreateFileViewToolbar();
+    void CreateEditView();
+    void Register(int id, QWidget* widget);
+
+    // LineView and EditView.
+    void ApplyViewerFont();
+    void FillLineView(int textOptions);
+    void ShowFoundLine();
+    bool Editable() const;  // a whole file, not read-only, in EditView
+    void ShowWholeFile(const LineListItem& item, int row);
+    void ShowExcerpt(const LineListItem& item);
+    bool LoadFileIntoEditView();
+    void MarkOccurrences();
+    void PostShowFoundLine();
+    void LineViewNotification(int code);
+    void EditViewNotification(int code);
+
+    // Commands (the editing commands' handlers are the editor's; Print the printer's).
+    int CommandSwitch(int id, int code, int lParam);
+    int Save();
+    int SaveAs();
+    void Print();
+    void PrintSetup();
+    void EditCommand(int id);
+    void ChangeCase(int id);
+    void ChooseFont();
+    void WrapLines();
+    void Find(int id);
+    void CopyLineView();
+    void Tabs();
+    void SetContextSize();
+    void FocusPaneControl();
+    void SwitchPane();
+    void About();
+    void UpdateMenuStates(QMenu* menu);
+    void MenuHighlighted(QAction* action, QMenu* menu);
+
+    // Help.
+    void EnterHelpMode();
+    void LeaveHelpMode();
+    void HelpOn(int context);
+    bool HelpModeCommand(int id, int code, int lParam);
+    bool HelpModeClick(QWidget* widget, QPoint at);
+    bool Accelerator(const QKeyEvent* key);
+
+    // Layout, the splitter and the status line.
+    void LayOutFileView(int width, int height);
+    void PlaceStatusFields(int dx, int top, int charWidth);
+    void BeginSplitterDrag();
+    void TrackSplitter(int y);
+    void EndSplitterDrag(int y);
+    void MoveSplitterByKeyboard();
+    bool SplitterKey(const QKeyEvent* key);
+    bool ClientMouse(QEvent* event);
+    bool OverSplitterBar(const QPoint& p) const;
+    void UpdatePaneIndicators(int pane);
+    void UpdateLockIndicators();
+    void UpdateCaretPosition();
+    void SetField(int id, const QString& text);
+
+    Application& m_app;
+    OpenedFile m_file;
+    FileViewState m_state;
+    Scanner m_scanner;
+    unsigned m_helpContext = 0;
+
+    Panel* m_client = nullptr;
+    LineView* m_lineView = nullptr;
+    EditView* m_editView = nullptr;
+    QWidget* m_splitter = nullptr;
+    QLabel* m_prompt = nullptr;
+    Toolbar* m_toolbar = nullptr;
+    std::map<int, QWidget*> m_controls;
+    std::map<int, QAction*> m_items;
+    std::map<int, QMenu*> m_popups;
+    bool m_clipboardHasText = false;
+    int m_minimumWidth = 0;
+    // Why EditView shows the text in part or read-only, or why it could not read the file:
+    // shown instead of the panes' prompts (LineView's only when it first gets the focus).
+    QString m_note;
+    bool m_noteOnFocus = false;
+    bool m_shownOnce = false;
+
+    // The splitter drag: the bar's rectangle when it began, where it follows to, and the
+    // mouse position that the keyboard move puts back.
+    QRect m_dragBar;
+    QPoint m_dragPoint;
+    QPoint m_savedMouse;
+};
+
+// The display column after the first n characters of a line, tabs expanded to tabLength
+// (a tab counts as one column when tabLength is 0); counting stops after a NUL character.
+std::int64_t TabColumn(const QString& text, std::int64_t n, int tabLength);
