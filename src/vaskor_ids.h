@@ -212,6 +212,27 @@ inline constexpr int CtlBrowseDriveLabel = 1091;
 inline constexpr int CtlBrowseDirectories = 1121;
 inline constexpr int CtlBrowseDrives = 1137;
 
+// FileView's Find (1540) and Replace (1541) dialogs. Find Next and Cancel are IdOk and
+// IdCancel, Help is 1038 as in Browse Directories.
+inline constexpr int DlgFind = 1540;
+inline constexpr int DlgReplace = 1541;
+inline constexpr int CtlFindWhatField = 1152;     // hidden, in step with CtlFindWhat
+inline constexpr int CtlReplaceWithField = 1153;  // hidden, in step with CtlReplaceWith
+inline constexpr int CtlFindWhat = 276;
+inline constexpr int CtlReplaceWith = 278;
+inline constexpr int CtlFindWildCard = 275;     // the Find dialog's regular box
+inline constexpr int CtlReplaceRegular = 1002;  // the Replace dialog's regular box
+inline constexpr int CtlWholeWord = 1040;
+inline constexpr int CtlMatchCase = 1041;
+inline constexpr int CtlDirection = 1072;
+inline constexpr int CtlDirectionUp = 1056;
+inline constexpr int CtlDirectionDown = 1057;
+inline constexpr int CtlReplaceOne = 1024;
+inline constexpr int CtlReplaceAll = 1025;
+inline constexpr int CtlReplaceAllFiles = 1001;
+inline constexpr int CtlReplaceStatus = 1003;
+inline constexpr int CtlConfirmEverySave = 1004;
+
 // FileView Settings dialog: the viewer choices and when the dialog is shown before opening.
 inline constexpr int CtlViewerInternal = 400;
 inline constexpr int CtlViewerAssociated = 401;

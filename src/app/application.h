@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "search/findreplace.h"
 #include "search/walk.h"
 #include "settings/settings.h"
 
@@ -42,7 +43,12 @@ class Application {
     // "Unable to write <path>!" when it could not be written (the file is then as it was).
     int SaveSettings();
 
-    // FileView's font, made at start-up from the settings.
+    // FileView's Find and Replace: the texts and options that stay from one FileView to the
+    // next, and the pass and histories of the one open.
+    FindReplaceState& FindReplace() { return m_findReplace; }
+
+    // FileView's font, made at start-up from the settings; the Font command changes it for
+    // the rest of the session.
     const QFont& ViewerFont() const { return m_viewerFont; }
     void SetViewerFont(const QFont& font) { m_viewerFont = font; }
 
@@ -80,6 +86,7 @@ class Application {
     std::string m_settingsPath;
     Settings m_settings;
     SearchSession m_session;
+    FindReplaceState m_findReplace;
     QFont m_viewerFont;
     std::string m_lastOpenedFile;
     QPointer<MainWindow> m_main;

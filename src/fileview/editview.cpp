@@ -1,5 +1,6 @@
 // The text pane: loading decoded text, selections and marks in UTF-16 offsets, the keys that
-// EDITDISPLAYPROC looks at, and the limit on what can be typed or pasted.
+// EDITDISPLAYPROC looks at, the limit on what can be typed or pasted, and the edit buffer that
+// Find and Replace work on in byte offsets.
 #include "fileview/editview.h"
 
 #include <QKeyEvent>
@@ -8,6 +9,7 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include "platform/editfile.h"
 #include "platform/qt/textconv.h"
 #include "vaskor_ids.h"
 
@@ -19,8 +21,7 @@ const QColor kMarkColour(255, 236, 140);
 
 EditView::EditView(QWidget* parent, bool wrap) : QPlainTextEdit(parent) {
     setProperty("ctlId", ids::CtlEditView);
-    setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    SetWrap(wrap);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The selection stays visible while the Line List has the focus.
     QPalette p = palette();
@@ -31,6 +32,7 @@ EditView::EditView(QWidget* parent, bool wrap) : QPlainTextEdit(parent) {
     setPalette(p);
     setUndoRedoEnabled(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        m_textBytesValid = false;
         if (m_replacing) return;
         m_changedSinceShown = true;
         emit Notification(EnUpdate);
@@ -56,12 +58,21 @@ void EditView::ShowBytes(std::string bytes, bool excerpt) {
     if (readOnly) setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
-std::string EditView::CurrentBytes() const {
+int EditView::SaveBytes(std::string& bytes, std::size_t* badOffset) const {
+    if (!m_changedSinceShown) {
+        bytes = m_bytes;
+        return 1;
+    }
+    return EncodeFileText(DocumentText(*document()), m_format, bytes, badOffset);
+}
+
+std::string_view EditView::TextBytes() {
     if (!m_changedSinceShown) return m_bytes;
-    std::string bytes;
-    // A character that cannot be written ends what the offsets can be counted over.
-    EncodeFileText(DocumentText(*document()), m_format, bytes);
-    return bytes;
+    if (!m_textBytesValid) {
+        m_textBytes = EncodeForSearch(DocumentText(*document()), m_format);
+        m_textBytesValid = true;
+    }
+    return m_textBytes;
 }
 
 TextRange EditView::Selection() const {
@@ -130,6 +141,11 @@ void EditView::SetTabLength(int tabLength) {
     ApplyTabStops();
 }
 
+void EditView::SetWrap(bool wrap) {
+    setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+}
+
 void EditView::ApplyTabStops() {
     const qreal space = QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' '));
     setTabStopDistance(space * (m_tabLength > 0 ? m_tabLength : 1));
@@ -145,10 +161,18 @@ void EditView::ShowText(std::string_view text, std::size_t selectionStart,
                              {selectionStart, selectionStart + selectionLength}));
 }
 
-bool EditView::RoomFor(qsizetype added) {
-    const QTextCursor c = textCursor();
-    const qsizetype length = document()->characterCount() - 1;
-    if (length - (c.selectionEnd() - c.selectionStart()) + added <= TextLimit) return true;
+bool EditView::RoomFor(const QString& text, bool overwrites) {
+    QTextCursor c = textCursor();
+    if (overwrites && !c.hasSelection() && !c.atBlockEnd())
+        c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    const std::string_view bytes = TextBytes();
+    const TextRange replaced = ByteRangeOf(
+        bytes, m_format.Encoding, {std::size_t(c.selectionStart()), std::size_t(c.selectionEnd())});
+    const std::u16string_view added(reinterpret_cast<const char16_t*>(text.utf16()),
+                                    std::size_t(text.size()));
+    const std::size_t size =
+        bytes.size() - (replaced.End - replaced.Start) + EncodeForSearch(added, m_format).size();
+    if (size < EditorLimit) return true;
     emit Notification(EnMaxText);
     return false;
 }
@@ -166,7 +190,8 @@ void EditView::keyPressEvent(QKeyEvent* event) {
                          (typed[0] >= QLatin1Char(' ') || typed[0] == QLatin1Char('\t') ||
                           key == Qt::Key_Return || key == Qt::Key_Enter) &&
                          typed[0] != QChar(0x7F);
-    if (inserts && !(overwriteMode() && !textCursor().atBlockEnd()) && !RoomFor(typed.size()))
+    const bool breaks = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (inserts && !RoomFor(breaks ? QStringLiteral("\n") : typed, overwriteMode() && !breaks))
         return;
     QPlainTextEdit::keyPressEvent(event);
 }
@@ -194,11 +219,67 @@ void EditView::focusInEvent(QFocusEvent* event) {
 }
 
 void EditView::insertFromMimeData(const QMimeData* source) {
-    if (!source || !source->hasText() || RoomFor(source->text().size()))
+    if (!source || !source->hasText() || RoomFor(source->text(), false))
         QPlainTextEdit::insertFromMimeData(source);
 }
 
 void EditView::changeEvent(QEvent* event) {
     QPlainTextEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange) ApplyTabStops();
+}
+
+std::string_view EditViewBuffer::Bytes() {
+    return m_view.TextBytes();
+}
+
+TextFormat EditViewBuffer::Format() const {
+    return m_view.m_format;
+}
+
+TextRange EditViewBuffer::Selection() {
+    return ByteRangeOf(Bytes(), m_view.m_format.Encoding, m_view.Selection());
+}
+
+void EditViewBuffer::Select(TextRange range) {
+    const TextRange shown = ShownRangeOf(Bytes(), m_view.m_format.Encoding, range);
+    if (!m_grouped) {
+        m_view.SelectShown(shown);
+        return;
+    }
+    QTextCursor c(m_view.document());
+    c.setPosition(int(shown.Start));
+    c.setPosition(int(shown.End), QTextCursor::KeepAnchor);
+    m_view.setTextCursor(c);
+}
+
+void EditViewBuffer::ReplaceSelection(std::string_view text) {
+    std::string inserted;
+    if (EncodeUtf8Text(text, m_view.m_format, inserted) != 1) return;  // the caller checks it
+    // The bytes after the change are the bytes before it with the selection's replaced: no
+    // need to encode the whole text again for the next step.
+    const TextRange selection = Selection();
+    std::string after(Bytes());
+    after.replace(selection.Start, selection.End - selection.Start, inserted);
+    QTextCursor c = m_view.textCursor();
+    if (m_groupEdited)
+        c.joinPreviousEditBlock();
+    else
+        c.beginEditBlock();
+    c.insertText(FromUtf8Text(text));
+    c.endEditBlock();
+    m_groupEdited = m_grouped;
+    m_view.setTextCursor(c);
+    m_view.m_textBytes = std::move(after);
+    m_view.m_textBytesValid = true;
+}
+
+void EditViewBuffer::BeginGroup() {
+    m_grouped = true;
+    m_groupEdited = false;
+}
+
+void EditViewBuffer::EndGroup() {
+    m_grouped = false;
+    m_groupEdited = false;
+    m_view.RevealSelection();
 }

@@ -1,7 +1,8 @@
 // EditView (control 1000): the plain-text pane that shows the found file's text, whole and
 // editable or as a read-only excerpt, with the chosen occurrence selected and every listed
-// occurrence marked. It is the context display's EditView sink, and does EDITDISPLAYPROC's
-// part: overwrite mode on Insert, the lock keys, the caret notification and the text limit.
+// occurrence marked. It is the context display's EditView sink, Find and Replace's edit buffer,
+// and does EDITDISPLAYPROC's part: overwrite mode on Insert, the lock keys, the caret
+// notification and the editor's limit, counted in bytes as Save would write the text.
 #pragma once
 
 #include <optional>
@@ -11,7 +12,32 @@
 #include <QPlainTextEdit>
 
 #include "platform/textfile.h"
+#include "search/editbuffer.h"
 #include "search/linelist.h"
+
+class EditView;
+
+// EditView as Find and Replace see it: its text's bytes in the file's encoding, and the
+// selection in byte offsets of them.
+class EditViewBuffer : public EditBuffer {
+  public:
+    explicit EditViewBuffer(EditView& view) : m_view(view) {}
+    std::string_view Bytes() override;
+    TextFormat Format() const override;
+    TextRange Selection() override;
+    void Select(TextRange range) override;
+    void ReplaceSelection(std::string_view text) override;
+
+    // While a group is open, the replacements made are one step of Undo, and a selection
+    // does not scroll the pane (the group's end shows the last one).
+    void BeginGroup();
+    void EndGroup();
+
+  private:
+    EditView& m_view;
+    bool m_grouped = false;
+    bool m_groupEdited = false;
+};
 
 class EditView : public QPlainTextEdit, public EditViewSink {
     Q_OBJECT
@@ -32,9 +58,19 @@ class EditView : public QPlainTextEdit, public EditViewSink {
     void ShowBytes(std::string bytes, bool excerpt);
     // Why the text is read-only though it is the whole file ("" when it is not).
     const std::string& ReadOnlyReason() const { return m_readOnlyReason; }
-    // The text's bytes as saving would write them: the bytes shown while nothing was changed.
-    std::string CurrentBytes() const;
+    // The bytes Save writes: those shown while nothing was changed, else the text in the
+    // file's encoding and line ends. Returns 1, or 0 when a character cannot be written;
+    // *badOffset is then its UTF-16 offset.
+    int SaveBytes(std::string& bytes, std::size_t* badOffset = nullptr) const;
+    // The text's bytes as Save would write them, for counting and searching: a character
+    // that cannot be written counts as a 0 byte for each of its UTF-16 units, so that offsets
+    // keep agreeing with the text. Valid until the text changes.
+    std::string_view TextBytes();
+    // The text's length in those bytes: what the editor's limit counts.
+    std::size_t EditTextLength() { return TextBytes().size(); }
     TextEncoding Encoding() const { return m_format.Encoding; }
+    const TextFormat& Format() const { return m_format; }
+    EditViewBuffer& Buffer() { return m_buffer; }
 
     // The selection as UTF-16 offsets of the text, start before end.
     TextRange Selection() const;
@@ -53,6 +89,8 @@ class EditView : public QPlainTextEdit, public EditViewSink {
 
     // One tab stop every `tabLength` characters of the pane's font (a length of 0 counts as 1).
     void SetTabLength(int tabLength);
+    // Lines wrap at the pane's width, or scroll sideways; the text and Undo stay.
+    void SetWrap(bool wrap);
     bool InsertMode() const { return !overwriteMode(); }
 
     // EditViewSink: the excerpt of the context display, with its found text selected.
@@ -73,11 +111,18 @@ class EditView : public QPlainTextEdit, public EditViewSink {
     void changeEvent(QEvent* event) override;
 
   private:
-    bool RoomFor(qsizetype added);
+    friend class EditViewBuffer;
+    // Whether the text stays within the editor's limit when text replaces what the caret
+    // would replace (the selection, or in overwrite mode the character after the caret);
+    // says EnMaxText when it would not.
+    bool RoomFor(const QString& text, bool overwrites);
     void PostCaretMoved();
     void ApplyTabStops();
 
-    std::string m_bytes;  // what ShowBytes was given
+    std::string m_bytes;      // what ShowBytes was given
+    std::string m_textBytes;  // TextBytes() after a change, while m_textBytesValid
+    bool m_textBytesValid = false;
+    EditViewBuffer m_buffer{*this};
     TextFormat m_format;
     std::string m_readOnlyReason;
     bool m_replacing = false;

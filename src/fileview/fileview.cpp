@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -120,7 +121,9 @@ FileView::FileView(Application& app, QWidget* owner, const OpenedFile& file)
     : QMainWindow(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                              Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       m_app(app),
-      m_file(file) {
+      m_file(file),
+      m_find(app.FindReplace()),
+      m_helpContext(m_find.HelpContext) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("File View"));
     m_scanner.Errors = this;
@@ -137,6 +140,7 @@ FileView::FileView(Application& app, QWidget* owner, const OpenedFile& file)
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
         const QMimeData* data = QApplication::clipboard()->mimeData();
         m_clipboardHasText = data && data->hasText();
+        UpdateToolbar();
     });
     // Logging out with unsaved changes asks first; Cancel keeps the session.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
@@ -163,10 +167,13 @@ FileView::~FileView() {
     if (main && main->isVisible()) main->activateWindow();
 }
 
-// Finding and replacing come with their own dialogs; their set-up refuses what the Find
+// Find and Replace start from the last search's text; the set-up refuses what the Find
 // dialog could not take.
 int FileView::SetUpFindReplace() {
-    return m_app.Session().Criteria.SearchText.size() < 128 ? 1 : 0;
+    const std::string& text = m_app.Session().Criteria.SearchText;
+    if (text.size() >= 128) return 0;
+    ResetFindReplace(m_find, text);
+    return 1;
 }
 
 void FileView::Register(int id, QWidget* widget) {
@@ -322,7 +329,7 @@ void FileView::BuildMenus() {
         {EditPopup, ids::CmdFvSelectAll, "&Select All\tCtrl-A", Plain},
         {EditPopup, 0, nullptr, Plain},
         {ChangeCasePopup, ids::CmdFvUpperCase, "&Upper Case\tCtrl-U", Plain},
-        {ChangeCasePopup, ids::CmdFvLowerCase, "&Lower Casr\tCtrl-L", Plain},
+        {ChangeCasePopup, ids::CmdFvLowerCase, "&Lower Case\tCtrl-L", Plain},
         {ChangeCasePopup, ids::CmdFvToggleCase, "&Toggle Case\tCtrl-G", Plain},
         {EditPopup, 0, nullptr, Plain},
         {EditPopup, ids::CmdFvFind, "&Find...\tAlt-F3", Plain},
@@ -420,8 +427,13 @@ bool FileView::eventFilter(QObject* watched, QEvent* event) {
             ClientMouse(event))
             return true;
     }
-    if (watched == m_lineView && type == QEvent::FocusIn)
-        DISPLAYDLGPROC(ids::CtlLineView, LbnSetFocus);
+    if (watched == m_lineView && type == QEvent::FocusIn) {
+        // The focus that comes back with the window (after a dialog, a message box or a
+        // menu) is no move to the pane: lParam 1 says so.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool back = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+        DISPLAYDLGPROC(ids::CtlLineView, LbnSetFocus, back ? 1 : 0);
+    }
     if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress) return false;
     if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this) return false;
     auto* widget = static_cast<QWidget*>(watched);
@@ -468,7 +480,7 @@ void FileView::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !isMinimized() &&
         !m_app.HelpMode() && !m_state.Dragging)
-        FocusPaneControl();
+        FocusPaneControl(Qt::ActiveWindowFocusReason);
     if (event->type() != QEvent::WindowStateChange) return;
     // Minimising FileView minimises the application; the main window's restore brings it back.
     const bool was = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;

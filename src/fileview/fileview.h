@@ -11,11 +11,14 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "platform/fileidentity.h"
+#include "search/findreplace.h"
 #include "search/host.h"
 #include "search/scanner.h"
 
 class Application;
 class EditView;
+class FindReplaceDialog;
 class LineView;
 class Panel;
 class QAction;
@@ -66,6 +69,11 @@ class FileView : public QMainWindow, public ErrorReporter {
                          HelpPopup = 4, ChangeCasePopup = 5;
     // Notification codes of LineView.
     static constexpr int LbnSelChange = 1, LbnDblClk = 2, LbnSetFocus = 4;
+    // Why SaveEditText wrote nothing, besides a failure of the file system (0).
+    enum SaveRefusal : int {
+        SaveDeclined = -1,     // another program changed the file and the user kept its version
+        SaveUnencodable = -2,  // a character cannot be written: it is selected
+    };
 
     // Creates FileView owned by owner for file (WM_CREATE). Returns nullptr when it cannot be
     // made: the find and replace set-up refuses a search text of 128 characters or more.
@@ -89,6 +97,19 @@ class FileView : public QMainWindow, public ErrorReporter {
     int AskSaveChanges(QWidget* window, const QString& name);
     void UpdateToolbar();
 
+    // Replaces EditView's whole text with the file at path, which may hold at most the
+    // editor's limit less one byte, and keeps the identity of the version read for the next
+    // save to path. Returns 1, or a LoadFailure (platform/editfile.h, *error: the errno of a
+    // failed open or read) with EditView unchanged.
+    int LoadFileIntoEditView(const std::string& path, int* error = nullptr);
+    // Writes EditView's whole text to path in the file's encoding and line ends, replacing it
+    // atomically. When path is the file loaded or saved last and another program has changed
+    // it since, asks first whether to overwrite it. Returns 1; 0 when the file system refused
+    // (*error: its errno), or a SaveRefusal. Nothing is written unless it returns 1.
+    int SaveEditText(const std::string& path, int* error = nullptr);
+    // The open Find or Replace dialog, or nullptr.
+    FindReplaceDialog* OpenDialog() const;
+
     // The parts, for the commands of other files and for tests.
     const FileViewState& State() const { return m_state; }
     const OpenedFile& Opened() const { return m_file; }
@@ -102,8 +123,8 @@ class FileView : public QMainWindow, public ErrorReporter {
     QAction* MenuItem(int id) const;
     QMenu* Popup(int position) const;
     // FindReplaceState's help context: what F1 and the dialogs' Help buttons open.
-    unsigned HelpContext() const { return m_helpContext; }
-    void SetHelpContext(unsigned context) { m_helpContext = context; }
+    unsigned HelpContext() const { return unsigned(m_helpContext); }
+    void SetHelpContext(unsigned context) { m_helpContext = int(context); }
 
     // ErrorReporter: the scanner's messages, in the common error box.
     void ReportError(const std::string& text) override;
@@ -135,27 +156,37 @@ class FileView : public QMainWindow, public ErrorReporter {
     bool Editable() const;  // a whole file, not read-only, in EditView
     void ShowWholeFile(const LineListItem& item, int row);
     void ShowExcerpt(const LineListItem& item);
-    bool LoadFileIntoEditView();
+    bool LoadWholeFile();
     void MarkOccurrences();
     void PostShowFoundLine();
-    void LineViewNotification(int code);
+    void LineViewNotification(int code, int lParam);
     void EditViewNotification(int code);
 
-    // Commands (the editing commands' handlers are the editor's; Print the printer's).
+    // Commands (Print and Print Setup are the printer's).
     int CommandSwitch(int id, int code, int lParam);
     int Save();
-    int SaveAs();
+    int SaveAs(int helpContext);
+    int ChooseSaveName(std::string& path, std::string& name);
+    void ReportSaveFailure(const QString& message, int result, int error);
     void Print();
     void PrintSetup();
     void EditCommand(int id);
     void ChangeCase(int id);
     void ChooseFont();
     void WrapLines();
-    void Find(int id);
     void CopyLineView();
+
+    // Find and Replace.
+    class FindHost;
+    void Find(int id);
+    void OpenFindDialog(bool replace);
+    void FindAgainCommand();
+    void FindReplaceMessage(SearchAction action);
+    void FindDialogTerminated();
+    void ReplaceInAllFiles();
     void Tabs();
     void SetContextSize();
-    void FocusPaneControl();
+    void FocusPaneControl(Qt::FocusReason reason = Qt::OtherFocusReason);
     void SwitchPane();
     void About();
     void UpdateMenuStates(QMenu* menu);
@@ -188,7 +219,13 @@ class FileView : public QMainWindow, public ErrorReporter {
     OpenedFile m_file;
     FileViewState m_state;
     Scanner m_scanner;
-    unsigned m_helpContext = 0;
+    FindReplaceState& m_find;                  // the application's
+    int& m_helpContext;                        // m_find's
+    QPointer<FindReplaceDialog> m_findDialog;  // OpenDialog
+    // The version of the file last loaded or saved, and its path: what Save checks the file
+    // on disk against.
+    FileIdentity m_identity;
+    std::string m_identityPath;
 
     Panel* m_client = nullptr;
     LineView* m_lineView = nullptr;
@@ -213,6 +250,9 @@ class FileView : public QMainWindow, public ErrorReporter {
     QPoint m_dragPoint;
     QPoint m_savedMouse;
 };
+
+// format with its first "%s" replaced by text.
+QString FormatOne(const QString& format, const QString& text);
 
 // The display column after the first n characters of a line, tabs expanded to tabLength
 // (a tab counts as one column when tabLength is 0); counting stops after a NUL character.

@@ -1,7 +1,7 @@
 // DISPLAYDLGPROC's command table, the panes' notifications, the menu states and prompts, help
-// mode and F1, the messages FileView shows, and the commands of the Options, Window and Help
-// menus. The editing, saving, finding and printing commands have their handlers here; their
-// work belongs to the editor's, the find dialogs' and the printer's code.
+// mode and F1, the messages FileView shows, and the commands of the Window and Help menus and
+// of the Options menu's dialogs. Editing, saving and finding have files of their own
+// (fileview_edit.cpp, fileview_save.cpp, fileview_find.cpp); printing is the printer's.
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -23,17 +23,12 @@
 #include "platform/qt/toolbar.h"
 #include "vaskor_ids.h"
 
-namespace {
-
-// The format with its one "%s" replaced by text.
 QString FormatOne(const QString& format, const QString& text) {
     QString out = format;
     const qsizetype at = out.indexOf(QStringLiteral("%s"));
     if (at >= 0) out.replace(at, 2, text);
     return out;
 }
-
-}  // namespace
 
 int FileView::DISPLAYDLGPROC(int id, int code, int lParam) {
     if (m_app.HelpMode() && HelpModeCommand(id, code, lParam)) return 0;
@@ -48,7 +43,7 @@ int FileView::CommandSwitch(int id, int code, int lParam) {
         case ids::CmdFvSave:
             return Save();
         case ids::CmdFvSaveAs:
-            return SaveAs();
+            return SaveAs(ids::CmdFvSaveAs);
         case ids::CmdFvExit:
             close();
             break;
@@ -117,7 +112,7 @@ int FileView::CommandSwitch(int id, int code, int lParam) {
             FocusPaneControl();
             break;
         case ids::CtlLineView:
-            LineViewNotification(code);
+            LineViewNotification(code, lParam);
             break;
         case ids::CtlEditView:
             EditViewNotification(code);
@@ -136,7 +131,7 @@ int FileView::CommandSwitch(int id, int code, int lParam) {
     return 0;
 }
 
-void FileView::LineViewNotification(int code) {
+void FileView::LineViewNotification(int code, int lParam) {
     if (code == LbnSelChange) {
         const int row = m_lineView->SelectedRow();
         if (row >= 0) SetField(ids::CtlFvLinePosition, QString::number(row + 1));
@@ -144,10 +139,13 @@ void FileView::LineViewNotification(int code) {
     if (code == LbnDblClk) ShowFoundLine();
     // In help mode a click gives the focus before it gives help: the panes keep their state.
     if (code == LbnSetFocus && !m_app.HelpMode()) {
+        // LineView getting back the focus it had keeps what the prompt field says (a result
+        // of what the dialog or box did), as EditView does.
+        const bool kept = lParam == 1 && m_state.FocusPane == ids::CtlLineView && !m_noteOnFocus;
         m_state.FocusPane = ids::CtlLineView;
         if (m_noteOnFocus && !m_note.isEmpty())
             SetField(ids::CtlFvPrompt, m_note);
-        else
+        else if (!kept)
             ShowPrompt(m_prompt, ids::CtlLineView);
         m_noteOnFocus = false;
         MenuItem(ids::CmdFvFocusLineView)->setChecked(true);
@@ -241,9 +239,10 @@ void FileView::UpdateMenuStates(QMenu* menu) {
         enable(ids::CmdFvCut, editable && selection);
         enable(ids::CmdFvDelete, editable && selection);
         enable(ids::CmdFvCopy, selection);
-        enable(ids::CmdFvFind, true);
-        enable(ids::CmdFvFindNext, loaded);
-        enable(ids::CmdFvReplace, editable);
+        const bool dialogOpen = !m_findDialog.isNull();
+        enable(ids::CmdFvFind, !dialogOpen);
+        enable(ids::CmdFvFindNext, loaded && !dialogOpen);
+        enable(ids::CmdFvReplace, editable && !dialogOpen);
         enable(ids::CmdFvCopyLineList, m_lineView->count() > 0);
     }
     if (menu == Popup(OptionsPopup)) {
@@ -271,11 +270,11 @@ void FileView::MenuHighlighted(QAction* action, QMenu* menu) {
     ShowPrompt(m_prompt, id);
 }
 
-void FileView::FocusPaneControl() {
+void FileView::FocusPaneControl(Qt::FocusReason reason) {
     if (m_state.FocusPane == ids::CtlEditView && m_editView)
-        m_editView->setFocus();
+        m_editView->setFocus(reason);
     else
-        m_lineView->setFocus();
+        m_lineView->setFocus(reason);
 }
 
 void FileView::SwitchPane() {
@@ -310,68 +309,6 @@ void FileView::SetContextSize() {
                          [this] { PostHelpKey(FilterDialog); });
     m_helpContext = 0;
 }
-
-void FileView::CopyLineView() {
-    if (m_lineView->count() == 0) return;
-    QString text;
-    for (int row = 0; row < m_lineView->count(); ++row)
-        text += m_lineView->item(row)->text() + QStringLiteral("\r\n");
-    QApplication::clipboard()->setText(text);
-}
-
-// The editing commands act on EditView as its own keys do.
-void FileView::EditCommand(int id) {
-    if (!m_editView) return;
-    switch (id) {
-        case ids::CmdFvUndo:
-            m_editView->undo();
-            UpdateToolbar();
-            break;
-        case ids::CmdFvDelete: {
-            if (m_editView->isReadOnly()) break;
-            QTextCursor cursor = m_editView->textCursor();
-            cursor.deleteChar();  // the selection, or the character after the caret
-            m_editView->setTextCursor(cursor);
-            break;
-        }
-        case ids::CmdFvCut:
-            m_editView->cut();
-            break;
-        case ids::CmdFvCopy:
-            m_editView->copy();
-            break;
-        case ids::CmdFvPaste:
-            m_editView->paste();
-            break;
-        case ids::CmdFvSelectAll:
-            m_editView->selectAll();
-            break;
-        default:
-            break;
-    }
-}
-
-// Saving belongs to the editor's file commands; until they come nothing is saved, which the
-// save question counts as Cancel, so that closing never drops unsaved text.
-int FileView::Save() {
-    return 0;
-}
-
-int FileView::SaveAs() {
-    if (!m_state.FileLoaded) return 0;
-    m_helpContext = ids::CmdFvSaveAs;
-    return 0;
-}
-
-void FileView::ChangeCase(int) {}
-
-void FileView::ChooseFont() {
-    m_helpContext = 0;
-}
-
-void FileView::WrapLines() {}
-
-void FileView::Find(int) {}
 
 void FileView::Print() {
     m_helpContext = ids::CmdFvPrint;

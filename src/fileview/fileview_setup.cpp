@@ -1,10 +1,7 @@
 // Setting FileView up for its file: EditView, the Line List filled by the scanner, the chosen
 // line shown in the whole file or in an excerpt around it, and the window's size.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 
 #include <QApplication>
@@ -19,38 +16,11 @@
 #include "fileview/fileview.h"
 #include "fileview/foundtext.h"
 #include "fileview/lineview.h"
-#include "platform/fd.h"
+#include "platform/editfile.h"
 #include "platform/qt/toolbar.h"
 #include "search/criteria.h"
 #include "search/limits.h"
 #include "vaskor_ids.h"
-
-namespace {
-
-// Reads the whole regular file at path into bytes when it holds less than the editor's limit.
-// Returns 0, or the errno of the failure (EFBIG for a file that has grown to the limit since
-// it was chosen: it is refused, never read short).
-int ReadFileForEditor(const std::string& path, std::string& bytes) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!fd) return errno;
-    struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0) return errno;
-    if (!S_ISREG(st.st_mode)) return EINVAL;
-    bytes.assign(limits::TextBufferSize, '\0');
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd.Get(), bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) break;
-        got += std::size_t(n);
-    }
-    if (got >= limits::TextBufferSize) return EFBIG;
-    bytes.resize(got);
-    return 0;
-}
-
-}  // namespace
 
 void FileView::SetUpFileView(int textOptions) {
     SetField(ids::CtlFvOverwrite, QStringLiteral("OVR"));
@@ -158,7 +128,7 @@ void FileView::ShowFoundLine() {
 
 void FileView::ShowWholeFile(const LineListItem& item, int row) {
     if (!m_state.FileLoaded) {
-        if (!LoadFileIntoEditView()) return;
+        if (!LoadWholeFile()) return;
         m_state.FileLoaded = true;
         m_state.Modified = false;
         m_state.FirstShownLine = 1;
@@ -172,7 +142,7 @@ void FileView::ShowWholeFile(const LineListItem& item, int row) {
     if (const std::optional<TextRange> mark = m_editView->MarkOf(row)) {
         range = *mark;
     } else if (row >= 0) {
-        const std::string bytes = m_editView->CurrentBytes();
+        const std::string_view bytes = m_editView->TextBytes();
         const ShownOccurrence found =
             ShownOccurrences(bytes, m_editView->Encoding(), 1, {&item, 1}).front();
         const std::size_t end = std::size_t(m_editView->document()->characterCount() - 1);
@@ -200,31 +170,41 @@ void FileView::ShowExcerpt(const LineListItem& item) {
     m_note = QStringLiteral("File too large for the editor: shown in part, read-only.");
 }
 
-bool FileView::LoadFileIntoEditView() {
-    std::string bytes;
-    const int error = ReadFileForEditor(m_file.FilePath, bytes);
+int FileView::LoadFileIntoEditView(const std::string& path, int* error) {
+    LoadedFile loaded;
+    const int result = LoadEditFile(path, EditorLimit - 1, loaded);
+    if (error) *error = loaded.Error;
+    if (result != 1) return result;
+    m_editView->ShowBytes(std::move(loaded.Bytes), false);
+    m_identity = loaded.Identity;
+    m_identityPath = path;
+    return 1;
+}
+
+// The found file into EditView, or why it could not be read in the prompt field.
+bool FileView::LoadWholeFile() {
+    int error = 0;
+    const int result = LoadFileIntoEditView(m_file.FilePath, &error);
     const QString name = DecodeText(m_file.FileName);
-    if (error == EFBIG) {
+    if (result == 1) {
+        m_note = QString::fromStdString(m_editView->ReadOnlyReason());
+        return true;
+    }
+    if (result == LoadTooLarge)
         m_note = name + QStringLiteral(" has grown too large for the editor.");
-    } else if (error == EINVAL) {
+    else if (result == LoadNotAFile)
         m_note = QStringLiteral("Cannot read %1: not a regular file").arg(name);
-    } else if (error != 0) {
+    else
         m_note = QStringLiteral("Cannot read %1: %2")
                      .arg(name, QString::fromLocal8Bit(std::strerror(error)));
-    }
-    if (error != 0) {
-        SetField(ids::CtlFvPrompt, m_note);
-        return false;
-    }
-    m_editView->ShowBytes(std::move(bytes), false);
-    m_note = QString::fromStdString(m_editView->ReadOnlyReason());
-    return true;
+    SetField(ids::CtlFvPrompt, m_note);
+    return false;
 }
 
 // Every listed occurrence in the shown text gets the mark; the chosen one is also selected.
 void FileView::MarkOccurrences() {
     const std::vector<LineListItem> items = m_lineView->Items();
-    const std::string bytes = m_editView->CurrentBytes();
+    const std::string_view bytes = m_editView->TextBytes();
     std::vector<std::optional<TextRange>> ranges;
     ranges.reserve(items.size());
     for (const ShownOccurrence& o :

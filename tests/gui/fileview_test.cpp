@@ -22,7 +22,9 @@
 #include "fileview/editview.h"
 #include "fileview/fileview.h"
 #include "fileview/lineview.h"
+#include "fileview_support.h"
 #include "gui_support.h"
+#include "platform/filefaults.h"
 #include "platform/qt/help.h"
 #include "platform/qt/keystate.h"
 #include "platform/qt/launch.h"
@@ -33,117 +35,6 @@
 #include "vaskor_ids.h"
 
 namespace {
-
-// Never asks for the viewer; FileView opens at a known size.
-const QByteArray kIni = "[Options]\nEditorQuery=2\n[FileView]\nWindowSize=10,10,700,560\n";
-
-enum class OpenBy { DoubleClick, Enter, F4 };
-
-// A double click on a row, as a user makes it: the first click selects, the second opens.
-void DoubleClick(QListWidget* list, int row) {
-    const QPoint at = list->visualItemRect(list->item(row)).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QApplication::processEvents();
-}
-
-// A main window over files of the test's own, its boxes and dialogs answered by a script, the
-// programs it starts recorded.
-struct Fixture {
-    QTemporaryDir Files;
-    AnswerScript Script;
-    LaunchRecorder Launches;
-    std::unique_ptr<MainFixture> Main;
-
-    explicit Fixture(const QByteArray& ini = kIni) : Main(std::make_unique<MainFixture>(ini)) {}
-    MainWindow& Window() { return *Main->Window; }
-    QString Path(const QString& name) const { return Files.filePath(name); }
-
-    void Write(const QString& name, const QByteArray& bytes) {
-        QFile file(Path(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
-    // Searches the files for text with the given options; the Find Results box is accepted.
-    void Search(const QString& text, int options = 0,
-                const QString& names = QStringLiteral("*.txt")) {
-        MainWindow& w = Window();
-        static_cast<QComboBox*>(w.Control(ids::CtlDirectory))->setEditText(Files.path());
-        static_cast<QComboBox*>(w.Control(ids::CtlFileNames))->setEditText(names);
-        static_cast<QComboBox*>(w.Control(ids::CtlSearchText))->setEditText(text);
-        static_cast<QCheckBox*>(w.Control(ids::CtlCase))->setChecked(options & TextCase);
-        static_cast<QCheckBox*>(w.Control(ids::CtlWord))->setChecked(options & TextWord);
-        static_cast<QCheckBox*>(w.Control(ids::CtlRegular))->setChecked(options & TextRegular);
-        w.MAINDLGBOXPROC(ids::CmdFindFiles);
-    }
-
-    int Row(const QString& name) {
-        FileInfoListBox* list = Window().FileInfoListControl();
-        for (int row = 0; row < list->count(); ++row)
-            if (list->Record(row) && QString::fromStdString(list->Record(row)->FileName) == name)
-                return row;
-        return -1;
-    }
-
-    FileView* View() { return qobject_cast<FileView*>(Main->App->FileView()); }
-
-    // Opens the found file name as a user would; returns the FileView that shows it.
-    FileView* Open(const QString& name, OpenBy how = OpenBy::DoubleClick) {
-        MainWindow& w = Window();
-        FileInfoListBox* list = w.FileInfoListControl();
-        QApplication::setActiveWindow(&w);
-        list->setFocus();
-        list->setCurrentRow(Row(name));
-        switch (how) {
-            case OpenBy::DoubleClick:
-                DoubleClick(list, list->currentRow());
-                break;
-            case OpenBy::Enter:
-                QTest::keyClick(list, Qt::Key_Return);
-                break;
-            case OpenBy::F4:
-                QTest::keyClick(list, Qt::Key_F4);
-                break;
-        }
-        QApplication::processEvents();
-        if (FileView* view = View()) {
-            QApplication::setActiveWindow(view);
-            QApplication::processEvents();
-        }
-        return View();
-    }
-
-    // Searches for text and opens name.
-    FileView* SearchAndOpen(const QString& name, const QString& text, int options = 0) {
-        Search(text, options);
-        return Open(name);
-    }
-};
-
-QString Field(FileView* view, int id) {
-    return view->ControlText(id);
-}
-
-void Press(FileView* view, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QWidget* target = QApplication::focusWidget();
-    QTest::keyClick(target ? target : view, Qt::Key(key), modifiers);
-    QApplication::processEvents();
-}
-
-void ChooseRow(FileView* view, int row) {
-    view->LineViewPane()->setCurrentRow(row);
-    view->DISPLAYDLGPROC(ids::CmdFvShowLine);
-    QApplication::processEvents();
-}
-
-QString Selected(FileView* view) {
-    return view->EditViewPane()->textCursor().selectedText();
-}
-
-int SelectionStart(FileView* view) {
-    return view->EditViewPane()->textCursor().selectionStart();
-}
 
 // The file's bytes as EditView shows them, decoded independently of Vaskor's codec.
 QString Shown(const QByteArray& bytes) {
@@ -156,12 +47,6 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons b
     QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::LeftButton, buttons,
                       Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
-}
-
-void CloseAndWait(QWidget* window) {
-    window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QApplication::processEvents();
 }
 
 }  // namespace
@@ -506,16 +391,22 @@ void FileViewTest::ClosingAsksAboutChanges() {
     v->EditViewPane()->setFocus();
     QTest::keyClicks(v->EditViewPane(), QStringLiteral("typed "));
     QVERIFY(v->State().Modified);
-    // Cancel, and Yes when nothing could be saved, keep FileView open with its text.
+    // Cancel, and Yes when the save fails, keep FileView open with its text.
     for (int answer : {ids::IdCancel, ids::IdYes}) {
         f.Script.Answers = {answer};
-        CloseAndWait(v);
+        const std::size_t asked = f.Script.Boxes.size();
+        {
+            FileFault refused(FileStep::Rename, EIO);
+            CloseAndWait(v);
+        }
         QVERIFY(open);
-        QCOMPARE(f.Script.LastText(), QStringLiteral("Save current changes in a.txt?"));
-        const MessageBoxRequest& box = f.Script.Boxes.back().Request;
+        const MessageBoxRequest& box = f.Script.Boxes[asked].Request;
+        QCOMPARE(box.Text, QStringLiteral("Save current changes in a.txt?"));
         QCOMPARE(box.Icon, BoxIcon::Question);
         QCOMPARE(box.Buttons, mb::YesNoCancel);
         QCOMPARE(box.Caption, QStringLiteral("Vaskor"));
+        if (answer == ids::IdYes)
+            QCOMPARE(f.Script.LastText(), QStringLiteral("Could not save file a.txt"));
         QVERIFY(v->EditViewPane()->toPlainText().contains(QStringLiteral("typed")));
     }
     // Closing the application asks too; Cancel keeps both windows.
@@ -676,7 +567,7 @@ void FileViewTest::MenuStatesAndKeys() {
     QVERIFY(v->MenuItem(ids::CmdFvCopyLineList)->isEnabled());
     emit v->Popup(FileView::OptionsPopup)->aboutToShow();
     QVERIFY(!v->MenuItem(ids::CmdFvContextSize)->isEnabled());
-    QCOMPARE(v->MenuItem(ids::CmdFvLowerCase)->text(), QStringLiteral("&Lower Casr\tCtrl-L"));
+    QCOMPARE(v->MenuItem(ids::CmdFvLowerCase)->text(), QStringLiteral("&Lower Case\tCtrl-L"));
     // F6 and Ctrl+Tab switch panes; the editing keys reach EditView through the table.
     Press(v, Qt::Key_F6);
     QCOMPARE(v->State().FocusPane, ids::CtlEditView);
