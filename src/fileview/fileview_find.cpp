@@ -79,8 +79,11 @@ void FileView::OpenFindDialog(bool replace) {
     m_findDialog = dialog;
     connect(dialog, &FindReplaceDialog::Pressed, this, &FileView::FindReplaceMessage);
     connect(dialog, &FindReplaceDialog::ReplaceAllFilesPressed, this, &FileView::ReplaceInAllFiles);
-    connect(dialog, &FindReplaceDialog::HelpRequested, this, [this] {
-        if (m_helpContext != 0) WinHelp(this, HelpCommand::Context, unsigned(m_helpContext));
+    // A menu of FileView's used meanwhile clears the help context; the dialog's Help still
+    // opens the dialog's topic.
+    const int command = replace ? ids::CmdFvReplace : ids::CmdFvFind;
+    connect(dialog, &FindReplaceDialog::HelpRequested, this, [this, command] {
+        WinHelp(this, HelpCommand::Context, unsigned(m_helpContext != 0 ? m_helpContext : command));
     });
     connect(dialog, &QDialog::finished, this, &FileView::FindDialogTerminated);
     dialog->adjustSize();

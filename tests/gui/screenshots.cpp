@@ -1,7 +1,8 @@
 // Pictures of Vaskor's windows and dialogs for people to look at: the main window after a
-// search, at its first size and widened, FileView, the search-time dialogs, the option dialogs,
-// the file commands' dialogs and the help window, written as PNG files into the directory named
-// on the command line. Run by `make screenshots`; it checks nothing.
+// search, at its first size and widened, FileView with its Find and Replace dialogs, the
+// search-time dialogs, the option dialogs, the file commands' dialogs and the help window,
+// written as PNG files into the directory named on the command line. Run by `make
+// screenshots`; it checks nothing.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include "dialogs/filedialogs.h"
 #include "dialogs/optiondialogs.h"
 #include "fileview/fileview.h"
+#include "fileview/findreplacedialog.h"
 #include "fileview/lineview.h"
 #include "gui_support.h"
 #include "platform/qt/help.h"
@@ -120,8 +122,24 @@ void FileCommandPictures() {
     BrowseDirectories(nullptr, here);
 }
 
-// FileView over a small file shown whole and a large one shown as an excerpt, and its Tabs and
-// Set Context Size dialogs.
+// The Find and Replace dialogs of view, with texts in their histories.
+void FindReplacePictures(FileView* view) {
+    for (int command : {ids::CmdFvFind, ids::CmdFvReplace}) {
+        view->DISPLAYDLGPROC(command);
+        FindReplaceDialog* dialog = view->OpenDialog();
+        if (!dialog) return;
+        if (command == ids::CmdFvReplace)
+            static_cast<QComboBox*>(dialog->Control(ids::CtlReplaceWith))
+                ->setEditText(QStringLiteral("pin"));
+        QApplication::processEvents();
+        Save(dialog, command == ids::CmdFvFind ? "find_dialog" : "replace_dialog");
+        dialog->reject();
+        QApplication::processEvents();
+    }
+}
+
+// FileView over a small file shown whole and a large one shown as an excerpt, its Find and
+// Replace dialogs, and its Tabs and Set Context Size dialogs.
 void FileViewPictures() {
     QTemporaryDir files;
     QByteArray small = "Vaskor shows every line that holds the search text\n";
@@ -153,6 +171,7 @@ void FileViewPictures() {
         view->DISPLAYDLGPROC(ids::CmdFvShowLine);
         QApplication::processEvents();
         Save(view, std::string_view(name) == "readme.txt" ? "fileview_whole" : "fileview_excerpt");
+        if (std::string_view(name) == "readme.txt") FindReplacePictures(view);
         if (std::string_view(name) == "large.txt") {
             Picture(script, "tabs_dialog", false);
             view->DISPLAYDLGPROC(ids::CmdFvTabs);
