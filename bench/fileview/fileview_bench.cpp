@@ -2,7 +2,8 @@
 // to FileView's first paint of EditView with the found text selected, for a 60 KB file with
 // 1000 hits and for a 200 MB file shown as an excerpt around a hit near its end; and how much
 // the process's peak memory grows meanwhile, which shows that the large file is never read
-// whole into memory.
+// whole into memory; and Replace All through the Replace dialog on the 60 KB file, with its
+// 1000 hits and with a hit in every line's every "e".
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -10,16 +11,19 @@
 #include <vector>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include "app/application.h"
 #include "app/mainwindow.h"
 #include "fileview/editview.h"
 #include "fileview/fileview.h"
+#include "fileview/findreplacedialog.h"
 #include "platform/qt/msgbox.h"
 #include "vaskor_ids.h"
 
@@ -106,6 +110,37 @@ Result Measure(MainWindow& main, Application& app, int row, int runs) {
     return result;
 }
 
+// Replace All of find by replace in the 60 KB file, from its start, each run on the file as
+// loaded; the count of occurrences left tells whether all were replaced.
+Result MeasureReplaceAll(MainWindow& main, Application& app, const QString& find,
+                         const QString& replace, int runs) {
+    Result result;
+    for (int run = 0; run < runs; ++run) {
+        main.FileInfoListControl()->setCurrentRow(0);
+        main.MAINDLGBOXPROC(ids::CtlFileInfoList, MainWindow::LbnDblClk);
+        QApplication::processEvents();
+        auto* view = qobject_cast<FileView*>(app.FileView());
+        if (!view) return result;
+        view->EditViewPane()->PlaceCaret(0);
+        view->DISPLAYDLGPROC(ids::CmdFvReplace);
+        FindReplaceDialog* dialog = view->OpenDialog();
+        static_cast<QComboBox*>(dialog->Control(ids::CtlFindWhat))->setEditText(find);
+        static_cast<QComboBox*>(dialog->Control(ids::CtlReplaceWith))->setEditText(replace);
+        static_cast<QCheckBox*>(dialog->Control(ids::CtlMatchCase))->setChecked(true);
+        QElapsedTimer clock;
+        clock.start();
+        static_cast<QPushButton*>(dialog->Control(ids::CtlReplaceAll))->click();
+        QApplication::processEvents();
+        result.Milliseconds.push_back(clock.nsecsElapsed() / 1e6);
+        result.Right = result.Right && !view->EditViewPane()->toPlainText().contains(find);
+        view->SetModified(false);
+        delete view;
+        QApplication::processEvents();
+    }
+    std::sort(result.Milliseconds.begin(), result.Milliseconds.end());
+    return result;
+}
+
 void Report(const char* what, const Result& r, double target) {
     const double median = r.Milliseconds[r.Milliseconds.size() / 2];
     std::printf("%-58s median %7.1f ms  min %7.1f ms  (%zu runs)  target < %.0f ms: %s%s\n", what,
@@ -148,6 +183,10 @@ int main(int argc, char** argv) {
     Report("200 MB file, excerpt at a hit near its end:", excerpt, 400);
     std::printf("peak memory grew by %ld KB while the 200 MB file was opened 8 times\n",
                 first.PeakGrowthKb + excerpt.PeakGrowthKb);
+    Report("Replace All, 60 KB file, 1000 hits:",
+           MeasureReplaceAll(main, app, QStringLiteral("needle"), QStringLiteral("pin"), 5), 500);
+    Report("Replace All, 60 KB file, 8000 hits of one letter:",
+           MeasureReplaceAll(main, app, QStringLiteral("e"), QStringLiteral("E"), 3), 2000);
     std::fflush(stdout);
     return 0;
 }

@@ -175,6 +175,13 @@ class FileView : public QMainWindow, public ErrorReporter {
     void ChooseFont();
     void WrapLines();
     void CopyLineView();
+    void Tabs();
+    void SetContextSize();
+    void FocusPaneControl(Qt::FocusReason reason = Qt::OtherFocusReason);
+    void SwitchPane();
+    void About();
+    void UpdateMenuStates(QMenu* menu);
+    void MenuHighlighted(QAction* action, QMenu* menu);
 
     // Find and Replace.
     class FindHost;
@@ -184,13 +191,6 @@ class FileView : public QMainWindow, public ErrorReporter {
     void FindReplaceMessage(SearchAction action);
     void FindDialogTerminated();
     void ReplaceInAllFiles();
-    void Tabs();
-    void SetContextSize();
-    void FocusPaneControl(Qt::FocusReason reason = Qt::OtherFocusReason);
-    void SwitchPane();
-    void About();
-    void UpdateMenuStates(QMenu* menu);
-    void MenuHighlighted(QAction* action, QMenu* menu);
 
     // Help.
     void EnterHelpMode();
@@ -251,7 +251,7 @@ class FileView : public QMainWindow, public ErrorReporter {
     QPoint m_savedMouse;
 };
 
-// format with its first "%s" replaced by text.
+// The format with its first "%s" replaced by text.
 QString FormatOne(const QString& format, const QString& text);
 
 // The display column after the first n characters of a line, tabs expanded to tabLength

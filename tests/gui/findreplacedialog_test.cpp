@@ -19,6 +19,11 @@ namespace {
 
 enum Option { Word = 1, Case = 2, Regular = 4, Up = 8 };
 
+struct ButtonText {
+    int Id;
+    const char* Text;
+};
+
 QComboBox* Box(FindReplaceDialog* d, int id) {
     return static_cast<QComboBox*>(d->Control(id));
 }
@@ -100,18 +105,15 @@ void FindReplaceDialogTest::DialogsControlsAndMenu() {
     QVERIFY(d && d->isVisible() && !d->isModal());
     QCOMPARE(d->windowTitle(), QStringLiteral("Find"));
     QCOMPARE(v->HelpContext(), unsigned(ids::CmdFvFind));
-    const struct {
-        int Id;
-        const char* Text;
-    } find[] = {{ids::CtlWholeWord, "Match &Whole Word Only"},
-                {ids::CtlMatchCase, "Match &Case"},
-                {ids::CtlFindWildCard, "Match W&ild Card"},
-                {ids::CtlDirectionUp, "&Up"},
-                {ids::CtlDirectionDown, "&Down"},
-                {ids::IdOk, "&Find Next"},
-                {ids::IdCancel, "Cancel"},
-                {ids::CtlBrowseHelp, "&Help"}};
-    for (const auto& c : find) QCOMPARE(Button(d, c.Id)->text(), QString::fromLatin1(c.Text));
+    const ButtonText find[] = {{ids::CtlWholeWord, "Match &Whole Word Only"},
+                               {ids::CtlMatchCase, "Match &Case"},
+                               {ids::CtlFindWildCard, "Match W&ild Card"},
+                               {ids::CtlDirectionUp, "&Up"},
+                               {ids::CtlDirectionDown, "&Down"},
+                               {ids::IdOk, "&Find Next"},
+                               {ids::IdCancel, "Cancel"},
+                               {ids::CtlBrowseHelp, "&Help"}};
+    for (const ButtonText& c : find) QCOMPARE(Button(d, c.Id)->text(), QString::fromLatin1(c.Text));
     QVERIFY(d->Control(ids::CtlDirection));
     QVERIFY(d->Control(ids::CtlFindWhatField)->isHidden());
     QVERIFY(!d->Control(ids::CtlReplaceWith) && !d->Control(ids::CtlReplaceAll));
@@ -149,20 +151,18 @@ void FindReplaceDialogTest::DialogsControlsAndMenu() {
     QVERIFY(d && d->IsReplace());
     QCOMPARE(d->windowTitle(), QStringLiteral("Replace"));
     QCOMPARE(v->HelpContext(), unsigned(ids::CmdFvReplace));
-    const struct {
-        int Id;
-        const char* Text;
-    } replace[] = {{ids::CtlWholeWord, "Match &Whole Word"},
-                   {ids::CtlMatchCase, "Match &Case"},
-                   {ids::CtlReplaceRegular, "Match Re&gular Expression"},
-                   {ids::CtlConfirmEverySave, "Confirm Every File &Save"},
-                   {ids::IdOk, "&Find Next"},
-                   {ids::CtlReplaceOne, "&Replace"},
-                   {ids::CtlReplaceAll, "Replace &All"},
-                   {ids::CtlReplaceAllFiles, "R&eplace All Files"},
-                   {ids::IdCancel, "Cancel"},
-                   {ids::CtlBrowseHelp, "&Help"}};
-    for (const auto& c : replace) QCOMPARE(Button(d, c.Id)->text(), QString::fromLatin1(c.Text));
+    const ButtonText replace[] = {{ids::CtlWholeWord, "Match &Whole Word"},
+                                  {ids::CtlMatchCase, "Match &Case"},
+                                  {ids::CtlReplaceRegular, "Match Re&gular Expression"},
+                                  {ids::CtlConfirmEverySave, "Confirm Every File &Save"},
+                                  {ids::IdOk, "&Find Next"},
+                                  {ids::CtlReplaceOne, "&Replace"},
+                                  {ids::CtlReplaceAll, "Replace &All"},
+                                  {ids::CtlReplaceAllFiles, "R&eplace All Files"},
+                                  {ids::IdCancel, "Cancel"},
+                                  {ids::CtlBrowseHelp, "&Help"}};
+    for (const ButtonText& c : replace)
+        QCOMPARE(Button(d, c.Id)->text(), QString::fromLatin1(c.Text));
     QVERIFY(d->Control(ids::CtlFindWhatField)->isHidden());
     QVERIFY(d->Control(ids::CtlReplaceWithField)->isHidden());
     QVERIFY(!d->Control(ids::CtlDirectionUp));
