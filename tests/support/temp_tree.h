@@ -20,6 +20,12 @@ class TempTree {
     std::string Mkdir(const std::string& relative);
     std::string Symlink(const std::string& target, const std::string& relative);
     std::string Fifo(const std::string& relative);
+    // A tree levels deep below relative, made through descriptors so that its paths may be of
+    // any length: at each level width sub-directories, name followed by their number, each
+    // holding "f.txt" with content; the tree goes on below the first of them. Returns the path
+    // of the deepest directory.
+    std::string Comb(const std::string& relative, int levels, int width, const std::string& name,
+                     const std::string& content);
     // Sets the last-write time of relative to the given local date and time.
     void SetTime(const std::string& relative, int year, int month, int day, int hour = 12,
                  int minute = 0, int second = 0);
