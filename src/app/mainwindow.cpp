@@ -102,7 +102,7 @@ MainWindow::MainWindow(std::string settingsPath)
     BuildControls();
     BuildMenus();
     BuildToolbar();
-    m_settings = ReadSettings(m_settingsPath);
+    const SettingsRead settingsRead = ReadSettingsFile(m_settingsPath, m_settings);
     ApplySettings(m_settings);
     Shell().ViewerFont = MakeViewerFont(m_settings);
     FillDriveList();
@@ -117,6 +117,7 @@ MainWindow::MainWindow(std::string settingsPath)
     ConnectList();
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { FocusChanged(now); });
+    if (settingsRead.Result == 0) ReportError(settingsRead.Message);
 }
 
 MainWindow::~MainWindow() {

@@ -1,6 +1,8 @@
 // The main window: the search from F5 to the File Info List, the messages of the criteria
 // checks with their icons and the focus after them, stopping with Esc, the level question,
 // Find Results, settings, histories, menus, prompts, help mode and drops.
+#include <sys/stat.h>
+
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -102,6 +104,7 @@ class MainWindowTest : public QObject {
     void CloseDuringSearchStopsFirst();
     void SettingsReadAndWrittenBackUnchanged();
     void SaveNowThenCloseSavesNothing();
+    void UnreadableSettingsFileIsReportedOnce();
     void HistoriesNewestFirstAtMostEight();
     void LoadClipboard();
     void MenuStatesAndPrompts();
@@ -575,6 +578,22 @@ void MainWindowTest::SaveNowThenCloseSavesNothing() {
     QFile written(g.IniPath());
     QVERIFY(written.open(QIODevice::ReadOnly));
     QVERIFY(written.readAll().contains("Sub-Directory=1,0"));
+}
+
+// A settings file that is a FIFO is not read (a read would wait for a writer for ever): the
+// window starts with the defaults and says so once, naming the file.
+void MainWindowTest::UnreadableSettingsFileIsReportedOnce() {
+    BoxScript boxes;
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("vaskor.ini"));
+    QCOMPARE(::mkfifo(ini.toLocal8Bit().constData(), 0600), 0);
+    MainWindow w(ini.toStdString());
+    QCOMPARE(boxes.Boxes.size(), std::size_t{1});
+    QCOMPARE(
+        boxes.LastText(),
+        QStringLiteral("Settings not read from %1: not a regular file.\nThe defaults are used.")
+            .arg(ini));
+    QCOMPARE(w.ControlText(ids::CtlFileNames), QStringLiteral("*.txt"));
 }
 
 void MainWindowTest::HistoriesNewestFirstAtMostEight() {
