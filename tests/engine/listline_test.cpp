@@ -1,19 +1,33 @@
 // File Info List lines in each date and time form, path shortening and filling the list.
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "filelist/listline.h"
+#include "platform/filetime.h"
 #include "support/recording_host.h"
 
 namespace {
 
+// The record of a file last written at the given local time, its date and time packed as the
+// walk packs a file's.
 FoundFileRecord Record(const std::string& name, std::uint64_t size, int y, int mo, int d, int h,
                        int mi, int s, const std::string& dir = "/home/ann/docs") {
+    std::tm local{};
+    local.tm_year = y - 1900;
+    local.tm_mon = mo - 1;
+    local.tm_mday = d;
+    local.tm_hour = h;
+    local.tm_min = mi;
+    local.tm_sec = s;
+    local.tm_isdst = -1;
+    const PackedDateTime packed = PackFileTime(std::mktime(&local));
     FoundFileRecord record;
     record.Directory = dir;
     record.FileName = name;
     record.Size = size;
-    record.Date = static_cast<std::uint16_t>(((y - 1980) << 9) | (mo << 5) | d);
-    record.Time = static_cast<std::uint16_t>((h << 11) | (mi << 5) | (s / 2));
+    record.Date = packed.Date;
+    record.Time = packed.Time;
     return record;
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/dirlist.h"
 #include "platform/filetime.h"
 #include "platform/intl.h"
 #include "platform/mounts.h"
@@ -131,6 +132,30 @@ TEST(OpenPath, PathsBeyondTheLimit) {
     ASSERT_TRUE(ChangeDirectory(deepest));
     EXPECT_EQ(CurrentDirectory(), deepest);
     ASSERT_TRUE(ChangeDirectory(before));
+}
+
+// A listing that could not keep its descriptor (the cache had no room) still opens and
+// examines its entries, by their paths: nothing in it goes missing.
+TEST(DirListing, WithoutItsDescriptorOpensEntriesByPath) {
+    TempTree tree;
+    tree.Write("dir/a.txt", "abc");
+    tree.Write("dir/sub/b.txt");
+    auto none = std::make_shared<DirectoryCache>(0);
+    DirListing listing;
+    ReadDirListing(tree.Path("dir"), listing, nullptr, "", none, PseudoFileSystems{});
+    EXPECT_FALSE(listing.HasDescriptor());
+    ASSERT_EQ(listing.Entries.size(), 2u);
+    UniqueFd file = listing.OpenEntry("a.txt", O_RDONLY);
+    EXPECT_TRUE(file.Valid());
+    std::uint64_t size = 0;
+    std::time_t lastWrite = 0;
+    EXPECT_TRUE(listing.FileInfo("a.txt", size, lastWrite));
+    EXPECT_EQ(size, 3u);
+    DirListing sub;
+    ReadDirListing(tree.Path("dir/sub"), sub, &listing, "sub", none, PseudoFileSystems{});
+    ASSERT_EQ(sub.Entries.size(), 1u);
+    EXPECT_EQ(sub.Entries[0].Name, "b.txt");
+    EXPECT_EQ(none->Kept(), 0u);
 }
 
 // The current directory, once removed, has no path: nothing may take "/" for it.
