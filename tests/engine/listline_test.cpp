@@ -1,11 +1,10 @@
 // File Info List lines in each date and time form, path shortening and filling the list.
 #include <gtest/gtest.h>
 
-#include <ctime>
-
 #include "filelist/listline.h"
 #include "platform/filetime.h"
 #include "support/recording_host.h"
+#include "support/temp_tree.h"
 
 namespace {
 
@@ -13,15 +12,7 @@ namespace {
 // walk packs a file's.
 FoundFileRecord Record(const std::string& name, std::uint64_t size, int y, int mo, int d, int h,
                        int mi, int s, const std::string& dir = "/home/ann/docs") {
-    std::tm local{};
-    local.tm_year = y - 1900;
-    local.tm_mon = mo - 1;
-    local.tm_mday = d;
-    local.tm_hour = h;
-    local.tm_min = mi;
-    local.tm_sec = s;
-    local.tm_isdst = -1;
-    const PackedDateTime packed = PackFileTime(std::mktime(&local));
+    const PackedDateTime packed = PackFileTime(LocalTime(y, mo, d, h, mi, s));
     FoundFileRecord record;
     record.Directory = dir;
     record.FileName = name;

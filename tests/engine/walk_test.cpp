@@ -36,22 +36,34 @@ class Walk : public ::testing::TestWithParam<int> {
     }
     void TearDown() override { SetIntlOverride(std::nullopt); }
 
-    // Runs Find Files with the typed names; returns the found paths relative to the tree.
-    std::vector<std::string> Find(const std::string& names, int depthMode = DepthNone,
-                                  const std::string& level = "0", const std::string& text = "") {
+    // The main window's fields for a search of the tree.
+    CriteriaFields Fields(const std::string& names, int depthMode = DepthNone,
+                          const std::string& level = "0", const std::string& text = "") {
         CriteriaFields fields;
         fields.Directory = tree.Root();
         fields.FileNames = names;
         fields.DepthMode = depthMode;
         fields.LevelText = level;
         fields.SearchText = text;
+        return fields;
+    }
+
+    // Runs Find Files with the fields; returns the found paths, relative to the tree when they
+    // lie in it.
+    std::vector<std::string> FindWith(const CriteriaFields& fields) {
         gathered = GatherCriteria(session, fields, CurrentIntl());
         if (!gathered.Ok) return {};
         outcome = RunSearch(session, gathered.FirstDirectory, gathered.FirstPattern);
         std::vector<std::string> found;
+        const std::string top = tree.Root() + "/";
         for (const std::string& name : list.Names())
-            found.push_back(name.substr(tree.Root().size() + 1));
+            found.push_back(name.rfind(top, 0) == 0 ? name.substr(top.size()) : name);
         return found;
+    }
+
+    std::vector<std::string> Find(const std::string& names, int depthMode = DepthNone,
+                                  const std::string& level = "0", const std::string& text = "") {
+        return FindWith(Fields(names, depthMode, level, text));
     }
 
     TempTree tree;
@@ -126,15 +138,10 @@ TEST_P(Walk, DateRangeFiltersByLastWriteDate) {
     tree.Write("new.txt");
     tree.SetTime("old.txt", 1996, 12, 21);
     tree.SetTime("new.txt", 2026, 12, 1);
-    CriteriaFields fields;
-    fields.Directory = tree.Root();
-    fields.FileNames = "*.txt";
+    CriteriaFields fields = Fields("*.txt");
     fields.DateFrom = "1/1/2000";
     fields.DateTo = "12/22/26";
-    ASSERT_TRUE(GatherCriteria(session, fields, CurrentIntl()).Ok);
-    RunSearch(session, tree.Root(), "*.txt");
-    ASSERT_EQ(list.Records.size(), 1u);
-    EXPECT_EQ(list.Records[0]->FileName, "new.txt");
+    EXPECT_THAT(FindWith(fields), ElementsAre("new.txt"));
     SetTodayOverride(std::nullopt);
 }
 
@@ -407,14 +414,10 @@ TEST_P(Walk, NoPathLeadsIntoAPseudoFileSystem) {
         GTEST_SKIP() << "no proc file system at /proc";
     tree.Symlink("/", "rootlink");
     auto walk = [&](const std::string& directory) {
-        CriteriaFields fields;
+        CriteriaFields fields = Fields("*.*", DepthLevels, "1");
         fields.Directory = directory;
-        fields.FileNames = "*.*";
-        fields.DepthMode = DepthLevels;
-        fields.LevelText = "1";
-        gathered = GatherCriteria(session, fields, CurrentIntl());
+        FindWith(fields);
         EXPECT_TRUE(gathered.Ok) << gathered.Message;
-        RunSearch(session, gathered.FirstDirectory, gathered.FirstPattern);
         const std::string top = directory == "/" ? "" : directory;
         for (const FoundFileRecord* record : list.Records)
             for (const char* pseudo : {"/proc", "/sys", "/dev"})
@@ -440,13 +443,9 @@ TEST_P(Walk, StatusNamesOnlyFilesInTheDateRange) {
     auto statuses = [&](int jobs) {
         session.Jobs = jobs;
         host.Statuses.clear();
-        CriteriaFields fields;
-        fields.Directory = tree.Root();
-        fields.FileNames = "*.txt";
-        fields.SearchText = "absent";
+        CriteriaFields fields = Fields("*.txt", DepthNone, "0", "absent");
         fields.DateFrom = "1/1/2000";
-        EXPECT_TRUE(GatherCriteria(session, fields, CurrentIntl()).Ok);
-        RunSearch(session, tree.Root(), "*.txt");
+        FindWith(fields);
         return host.Statuses;
     };
     const std::vector<std::string> one = statuses(1);
@@ -463,22 +462,15 @@ TEST_P(Walk, StopDuringALongScanEndsIt) {
     tree.Write("long.txt", std::string(60000, 'x') + "\n");
     tree.Write("sub/after.txt", "xab~\n");
     auto find = [&](const std::string& names) {
-        CriteriaFields fields;
-        fields.Directory = tree.Root();
-        fields.FileNames = names;
-        fields.DepthMode = DepthAll;
-        fields.SearchText = "x?*[!~]*~";
+        CriteriaFields fields = Fields(names, DepthAll, "0", "x?*[!~]*~");
         fields.Regular = true;
-        gathered = GatherCriteria(session, fields, CurrentIntl());
-        EXPECT_TRUE(gathered.Ok) << gathered.Message;
-        RunSearch(session, gathered.FirstDirectory, gathered.FirstPattern);
-        return list.Names().size();
+        return FindWith(fields);
     };
     host.StopDuringScans = true;
-    EXPECT_EQ(find("*.txt"), 0u);
+    EXPECT_TRUE(find("*.txt").empty());
     EXPECT_GT(host.StopQuestions, 0);
     EXPECT_TRUE(session.Run.SearchAborted);
     EXPECT_EQ(host.FindResultsShown, 1);
     host.StopDuringScans = false;
-    EXPECT_EQ(find("after.txt"), 1u);
+    EXPECT_THAT(find("after.txt"), ElementsAre("sub/after.txt"));
 }

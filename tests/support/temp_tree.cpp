@@ -119,6 +119,12 @@ std::string TempTree::Fifo(const std::string& relative) {
 
 void TempTree::SetTime(const std::string& relative, int year, int month, int day, int hour,
                        int minute, int second) {
+    const std::time_t when = LocalTime(year, month, day, hour, minute, second);
+    timeval times[2] = {{when, 0}, {when, 0}};
+    if (::lutimes(Path(relative).c_str(), times) != 0) throw std::runtime_error("lutimes failed");
+}
+
+std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
     std::tm tm{};
     tm.tm_year = year - 1900;
     tm.tm_mon = month - 1;
@@ -127,8 +133,7 @@ void TempTree::SetTime(const std::string& relative, int year, int month, int day
     tm.tm_min = minute;
     tm.tm_sec = second;
     tm.tm_isdst = -1;
-    timeval times[2] = {{std::mktime(&tm), 0}, {std::mktime(&tm), 0}};
-    if (::lutimes(Path(relative).c_str(), times) != 0) throw std::runtime_error("lutimes failed");
+    return std::mktime(&tm);
 }
 
 void TempTree::Chmod(const std::string& relative, unsigned mode) {

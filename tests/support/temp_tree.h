@@ -35,5 +35,8 @@ class TempTree {
     std::string m_root;
 };
 
+// The moment of the given local date and time.
+std::time_t LocalTime(int year, int month, int day, int hour = 12, int minute = 0, int second = 0);
+
 // The whole content of a file, or "" when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
