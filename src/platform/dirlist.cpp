@@ -162,9 +162,10 @@ bool DirectoryCache::MakeRoom(int error, int attempt) {
         std::lock_guard lock(m_mutex);
         if (CloseOldestIdle()) return true;
     }
-    // Kept descriptors are pinned only for the moment of an open; files being read are closed
-    // when their scan ends. Without either, the descriptors are held by something else.
-    constexpr int Patience = 20;
+    // Files being read are closed when their scan ends; kept descriptors are pinned only for
+    // the moment of an open. When for a while there are neither, the descriptors are held by
+    // something else, and waiting longer would not help.
+    constexpr int Patience = 250;  // 50 ms
     if (m_held.load(std::memory_order_relaxed) == 0 && attempt >= Patience) return false;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
     return true;

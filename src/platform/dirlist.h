@@ -124,6 +124,8 @@ class DirListing {
 // Reads the entries of dir in the order the file system gives them, opening it relative to
 // parent by name when a parent listing is given. A directory that cannot be read gives no
 // entries; one on a pseudo file system is not read and is marked Pseudo.
-void ReadDirListing(const std::string& dir, DirListing& listing, const DirListing* parent,
-                    const std::string& name, const std::shared_ptr<DirectoryCache>& cache,
-                    const PseudoFileSystems& pseudo);
+// Without a cache the descriptor is not kept and the entries are opened by path.
+void ReadDirListing(const std::string& dir, DirListing& listing, const DirListing* parent = nullptr,
+                    const std::string& name = std::string(),
+                    const std::shared_ptr<DirectoryCache>& cache = nullptr,
+                    const PseudoFileSystems& pseudo = PseudoFileSystems());
