@@ -97,6 +97,24 @@ void ReadEntries(int fd, std::vector<DirEntry>& entries) {
     }
 }
 
+// Opens with open: when it fails for want of descriptors, again as the cache says. With hold,
+// the descriptor counts as held from before the open until the caller drops it; while the
+// opener waits for room it holds nothing.
+template <typename Open>
+UniqueFd OpenWithRoom(DirectoryCache* cache, bool hold, Open open) {
+    for (int attempt = 0;; ++attempt) {
+        if (cache && hold) cache->Hold();
+        UniqueFd fd = open();
+        if (fd) return fd;
+        const int error = errno;
+        if (cache && hold) cache->Drop();
+        if (!cache || !cache->MakeRoom(error, attempt)) {
+            errno = error;
+            return fd;
+        }
+    }
+}
+
 std::size_t OpenDescriptors() {
     std::size_t count = 0;
     if (DIR* dir = ::opendir("/proc/self/fd")) {
@@ -117,17 +135,21 @@ PseudoFileSystems MountedPseudoFileSystems() {
     return pseudo;
 }
 
-DirectoryCache::DirectoryCache(std::size_t capacity) : m_capacity(capacity) {}
+DirectoryCache::DirectoryCache(DescriptorRoom room)
+    : m_room{room.Kept, std::max<std::size_t>(room.Held, 1)} {}
 
 DirectoryCache::~DirectoryCache() = default;
 
-std::size_t DirectoryCache::CapacityForProcess() {
-    constexpr std::size_t Most = 65536;
+DescriptorRoom DirectoryCache::RoomForProcess() {
+    constexpr std::size_t MostKept = 65536;
     rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return Most;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return {MostKept, MostKept};
     const auto allowed = static_cast<std::size_t>(limit.rlim_cur);
     const std::size_t open = OpenDescriptors();
-    return std::min(allowed > open ? (allowed - open) / 2 : 0, Most);
+    const std::size_t free = allowed > open ? allowed - open : 0;
+    const std::size_t rest = free - std::min<std::size_t>(8, free / 3);
+    return {std::min(rest / 2, MostKept), rest - rest / 2};
 }
 
 std::size_t DirectoryCache::Kept() const {
@@ -136,7 +158,15 @@ std::size_t DirectoryCache::Kept() const {
 }
 
 void DirectoryCache::Hold() {
-    m_held.fetch_add(1, std::memory_order_relaxed);
+    int held = m_held.load(std::memory_order_relaxed);
+    for (;;) {
+        if (static_cast<std::size_t>(held) < m_room.Held) {
+            if (m_held.compare_exchange_weak(held, held + 1, std::memory_order_relaxed)) return;
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            held = m_held.load(std::memory_order_relaxed);
+        }
+    }
 }
 
 void DirectoryCache::Drop() {
@@ -173,7 +203,7 @@ bool DirectoryCache::MakeRoom(int error, int attempt) {
 
 bool DirectoryCache::Keep(DirListing& listing, int fd) {
     std::lock_guard lock(m_mutex);
-    if (m_kept >= m_capacity && !CloseOldestIdle()) return false;
+    if (m_kept >= m_room.Kept && !CloseOldestIdle()) return false;
     listing.m_fd = fd;
     listing.m_older = m_newest;
     listing.m_newer = nullptr;
@@ -219,20 +249,16 @@ bool DirListing::HasDescriptor() const {
     return (m_state.load(std::memory_order_acquire) & Open) != 0;
 }
 
-UniqueFd DirListing::OpenEntry(const std::string& name, int flags) const {
-    for (int attempt = 0;; ++attempt) {
-        UniqueFd fd;
-        if (const int dir = Pin(); dir >= 0) {
-            fd.Reset(::openat(dir, name.c_str(), flags | O_CLOEXEC));
-            const int error = errno;
-            Unpin();
-            errno = error;
-        } else {
-            fd = OpenPath(JoinPath(Path, name), flags);
-        }
-        // The pin is given up while waiting for room: a waiting thread holds nothing.
-        if (fd || !m_cache || !m_cache->MakeRoom(errno, attempt)) return fd;
-    }
+UniqueFd DirListing::OpenEntry(const std::string& name, int flags, bool hold) const {
+    return OpenWithRoom(m_cache.get(), hold, [&] {
+        const int dir = Pin();
+        if (dir < 0) return OpenPath(JoinPath(Path, name), flags);
+        UniqueFd fd(::openat(dir, name.c_str(), flags | O_CLOEXEC));
+        const int error = errno;
+        Unpin();
+        errno = error;
+        return fd;
+    });
 }
 
 bool DirListing::FileInfo(const std::string& name, std::uint64_t& size,
@@ -256,22 +282,18 @@ void ReadDirListing(const std::string& dir, DirListing& listing, const DirListin
                     const PseudoFileSystems& pseudo) {
     listing.Path = dir;
     listing.m_cache = cache;
-    UniqueFd fd;
-    if (parent && !name.empty()) {
-        fd = parent->OpenEntry(name, DirectoryFlags);
-    } else {
-        for (int attempt = 0;; ++attempt) {
-            fd = OpenPath(dir, DirectoryFlags & ~O_NOFOLLOW);
-            if (fd || !cache || !cache->MakeRoom(errno, attempt)) break;
-        }
-    }
+    // The first directory of a walk may be named through a link; the others never are.
+    UniqueFd fd = parent && !name.empty() ? parent->OpenEntry(name, DirectoryFlags, true)
+                                          : OpenWithRoom(cache.get(), true, [&] {
+                                                return OpenPath(dir, DirectoryFlags & ~O_NOFOLLOW);
+                                            });
     if (!fd) return;
     if (IsPseudoDirectory(fd.Get(), pseudo)) {
         listing.Pseudo = true;
-        return;
+    } else {
+        ReadEntries(fd.Get(), listing.Entries);
+        if (cache && cache->Keep(listing, fd.Get())) fd.Release();
     }
-    if (cache) cache->Hold();
-    ReadEntries(fd.Get(), listing.Entries);
-    if (cache && cache->Keep(listing, fd.Get())) fd.Release();
+    fd.Reset();
     if (cache) cache->Drop();
 }

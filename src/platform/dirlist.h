@@ -33,33 +33,43 @@ PseudoFileSystems MountedPseudoFileSystems();
 
 class DirListing;
 
-// The descriptors of listed directories that one walk keeps open, at most a capacity of them,
-// and the room for the descriptors its threads open: when the process runs out of descriptors,
-// a kept one that no one is using is closed, or the opener waits for the walk's other threads
-// to close theirs, so that no file or directory goes missing for want of a descriptor.
-// Thread-safe; it must outlive the listings that use it (they hold it).
+// How many descriptors a walk may use: Kept for listed directories, Held for the files being
+// read and the directories being listed at one moment.
+struct DescriptorRoom {
+    std::size_t Kept = 0;
+    std::size_t Held = 1;
+};
+
+// The descriptors of listed directories that one walk keeps open, at most Kept of them, and
+// the descriptors its threads hold for a while, at most Held at once. Should the process run
+// out of descriptors all the same (something else took them), a kept one that no one is using
+// is closed, or the opener waits for the walk's other threads to close theirs, so that no file
+// or directory goes missing for want of a descriptor. Thread-safe; it must outlive the
+// listings that use it (they hold it).
 class DirectoryCache {
   public:
-    explicit DirectoryCache(std::size_t capacity);
+    explicit DirectoryCache(DescriptorRoom room);
     ~DirectoryCache();
     DirectoryCache(const DirectoryCache&) = delete;
     DirectoryCache& operator=(const DirectoryCache&) = delete;
 
-    // Half the descriptors the process may still open (at most 65536): the rest stay for the
-    // files being read and for everything else the program opens.
-    static std::size_t CapacityForProcess();
+    // Of the descriptors the process may still open, a few stay free for everything else the
+    // program (and a library, a sanitizer) opens meanwhile; half the rest may be kept (at most
+    // 65536), the other half held.
+    static DescriptorRoom RoomForProcess();
 
     // After an open failed with error, on its attempt-th try: whether to try again. Makes room
     // by closing a kept descriptor that no one is using, or waits a moment while the walk's
     // threads hold descriptors they will soon close. False when the error is not a want of
     // descriptors, or when nothing of the walk's will free one.
     bool MakeRoom(int error, int attempt);
-    // A descriptor held for a short while (a file being read, a directory being listed): a
-    // thread waiting for room knows that one will come free.
+    // Before a descriptor is opened to be held for a while (a file to be read, a directory to
+    // be listed): waits until fewer than Held are held, and counts it; the caller holds no
+    // descriptor of the walk's while it waits. Drop when it is closed or could not be opened.
     void Hold();
     void Drop();
 
-    std::size_t Capacity() const { return m_capacity; }
+    std::size_t Capacity() const { return m_room.Kept; }
     std::size_t Kept() const;
 
   private:
@@ -72,7 +82,7 @@ class DirectoryCache {
     void Forget(DirListing& listing);
     bool CloseOldestIdle();  // with m_mutex held
 
-    const std::size_t m_capacity;
+    const DescriptorRoom m_room;
     mutable std::mutex m_mutex;
     DirListing* m_oldest = nullptr;  // the kept listings, oldest first, linked through them
     DirListing* m_newest = nullptr;
@@ -89,8 +99,9 @@ class DirListing {
     DirListing& operator=(const DirListing&) = delete;
 
     // Opens name in this directory with open(2)'s flags: relative to the kept descriptor, or by
-    // the path when there is none. On failure the result is not valid and errno says why.
-    UniqueFd OpenEntry(const std::string& name, int flags) const;
+    // the path when there is none. On failure the result is not valid and errno says why. With
+    // hold, the cache counts the descriptor opened as held (see DirectoryCache::Hold).
+    UniqueFd OpenEntry(const std::string& name, int flags, bool hold = false) const;
     // Size and last-write time of a file entry (a link's target). False when the file vanished
     // or cannot be examined.
     bool FileInfo(const std::string& name, std::uint64_t& size, std::time_t& lastWrite) const;

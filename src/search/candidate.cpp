@@ -1,12 +1,10 @@
 // Opening a candidate file for its date and content tests.
 #include "search/candidate.h"
 
-CandidateFile::CandidateFile(const DirListing& dir, const std::string& name)
-    : m_file(TakeRegularFile(dir.OpenEntry(name, ReadOnlyNonBlocking()))) {
-    if (m_file.Fd && dir.Cache()) {
-        m_cache = dir.Cache();
-        m_cache->Hold();
-    }
+CandidateFile::CandidateFile(const DirListing& dir, const std::string& name) {
+    UniqueFd fd = dir.OpenEntry(name, ReadOnlyNonBlocking(), true);
+    if (fd) m_cache = dir.Cache();  // it counts the descriptor until it is closed
+    m_file = TakeRegularFile(std::move(fd));
 }
 
 CandidateFile::~CandidateFile() {

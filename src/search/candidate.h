@@ -13,8 +13,9 @@
 class CandidateFile {
   public:
     // Opens name in dir for reading without blocking (a name that has become a FIFO must not
-    // hang the search). Ok() is false when it cannot be opened or is not a regular file. While
-    // open, the walk's cache counts the descriptor as held.
+    // hang the search). Ok() is false when it cannot be opened or is not a regular file. The
+    // walk's cache counts the descriptor as held while it lives (and may make it wait for room
+    // first).
     CandidateFile(const DirListing& dir, const std::string& name);
     ~CandidateFile();
     CandidateFile(const CandidateFile&) = delete;
@@ -26,6 +27,6 @@ class CandidateFile {
     std::time_t LastWrite() const { return m_file.LastWrite; }
 
   private:
-    RegularFile m_file;
     DirectoryCache* m_cache = nullptr;
+    RegularFile m_file;
 };

@@ -4,7 +4,7 @@
 #include "platform/paths.h"
 
 WalkDirectories StartWalkDirectories() {
-    return WalkDirectories{std::make_shared<DirectoryCache>(DirectoryCache::CapacityForProcess()),
+    return WalkDirectories{std::make_shared<DirectoryCache>(DirectoryCache::RoomForProcess()),
                            MountedPseudoFileSystems()};
 }
 

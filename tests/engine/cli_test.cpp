@@ -385,7 +385,16 @@ TEST(VaskorFind, ALimitOf16OpenFilesFindsEverything) {
     ASSERT_NE(unlimited.Out.find("Total no of  files found: 450 in 450 directories\n"),
               std::string::npos);
     call.OpenFiles = 16;
-    for (const char* jobs : {"1", "64"}) {
+    // In the sanitizer build only one thread: UndefinedBehaviorSanitizer opens a pipe for each
+    // type check its cache cannot answer, and threads that make such checks at once under this
+    // limit leave it none (it then reports a bad vptr). The walk's own test runs many threads
+    // under a limit of 16 there, with the sanitizer's cache filled first.
+#ifdef __SANITIZE_ADDRESS__
+    const std::vector<const char*> jobCounts = {"1"};
+#else
+    const std::vector<const char*> jobCounts = {"1", "64"};
+#endif
+    for (const char* jobs : jobCounts) {
         call.Args.back() = jobs;
         ToolRun run = Find(call);
         EXPECT_EQ(run.Status, 0) << run.Err;

@@ -140,7 +140,7 @@ TEST(DirListing, WithoutItsDescriptorOpensEntriesByPath) {
     TempTree tree;
     tree.Write("dir/a.txt", "abc");
     tree.Write("dir/sub/b.txt");
-    auto none = std::make_shared<DirectoryCache>(0);
+    auto none = std::make_shared<DirectoryCache>(DescriptorRoom{0, 1});
     DirListing listing;
     ReadDirListing(tree.Path("dir"), listing, nullptr, "", none, PseudoFileSystems{});
     EXPECT_FALSE(listing.HasDescriptor());

@@ -395,6 +395,11 @@ TEST_P(Walk, AnyLimitOfOpenFilesFindsWhatAnUnlimitedWalkFinds) {
         for (const char* text : {"needle", ""}) {
             const Outcome unlimited = run(top, text, 1);
             ASSERT_EQ(std::get<0>(unlimited).size(), top[0] == 's' ? 450u : 900u);
+            // Many threads with descriptors to spare first. Under UndefinedBehaviorSanitizer this
+            // also fills its cache of checked types: a check it cannot answer from there opens
+            // a pipe, and dozens of threads starting at once under a limit of 16 would leave it
+            // none (it then reports a bad vptr).
+            EXPECT_EQ(run(top, text, 64), unlimited) << top << ", text '" << text << "'";
             for (rlim_t limit : {16, 64}) {
                 OpenFileLimit low(limit);
                 ASSERT_TRUE(low.Set());
