@@ -283,10 +283,12 @@ void ReadDirListing(const std::string& dir, DirListing& listing, const DirListin
     listing.Path = dir;
     listing.m_cache = cache;
     // The first directory of a walk may be named through a link; the others never are.
-    UniqueFd fd = parent && !name.empty() ? parent->OpenEntry(name, DirectoryFlags, true)
-                                          : OpenWithRoom(cache.get(), true, [&] {
-                                                return OpenPath(dir, DirectoryFlags & ~O_NOFOLLOW);
-                                            });
+    const bool relative = parent && !name.empty();
+    DirectoryCache* holder = relative ? parent->Cache() : cache.get();
+    UniqueFd fd =
+        relative ? parent->OpenEntry(name, DirectoryFlags, true) : OpenWithRoom(holder, true, [&] {
+            return OpenPath(dir, DirectoryFlags & ~O_NOFOLLOW);
+        });
     if (!fd) return;
     if (IsPseudoDirectory(fd.Get(), pseudo)) {
         listing.Pseudo = true;
@@ -295,5 +297,5 @@ void ReadDirListing(const std::string& dir, DirListing& listing, const DirListin
         if (cache && cache->Keep(listing, fd.Get())) fd.Release();
     }
     fd.Reset();
-    if (cache) cache->Drop();
+    if (holder) holder->Drop();
 }

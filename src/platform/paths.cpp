@@ -67,8 +67,8 @@ std::string CurrentDirectory() {
 
 std::string CurrentDirectoryShownName() {
     const char* pwd = std::getenv("PWD");
-    struct stat shell {
-    }, here{};
+    struct stat shell {};
+    struct stat here {};
     if (pwd && pwd[0] == '/' && StatPath(pwd, shell) && ::stat(".", &here) == 0 &&
         shell.st_dev == here.st_dev && shell.st_ino == here.st_ino)
         return pwd;
