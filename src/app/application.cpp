@@ -39,7 +39,8 @@ void StartSession(SearchSession& session, const Settings& s) {
 }  // namespace
 
 Application::Application(std::string settingsPath)
-    : m_settingsPath(std::move(settingsPath)), m_settings(ReadSettings(m_settingsPath)) {
+    : m_settingsPath(std::move(settingsPath)),
+      m_settingsRead(ReadSettingsFile(m_settingsPath, m_settings)) {
     StartSession(m_session, m_settings);
     m_viewerFont = MakeViewerFont(m_settings);
 }

@@ -35,6 +35,8 @@ class Application {
     // font and tabs. The values of the search ([Find], the sort options) are the session's;
     // saving takes them from there.
     Settings& AppSettings() { return m_settings; }
+    // How reading the settings file went at start-up: the file is reported when it was not read.
+    const SettingsRead& SettingsReadResult() const { return m_settingsRead; }
     const std::string& SettingsPath() const { return m_settingsPath; }
     // The settings as they would be saved now: the values above with the session's.
     Settings CurrentSettings() const;
@@ -79,6 +81,7 @@ class Application {
   private:
     std::string m_settingsPath;
     Settings m_settings;
+    SettingsRead m_settingsRead;
     SearchSession m_session;
     QFont m_viewerFont;
     std::string m_lastOpenedFile;
