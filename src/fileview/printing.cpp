@@ -74,9 +74,12 @@ class PrintOptionsTab : public QWidget {
         auto* rangeLayout = new QVBoxLayout(range);
         rangeLayout->addWidget(m_all);
         rangeLayout->addWidget(m_selection);
-        auto* layout = new QHBoxLayout(this);
-        layout->addWidget(options);
-        layout->addWidget(range);
+        auto* row = new QHBoxLayout;
+        row->addWidget(options);
+        row->addWidget(range);
+        row->addStretch();
+        auto* layout = new QVBoxLayout(this);
+        layout->addLayout(row);
         layout->addStretch();
         m_fileEdit->setChecked(true);
         m_all->setChecked(true);
@@ -107,18 +110,30 @@ class PrintOptionsTab : public QWidget {
 };
 
 // Qt's print dialog as both commands show it: printing to a file offered, page setup under
-// Properties, no page range and no collating (the pages are few and printed whole), and a Help
+// Properties, no page range (its group is hidden whenever the dialog shows: the pages are few
+// and printed whole, and what to print is the options' choice) and no collating, and a Help
 // button.
-void PrepareDialog(QPrintDialog& dialog, const QString& title, const std::function<void()>& help) {
-    dialog.setWindowTitle(title);
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-    if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
-        QPushButton* helpButton =
-            Tag(buttons->addButton(QDialogButtonBox::Help), ids::CtlHelpButton);
-        helpButton->setText(QStringLiteral("&Help"));
-        QObject::connect(helpButton, &QPushButton::clicked, &dialog, help);
+class PrintDialog : public QPrintDialog {
+  public:
+    PrintDialog(QPrinter& printer, QWidget* owner, const QString& title,
+                const std::function<void()>& help)
+        : QPrintDialog(&printer, owner) {
+        setWindowTitle(title);
+        setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+        if (auto* buttons = findChild<QDialogButtonBox*>()) {
+            QPushButton* helpButton =
+                Tag(buttons->addButton(QDialogButtonBox::Help), ids::CtlHelpButton);
+            helpButton->setText(QStringLiteral("&Help"));
+            connect(helpButton, &QPushButton::clicked, this, help);
+        }
     }
-}
+
+    void setVisible(bool visible) override {
+        QPrintDialog::setVisible(visible);
+        if (QWidget* range = findChild<QWidget*>(QStringLiteral("gbPrintRange")))
+            range->setVisible(false);
+    }
+};
 
 // Opens the dialog's lower half, where the option tabs are, with the tab of tab in front. The
 // half opens with the button that the dialog's own button box holds for it.
@@ -134,8 +149,8 @@ void ShowOptionTab(QPrintDialog& dialog, QWidget* tab) {
 }
 
 // The small modeless dialog "Vaskor Print": the file's name, "is being spooled." and Cancel.
-// It has no Close; Cancel (or Esc) sets the abort flag, enables FileView again at once and
-// closes the dialog. It belongs to FileView's window without being its child, which FileView's
+// Cancel (or Esc, or closing it) sets the abort flag, enables FileView again at once and closes
+// the dialog. It belongs to FileView's window without being its child, which FileView's
 // being disabled would disable too.
 class SpoolingDialog : public QDialog {
   public:
@@ -156,6 +171,8 @@ class SpoolingDialog : public QDialog {
         layout->addWidget(spooled);
         layout->addWidget(cancel, 0, Qt::AlignCenter);
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+        // Wide enough for its caption beside the window manager's buttons.
+        setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) * 2 + 120);
         if (fileView) {
             winId();
             windowHandle()->setTransientParent(fileView->window()->windowHandle());
@@ -334,11 +351,12 @@ int PrintPages(QPrinter& printer, const PrintSource& source, const QStringList& 
 
 int RunPrintDialog(QWidget* owner, QPrinter& printer, PrintChoice& choice,
                    const std::function<void()>& help) {
-    QPrintDialog dialog(&printer, owner);
-    PrepareDialog(dialog, QStringLiteral("Print"), help);
+    PrintDialog dialog(printer, owner, QStringLiteral("Print"), help);
     auto* tab = new PrintOptionsTab;
     dialog.setOptionTabs({tab});
     ShowOptionTab(dialog, tab);
+    dialog.adjustSize();
+    CenterDialog(&dialog, 0);
     tab->FirstOption()->setFocus();
     if (RunModalDialog(dialog) != QDialog::Accepted) return 0;
     choice = tab->Choice();
@@ -346,8 +364,7 @@ int RunPrintDialog(QWidget* owner, QPrinter& printer, PrintChoice& choice,
 }
 
 int RunPrintSetup(QWidget* owner, QPrinter& printer, const std::function<void()>& help) {
-    QPrintDialog dialog(&printer, owner);
-    PrepareDialog(dialog, QStringLiteral("Print Setup"), help);
+    PrintDialog dialog(printer, owner, QStringLiteral("Print Setup"), help);
     if (auto* buttons = dialog.findChild<QDialogButtonBox*>())
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
             ok->setText(QStringLiteral("OK"));
