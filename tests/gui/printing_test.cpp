@@ -16,17 +16,21 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
 #include <ctime>
+#include <random>
 
 #include "fileview/editview.h"
 #include "fileview/fileview.h"
 #include "fileview/lineview.h"
+#include "fileview/printing.h"
 #include "gui_support.h"
 #include "platform/intl.h"
 #include "platform/qt/help.h"
+#include "support/file_faults.h"
 #include "vaskor_ids.h"
 
 namespace {
@@ -173,12 +177,16 @@ class PrintingTest : public QObject {
     void PageCountAtTheBoundary();
     void HeaderPageNumbersAndLongLines();
     void LineListSubtitleOnTheFirstPage();
+    void PrintsTheFileFileViewShows();
     void OptionsAndSelection();
     void Copies();
     void PrintSetupServesTheNextPrint();
     void NothingToPrintOrCancelled();
     void CancelWhileSpooling();
     void Failures();
+    void PdfFileStepFailuresKeepTheOldFile_data();
+    void PdfFileStepFailuresKeepTheOldFile();
+    void PdfFileKilledAtRandomMoments();
     void Help();
 };
 
@@ -273,6 +281,34 @@ void PrintingTest::LineListSubtitleOnTheFirstPage() {
     QVERIFY(pages[0].contains(QRegularExpression(QStringLiteral("00001:\\s+L0001 x needle"))));
     QVERIFY(pages[2].contains(QStringLiteral("-3-")));
     CloseAndWaitFor(f.View());
+}
+
+// The pages name the file FileView shows, with its own date, whichever entry the File Info List
+// has selected since, and also once the list is cleared.
+void PrintingTest::PrintsTheFileFileViewShows() {
+    SetIntlOverride(IntlSettings{});  // month/day/year
+    Fixture f;
+    std::tm date{};
+    date.tm_year = 99, date.tm_mon = 0, date.tm_mday = 2, date.tm_hour = 12;
+    f.Write(QStringLiteral("shown.txt"), "needle\n", std::mktime(&date));
+    f.Write(QStringLiteral("other.txt"), "needle\n");
+    FileView* v = f.Open(QStringLiteral("shown.txt"));
+    QVERIFY(v);
+    FileInfoListBox* list = f.Window().FileInfoListControl();
+    list->setCurrentRow(list->currentRow() == 0 ? 1 : 0);
+    f.AnswerPrint();
+    QStringList pages = f.Print();
+    QCOMPARE(pages.size(), 1);
+    QVERIFY(pages[0].contains(QStringLiteral("shown.txt")));
+    QVERIFY(pages[0].contains(QStringLiteral("1/2/99")));
+    QVERIFY(!pages[0].contains(QStringLiteral("other.txt")));
+    f.Window().MAINDLGBOXPROC(ids::CmdClearFileInfoList);
+    QFile::remove(f.Pdf());
+    f.AnswerPrint();
+    pages = f.Print();
+    QCOMPARE(pages.size(), 1);
+    QVERIFY(pages[0].contains(QStringLiteral("shown.txt")));
+    CloseAndWaitFor(v);
 }
 
 // The dialog opens with "&File Edit" chosen and focused, "&All" chosen and "S&election"
@@ -446,6 +482,86 @@ void PrintingTest::Failures() {
     CloseAndWaitFor(v);
 }
 
+void PrintingTest::PdfFileStepFailuresKeepTheOldFile_data() {
+    QTest::addColumn<int>("step");
+    QTest::newRow("temporary file") << int(FileStep::CreateTemp);
+    QTest::newRow("flush") << int(FileStep::Flush);
+    QTest::newRow("permissions") << int(FileStep::Permissions);
+    QTest::newRow("close") << int(FileStep::Close);
+    QTest::newRow("rename") << int(FileStep::Rename);
+}
+
+// A PDF file is replaced only when the new one is whole and in place: whichever step of putting
+// it there fails, the old file stays, no temporary file is left, and the failure is told.
+void PrintingTest::PdfFileStepFailuresKeepTheOldFile() {
+    QFETCH(int, step);
+    Fixture f;
+    f.Write(QStringLiteral("a.txt"), NumberedLines(100));
+    f.Write(QStringLiteral("out.pdf"), "the old PDF");
+    FileView* v = f.Open(QStringLiteral("a.txt"));
+    QVERIFY(v);
+    f.AnswerPrint();
+    {
+        FileFault fault(FileStep(step), EIO);
+        f.Print();
+    }
+    QFile old(f.Pdf());
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the old PDF"));
+    QCOMPARE(QDir(f.Files.path()).entryList({QStringLiteral("tmp*")}, QDir::Files), QStringList());
+    QCOMPARE(f.Script.LastText(), QStringLiteral("Could not print file a.txt"));
+    CloseAndWaitFor(v);
+}
+
+// A real process printing to a PDF file that is there, killed at random moments: the file is
+// always the old one or the whole new document.
+void PrintingTest::PdfFileKilledAtRandomMoments() {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    auto start = [&pdf](QProcess& child) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VASKOR_PRINT_CHILD"), pdf);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        return child.waitForStarted();
+    };
+    auto writeOld = [&pdf] {
+        QFile old(pdf);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the old PDF");
+    };
+    writeOld();
+    QElapsedTimer timer;
+    timer.start();
+    {
+        QProcess child;
+        QVERIFY(start(child));
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitCode(), 0);
+    }
+    const qint64 duration = timer.elapsed();
+    const int pages = int(PdfPages(pdf).size());
+    QVERIFY(pages > 3);
+    std::mt19937 random(2024);
+    int killedMidway = 0;
+    for (int round = 0; round < 12; ++round) {
+        writeOld();
+        QProcess child;
+        QVERIFY(start(child));
+        QThread::msleep(std::uniform_int_distribution<long>(0, duration)(random));
+        child.kill();
+        QVERIFY(child.waitForFinished(60000));
+        killedMidway += child.exitStatus() == QProcess::CrashExit;
+        QFile now(pdf);
+        QVERIFY(now.open(QIODevice::ReadOnly));
+        if (now.readAll() != "the old PDF")
+            QVERIFY2(PdfPages(pdf).size() == pages, qPrintable(QString::number(round)));
+        for (const QString& temp : QDir(dir.path()).entryList({QStringLiteral("tmp*")}))
+            QFile::remove(dir.filePath(temp));  // what a kill may leave: never the target
+    }
+    QVERIFY(killedMidway > 0);
+}
+
 // The Print dialog's Help button and F1 in it open Print's topic; Print Setup's open its own.
 void PrintingTest::Help() {
     Fixture f;
@@ -477,5 +593,37 @@ void PrintingTest::Help() {
     CloseAndWaitFor(v);
 }
 
-QTEST_MAIN(PrintingTest)
+namespace {
+
+// The child of PdfFileKilledAtRandomMoments: prints a text of 1200 lines to the PDF file pdf
+// through PrintFile, its Print dialog answered. Returns 0 when it printed.
+int PrintInChild(int argc, char** argv, const QString& pdf) {
+    QApplication app(argc, argv);
+    EditView edit(nullptr, false);
+    edit.ShowBytes(NumberedLines(1200).toStdString(), false);
+    AnswerScript script;
+    script.Dialogs.push_back([&pdf](QDialog& d) {
+        QPrinter* printer = static_cast<QPrintDialog&>(d).printer();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        d.done(QDialog::Accepted);
+        return d.result();
+    });
+    PrintSource source;
+    source.Edit = &edit;
+    source.FileName = QStringLiteral("a.txt");
+    QPrinter printer(QPrinter::HighResolution);
+    return PrintFile(printer, source) == 1 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const char* pdf = std::getenv("VASKOR_PRINT_CHILD"))
+        return PrintInChild(argc, argv, QString::fromLocal8Bit(pdf));
+    QApplication app(argc, argv);
+    PrintingTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "printing_test.moc"
