@@ -136,6 +136,15 @@ struct Fixture {
         });
     }
 
+    // The PDF file as the test wrote it before printing, and no temporary file beside it.
+    void ExpectOldPdf() {
+        QFile old(Pdf());
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("the old PDF"));
+        QCOMPARE(QDir(Files.path()).entryList({QStringLiteral("tmp*")}, QDir::Files),
+                 QStringList());
+    }
+
     // Prints from FileView as Ctrl+P does; returns the pages printed.
     QStringList Print() {
         View()->DISPLAYDLGPROC(ids::CmdFvPrint, ids::NotifyAccelerator);
@@ -444,10 +453,7 @@ void PrintingTest::CancelWhileSpooling() {
              (QStringList{QStringLiteral("a.txt"), QStringLiteral("is being spooled.")}));
     QVERIFY(!canceller.FileViewEnabled);
     QVERIFY(v->isEnabled());
-    QFile old(f.Pdf());
-    QVERIFY(old.open(QIODevice::ReadOnly));
-    QCOMPARE(old.readAll(), QByteArray("the old PDF"));
-    QCOMPARE(QDir(f.Files.path()).entryList({QStringLiteral("tmp*")}, QDir::Files), QStringList());
+    f.ExpectOldPdf();
     QCOMPARE(f.Script.Boxes.size(), std::size_t(1));
     QCOMPARE(f.Script.LastText(), QStringLiteral("Could not print file a.txt"));
     QCOMPARE(f.Script.Boxes[0].Request.Caption, QStringLiteral("Vaskor"));
@@ -505,10 +511,7 @@ void PrintingTest::PdfFileStepFailuresKeepTheOldFile() {
         FileFault fault(FileStep(step), EIO);
         f.Print();
     }
-    QFile old(f.Pdf());
-    QVERIFY(old.open(QIODevice::ReadOnly));
-    QCOMPARE(old.readAll(), QByteArray("the old PDF"));
-    QCOMPARE(QDir(f.Files.path()).entryList({QStringLiteral("tmp*")}, QDir::Files), QStringList());
+    f.ExpectOldPdf();
     QCOMPARE(f.Script.LastText(), QStringLiteral("Could not print file a.txt"));
     CloseAndWaitFor(v);
 }
