@@ -190,9 +190,9 @@ class SpoolingDialog : public QDialog {
     bool& m_abort;
 };
 
-// ABORTPROC: lets the events that wait be handled (the spooling dialog's Cancel among them).
-// Returns true to go on printing, exactly while the abort flag is not set.
-bool KeepPrinting(const bool& abort) {
+// Lets the events that wait be handled (the spooling dialog's Cancel among them). Returns true
+// to go on printing, exactly while the abort flag is not set.
+bool ABORTPROC(const bool& abort) {
     if (!abort) QApplication::processEvents();
     return !abort;
 }
@@ -306,8 +306,8 @@ class PageWriter {
     bool m_lineList = false;
 };
 
-// Steps 5 to 11 of a print: the pages of every copy, FileView disabled and the spooling
-// dialog up meanwhile. Returns 1 when all were printed.
+// The printing run: the pages of every copy, FileView disabled and the spooling dialog up
+// meanwhile. Returns 1 when all were printed.
 int PrintPages(QPrinter& printer, const PrintSource& source, const QStringList& lines,
                PageWriter& writer) {
     const std::size_t pages = PageCount(std::size_t(lines.size()), writer.Metrics());
@@ -331,7 +331,7 @@ int PrintPages(QPrinter& printer, const PrintSource& source, const QStringList& 
                 break;
             }
             writer.DrawPage(painter, lines, page);
-            if (!KeepPrinting(abort)) break;
+            if (!ABORTPROC(abort)) break;
         }
     }
     if (abort) printer.abort();
@@ -388,7 +388,6 @@ QStringList PrintedLines(const EditView* edit, const LineView* lines, const Prin
 }
 
 int PrintFile(QPrinter& printer, const PrintSource& source) {
-    if (g_printing) return 1;
     printer.setDocName(AppCaption() + QStringLiteral(" - ") + source.FileName);
     PrintChoice choice;
     if (RunPrintDialog(source.Owner, printer, choice, source.Help) == 0) return 1;

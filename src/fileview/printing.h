@@ -55,5 +55,6 @@ struct PrintSource {
 // cancelled in the spooling dialog. A PDF file is written beside its target and put in place
 // only when complete, so that a failed or cancelled print leaves the file as it was.
 int PrintFile(QPrinter& printer, const PrintSource& source);
-// Whether PrintFile is printing now (its spooling dialog is up); a second one waits for none.
+// Whether PrintFile is printing its pages now, its spooling dialog up: Cancel there enables
+// FileView again before the run ends, and FileView then refuses Print and Print Setup.
 bool Printing();
