@@ -152,6 +152,13 @@ inline constexpr int CurHelp = 322;
 inline constexpr int CtlTabLength = 234;
 inline constexpr int CtlInsertSpaces = 235;
 
+// Print dialog (template 1538): what to print and which of it.
+inline constexpr int DlgPrint = 1538;
+inline constexpr int CtlPrintFileEdit = 241;
+inline constexpr int CtlPrintLineList = 242;
+inline constexpr int CtlPrintAll = 1056;
+inline constexpr int CtlPrintSelection = 1057;
+
 // Set Context Size dialog.
 inline constexpr int CtlLinesAbove = 244;
 inline constexpr int CtlLinesBelow = 245;

@@ -1,10 +1,11 @@
 // The application object: what Vaskor's windows share. It owns the search session with its
-// found-file table, the settings and the file they are kept in, the viewer font, the shell
-// state (the window that gets F1, help mode, the help context F1 opens) and the slot of the
-// one FileView. Each window is handed it when it is made and reaches another window only
-// through it.
+// found-file table, the settings and the file they are kept in, the viewer font, the printer,
+// the shell state (the window that gets F1, help mode, the help context F1 opens) and the slot
+// of the one FileView. Each window is handed it when it is made and reaches another window
+// only through it.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <QFont>
@@ -15,12 +16,14 @@
 #include "settings/settings.h"
 
 class MainWindow;
+class QPrinter;
 
 class Application {
   public:
     // Reads the settings at settingsPath and starts the session from them, in the process's
     // working directory as the program was started.
     explicit Application(std::string settingsPath);
+    ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
@@ -47,6 +50,10 @@ class Application {
     // FileView's font, made at start-up from the settings.
     const QFont& ViewerFont() const { return m_viewerFont; }
     void SetViewerFont(const QFont& font) { m_viewerFont = font; }
+
+    // The printer FileView prints on, made at the first Print or Print Setup: what Print Setup
+    // and the Print dialog choose serves every later Print until Vaskor ends.
+    QPrinter& Printer();
 
     // The name of the file FileView took last (the FileView Settings dialog looks up its
     // associated program); "" before the first.
@@ -84,6 +91,7 @@ class Application {
     SettingsRead m_settingsRead;
     SearchSession m_session;
     QFont m_viewerFont;
+    std::unique_ptr<QPrinter> m_printer;
     std::string m_lastOpenedFile;
     QPointer<MainWindow> m_main;
     QPointer<QWidget> m_current;
