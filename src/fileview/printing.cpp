@@ -1,5 +1,5 @@
 // The Print and Print Setup dialogs, the spooling dialog with its Cancel, and the printing
-// loop: the page layout comes from print/pagelayout.h, this file draws it with QPainter on
+// loop: the page layout comes from fileview/engine/pagelayout.h, this file draws it with QPainter on
 // Qt's printer.
 #include "fileview/printing.h"
 
@@ -31,7 +31,7 @@
 #include "platform/filesteps.h"
 #include "platform/qt/msgbox.h"
 #include "platform/qt/textconv.h"
-#include "print/pagelayout.h"
+#include "fileview/engine/pagelayout.h"
 #include "vaskor_ids.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // lines-per-page boundary, where each page's body and number go, tabs and long lines.
 #include <gtest/gtest.h>
 
-#include "print/pagelayout.h"
+#include "fileview/engine/pagelayout.h"
 
 namespace {
 

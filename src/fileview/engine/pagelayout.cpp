@@ -1,5 +1,5 @@
 // Page metrics, pagination, the page number's place and the body lines' text.
-#include "print/pagelayout.h"
+#include "fileview/engine/pagelayout.h"
 
 #include <algorithm>
 
