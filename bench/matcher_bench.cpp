@@ -67,7 +67,14 @@ const std::string& Chunk() {
     return chunk;
 }
 
-void Search(benchmark::State& state, const char* needle, int options) {
+// One line of 60,000 "a" and its line feed: the restarts of a pattern that begins with a
+// repeat run over all of it.
+const std::string& LongLine() {
+    static const std::string line = std::string(60000, 'a') + "\n";
+    return line;
+}
+
+void SearchIn(benchmark::State& state, const std::string& text, const char* needle, int options) {
     const auto level = static_cast<ScanLevel>(state.range(0));
     if (!UseScanLevel(level)) {
         state.SkipWithError("processor lacks this level");
@@ -75,7 +82,6 @@ void Search(benchmark::State& state, const char* needle, int options) {
     }
     TextMatcher matcher;
     PrepareMatcher(matcher, needle, options);
-    const std::string& text = Chunk();
     int length = 0;
     if (FindNext(matcher, text, length) >= 0) throw std::logic_error("the chunk holds the needle");
     for (auto _ : state) {
@@ -83,6 +89,10 @@ void Search(benchmark::State& state, const char* needle, int options) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
     state.SetLabel(ScanLevelName(level));
+}
+
+void Search(benchmark::State& state, const char* needle, int options) {
+    SearchIn(state, Chunk(), needle, options);
 }
 
 void PlainCase(benchmark::State& s) {
@@ -103,6 +113,17 @@ void RegularCase(benchmark::State& s) {
 void RegularNoCase(benchmark::State& s) {
     Search(s, "b[aeiou]*t", TextRegular);
 }
+// A repeat at the start that runs to the end of every line, and its plain counterpart whose
+// runs are short: the first must not cost more than a few times the second.
+void RegularNegatedRunToLineEnd(benchmark::State& s) {
+    Search(s, "[!~]*QQQ", TextRegular);
+}
+void RegularShortRuns(benchmark::State& s) {
+    Search(s, "e*QQQ", TextRegular);
+}
+void RegularRepeatOverALongLine(benchmark::State& s) {
+    SearchIn(s, LongLine(), "a*b", TextRegular);
+}
 
 }  // namespace
 
@@ -113,3 +134,6 @@ BENCHMARK(CommonLettersCase) LEVELS;
 BENCHMARK(CommonLettersNoCase) LEVELS;
 BENCHMARK(RegularCase) LEVELS;
 BENCHMARK(RegularNoCase) LEVELS;
+BENCHMARK(RegularNegatedRunToLineEnd)->Arg(2);
+BENCHMARK(RegularShortRuns)->Arg(2);
+BENCHMARK(RegularRepeatOverALongLine)->Arg(2);

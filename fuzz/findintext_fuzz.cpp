@@ -1,6 +1,7 @@
 // Fuzzes the matcher with patterns and texts of any bytes: plain and Regular FindInText, the
 // prepared matcher with Case off, and the compiler. Checks that results stay inside the text,
-// that folding equals lower-casing, and that plain search agrees with a naive search.
+// that folding equals lower-casing, that plain search agrees with a naive search, and that
+// Regular search agrees with a naive matcher that tries every start.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +10,7 @@
 #include "search/bytescan.h"
 #include "search/criteria.h"
 #include "search/matcher.h"
+#include "support/naive_matcher.h"
 
 namespace {
 
@@ -48,6 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string_view needle = pattern.substr(0, pattern.find('\0'));
             const std::size_t want = needle.empty() ? std::string_view::npos : hay.find(needle);
             Check(pos == (want == std::string_view::npos ? -1 : static_cast<std::ptrdiff_t>(want)));
+        } else if (std::string compiled; CompilePattern(pattern, compiled) > 0) {
+            int naiveLength = 0;
+            Check(pos == NaiveMatchPattern(text, compiled, naiveLength));
+            Check(length == naiveLength);
         }
         TextMatcher folded;
         PrepareMatcher(folded, pattern, regular);

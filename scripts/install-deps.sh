@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(cmake make g++ ninja-build pkg-config
           qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
           googletest libgtest-dev libgmock-dev libbenchmark-dev
-          librsvg2-bin desktop-file-utils appstream man-db groff-base file dpkg-dev)
+          librsvg2-bin desktop-file-utils appstream man-db groff-base file dpkg-dev
+          poppler-utils)
 if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libclang-rt-dev); fi
 if [ "${1:-}" = "--bench" ]; then packages+=(hyperfine ripgrep ugrep silversearcher-ag grep findutils util-linux jq); fi
 

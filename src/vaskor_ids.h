@@ -152,6 +152,13 @@ inline constexpr int CurHelp = 322;
 inline constexpr int CtlTabLength = 234;
 inline constexpr int CtlInsertSpaces = 235;
 
+// Print dialog (template 1538): what to print and which of it.
+inline constexpr int DlgPrint = 1538;
+inline constexpr int CtlPrintFileEdit = 241;
+inline constexpr int CtlPrintLineList = 242;
+inline constexpr int CtlPrintAll = 1056;
+inline constexpr int CtlPrintSelection = 1057;
+
 // Set Context Size dialog.
 inline constexpr int CtlLinesAbove = 244;
 inline constexpr int CtlLinesBelow = 245;
@@ -225,8 +232,9 @@ inline constexpr int CtlReplaceRegular = 1002;  // the Replace dialog's regular 
 inline constexpr int CtlWholeWord = 1040;
 inline constexpr int CtlMatchCase = 1041;
 inline constexpr int CtlDirection = 1072;
-inline constexpr int CtlDirectionUp = 1056;
-inline constexpr int CtlDirectionDown = 1057;
+// Up and Down are the first and second option buttons, as All and Selection are in Print.
+inline constexpr int CtlDirectionUp = CtlPrintAll;
+inline constexpr int CtlDirectionDown = CtlPrintSelection;
 inline constexpr int CtlReplaceOne = 1024;
 inline constexpr int CtlReplaceAll = 1025;
 inline constexpr int CtlReplaceAllFiles = 1001;

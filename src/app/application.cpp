@@ -1,11 +1,12 @@
 // The application object: the settings read into the session at start and taken back from it,
-// the viewer font, help mode's cursor and the FileView slot.
+// the viewer font, the printer, help mode's cursor and the FileView slot.
 #include "app/application.h"
 
 #include <cassert>
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QPrinter>
 
 #include "app/mainwindow.h"
 #include "app/shell.h"
@@ -39,9 +40,17 @@ void StartSession(SearchSession& session, const Settings& s) {
 }  // namespace
 
 Application::Application(std::string settingsPath)
-    : m_settingsPath(std::move(settingsPath)), m_settings(ReadSettings(m_settingsPath)) {
+    : m_settingsPath(std::move(settingsPath)),
+      m_settingsRead(ReadSettingsFile(m_settingsPath, m_settings)) {
     StartSession(m_session, m_settings);
     m_viewerFont = MakeViewerFont(m_settings);
+}
+
+Application::~Application() = default;
+
+QPrinter& Application::Printer() {
+    if (!m_printer) m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
 }
 
 Settings Application::CurrentSettings() const {

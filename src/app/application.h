@@ -1,10 +1,11 @@
 // The application object: what Vaskor's windows share. It owns the search session with its
-// found-file table, the settings and the file they are kept in, the viewer font, the shell
-// state (the window that gets F1, help mode, the help context F1 opens) and the slot of the
-// one FileView. Each window is handed it when it is made and reaches another window only
-// through it.
+// found-file table, the settings and the file they are kept in, the viewer font, the printer,
+// the shell state (the window that gets F1, help mode, the help context F1 opens) and the slot
+// of the one FileView. Each window is handed it when it is made and reaches another window
+// only through it.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <QFont>
@@ -16,12 +17,14 @@
 #include "settings/settings.h"
 
 class MainWindow;
+class QPrinter;
 
 class Application {
   public:
     // Reads the settings at settingsPath and starts the session from them, in the process's
     // working directory as the program was started.
     explicit Application(std::string settingsPath);
+    ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
@@ -36,6 +39,8 @@ class Application {
     // font and tabs. The values of the search ([Find], the sort options) are the session's;
     // saving takes them from there.
     Settings& AppSettings() { return m_settings; }
+    // How reading the settings file went at start-up: the file is reported when it was not read.
+    const SettingsRead& SettingsReadResult() const { return m_settingsRead; }
     const std::string& SettingsPath() const { return m_settingsPath; }
     // The settings as they would be saved now: the values above with the session's.
     Settings CurrentSettings() const;
@@ -51,6 +56,10 @@ class Application {
     // the rest of the session.
     const QFont& ViewerFont() const { return m_viewerFont; }
     void SetViewerFont(const QFont& font) { m_viewerFont = font; }
+
+    // The printer FileView prints on, made at the first Print or Print Setup: what Print Setup
+    // and the Print dialog choose serves every later Print until Vaskor ends.
+    QPrinter& Printer();
 
     // The name of the file FileView took last (the FileView Settings dialog looks up its
     // associated program); "" before the first.
@@ -85,9 +94,11 @@ class Application {
   private:
     std::string m_settingsPath;
     Settings m_settings;
+    SettingsRead m_settingsRead;
     SearchSession m_session;
     FindReplaceState m_findReplace;
     QFont m_viewerFont;
+    std::unique_ptr<QPrinter> m_printer;
     std::string m_lastOpenedFile;
     QPointer<MainWindow> m_main;
     QPointer<QWidget> m_current;

@@ -124,6 +124,7 @@ MainWindow::MainWindow(Application& app)
     ConnectList();
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { FocusChanged(now); });
+    if (m_app.SettingsReadResult().Result == 0) ReportError(m_app.SettingsReadResult().Message);
 }
 
 MainWindow::~MainWindow() {

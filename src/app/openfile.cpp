@@ -26,6 +26,7 @@ OpenedFile OpenedFileOf(const FoundFileRecord& record) {
     file.FilePath = JoinPath(record.Directory, record.FileName);
     file.FileName = record.FileName;
     file.FileSize = record.Size;
+    file.Date = record.Date;
     struct stat st {};
     if (::stat(file.FilePath.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         file.FileSize = std::uint64_t(st.st_size);

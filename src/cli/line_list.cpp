@@ -1,14 +1,12 @@
 // vaskor-find --lines: the Line List that FileView builds for one file, printed one entry a
 // line, with the number of occurrences last.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cinttypes>
 #include <cstdio>
 #include <string>
 
 #include "cli/cli_host.h"
-#include "platform/fd.h"
+#include "cli/output.h"
+#include "platform/openfile.h"
 #include "search/gather.h"
 #include "search/limits.h"
 #include "search/linelist.h"
@@ -16,16 +14,19 @@
 
 namespace {
 
-bool CanRead(const std::string& file) {
-    return UniqueFd(::open(file.c_str(), O_RDONLY | O_CLOEXEC)).Valid();
-}
+constexpr int ExitUsage = 2;
 
-void PrintEntry(const LineListCollector::Entry& entry, bool positions) {
-    if (positions)
-        std::printf("%" PRId64 ":%" PRId64 ":%" PRId64 "\t", entry.Item.Line, entry.Item.Column,
-                    entry.Item.Length);
-    std::fwrite(entry.Text.data(), 1, entry.Text.size(), stdout);
-    std::fputc('\n', stdout);
+void PrintEntry(const LineListCollector::Entry& entry, bool positions, Output& out) {
+    std::string line;
+    if (positions) {
+        char prefix[80];
+        std::snprintf(prefix, sizeof prefix, "%" PRId64 ":%" PRId64 ":%" PRId64 "\t",
+                      entry.Item.Line, entry.Item.Column, entry.Item.Length);
+        line = prefix;
+    }
+    line += entry.Text;
+    line += '\n';
+    out.Write(line);
 }
 
 }  // namespace
@@ -36,9 +37,13 @@ int PrintLineList(const std::string& file, const CriteriaFields& fields, bool po
         host.ReportError("Search text too long!\t");
         return 1;
     }
-    if (!CanRead(file)) {
-        std::fprintf(stderr, "vaskor-find: %s: cannot be read\n", file.c_str());
-        return 2;
+    // Opened without blocking and refused unless it is a regular file: a FIFO would hang the
+    // read, a directory or a device has no lines.
+    RegularFile opened = OpenRegularFile(file);
+    if (!opened.Fd) {
+        std::fprintf(stderr, "vaskor-find: %s: %s\n", file.c_str(),
+                     opened.NotRegular ? "not a regular file" : "cannot be read");
+        return ExitUsage;
     }
     LineListCollector entries;
     Scanner scanner;
@@ -50,9 +55,12 @@ int PrintLineList(const std::string& file, const CriteriaFields& fields, bool po
                         (fields.Regular ? TextRegular : 0);
     // FileView builds no Line List without a search text.
     std::int64_t found =
-        fields.SearchText.empty() ? 0 : ScanFile(scanner, file, fields.SearchText, options);
-    for (const LineListCollector::Entry& entry : entries.Entries) PrintEntry(entry, positions);
-    std::printf("Matches: %" PRId64 "\n", found);
-    std::fflush(stdout);
+        fields.SearchText.empty()
+            ? 0
+            : ScanOpenFile(scanner, opened.Fd.Get(), opened.Size, file, fields.SearchText, options);
+    Output out;
+    for (const LineListCollector::Entry& entry : entries.Entries) PrintEntry(entry, positions, out);
+    out.Write("Matches: " + std::to_string(found) + "\n");
+    if (int error = out.Finish()) return Output::ReportFailure(error);
     return 0;
 }

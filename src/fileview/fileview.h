@@ -32,6 +32,7 @@ struct OpenedFile {
     std::string FilePath;  // full path; the target of Save
     std::string FileName;  // as the caption and messages name it
     std::uint64_t FileSize = 0;
+    std::uint16_t Date = 0;   // the found-file record's packed date, which printing puts on pages
     bool FitsEditor = false;  // FileSize below the editor limit: the whole file is shown
     // Lines shown above and below the chosen line of an excerpt (Set Context Size edits them).
     int LinesAbove = 32767;

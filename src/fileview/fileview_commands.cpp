@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "app/application.h"
+#include "app/fileinfolist.h"
 #include "app/prompts.h"
 #include "app/shell.h"
 #include "dialogs/fileviewdialogs.h"
@@ -18,9 +19,13 @@
 #include "fileview/editview.h"
 #include "fileview/fileview.h"
 #include "fileview/lineview.h"
+#include "fileview/printing.h"
+#include "platform/filetime.h"
+#include "platform/intl.h"
 #include "platform/qt/help.h"
 #include "platform/qt/msgbox.h"
 #include "platform/qt/toolbar.h"
+#include "search/criteria.h"
 #include "vaskor_ids.h"
 
 QString FormatOne(const QString& format, const QString& text) {
@@ -310,12 +315,37 @@ void FileView::SetContextSize() {
     m_helpContext = 0;
 }
 
+// Prints the file FileView shows, with its found-file record's date, on the printer that Print
+// Setup and the Print dialog chose last.
 void FileView::Print() {
+    if (Printing()) return;
     m_helpContext = ids::CmdFvPrint;
+    PrintSource source;
+    source.Owner = this;
+    source.Edit = m_editView;
+    source.Lines = m_lineView;
+    source.FileName = DecodeText(m_file.FileName);
+    const SearchDate date{PackedDay(m_file.Date), PackedMonth(m_file.Date),
+                          PackedYear(m_file.Date)};
+    source.Date = QString::fromStdString(FormatDate(&date, CurrentIntl()));
+    source.SearchText = DecodeText(m_app.Session().Criteria.SearchText);
+    source.TabLength = m_app.AppSettings().TabLength;
+    source.Help = [this] { WinHelp(this, HelpCommand::Context, m_helpContext); };
+    const QPointer<FileView> self(this);
+    const int printed = PrintFile(m_app.Printer(), source);
+    if (!self) return;  // closed while the pages printed
+    if (printed == 0) ShowMessage(this, QStringLiteral("Could not print file %s"), source.FileName);
+    m_helpContext = 0;
     FocusPaneControl();
 }
 
-void FileView::PrintSetup() {}
+void FileView::PrintSetup() {
+    if (Printing()) return;
+    m_helpContext = ids::CmdFvPrintSetup;
+    RunPrintSetup(this, m_app.Printer(),
+                  [this] { WinHelp(this, HelpCommand::Context, m_helpContext); });
+    m_helpContext = 0;
+}
 
 // Help mode: the next click, command or Esc ends it; a click or command gives help on its id
 // instead of acting.

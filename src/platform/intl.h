@@ -1,5 +1,5 @@
-// The user's date and time conventions, the [intl] values of the design, taken from the
-// locale's LC_TIME. Tests put values of their own in place.
+// The user's date and time conventions as the [intl] values (iDate, sDate, iTime, sTime, s1159,
+// s2359), taken from the locale's LC_TIME. Tests put values of their own in place.
 #pragma once
 
 #include <optional>

@@ -1,6 +1,9 @@
 // Reading the mount table from /proc/self/mountinfo.
 #include "platform/mounts.h"
 
+#include <sys/sysmacros.h>
+
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <sstream>
@@ -33,6 +36,23 @@ std::string Unescape(const std::string& field) {
     return out;
 }
 
+// "major:minor" as a device number; 0 when it cannot be read.
+std::uint64_t ParseDevice(const std::string& field) {
+    unsigned major = 0, minor = 0;
+    char colon = 0;
+    std::istringstream in(field);
+    if (!(in >> major >> colon >> minor) || colon != ':') return 0;
+    return makedev(major, minor);
+}
+
+// Whether path is dir or lies below it. Nothing counts as below "/" here: a pseudo file system
+// there would be mounted over by the real root.
+bool Inside(const std::string& path, const std::string& dir) {
+    if (dir == "/") return false;
+    return path == dir || (path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 &&
+                           path[dir.size()] == '/');
+}
+
 }  // namespace
 
 bool IsPseudoFileSystemType(const std::string& type) {
@@ -59,14 +79,26 @@ std::vector<MountPoint> ListMounts() {
         }
         std::string type;
         if (!(fields >> type)) continue;
-        mounts.push_back(MountPoint{Unescape(point), type, IsPseudoFileSystemType(type)});
+        mounts.push_back(
+            MountPoint{Unescape(point), type, IsPseudoFileSystemType(type), ParseDevice(device)});
     }
     return mounts;
 }
 
-std::vector<std::string> ListDrives() {
+std::vector<std::string> ListDrives(const std::vector<MountPoint>& mounts) {
     std::vector<std::string> drives;
-    for (const MountPoint& mount : ListMounts())
-        if (!mount.Pseudo) drives.push_back(mount.Path);
+    for (const MountPoint& mount : mounts) {
+        if (mount.Pseudo) continue;
+        const auto underPseudo = [&](const MountPoint& other) {
+            return other.Pseudo && Inside(mount.Path, other.Path);
+        };
+        if (std::any_of(mounts.begin(), mounts.end(), underPseudo)) continue;
+        if (std::find(drives.begin(), drives.end(), mount.Path) == drives.end())
+            drives.push_back(mount.Path);
+    }
     return drives;
+}
+
+std::vector<std::string> ListDrives() {
+    return ListDrives(ListMounts());
 }

@@ -1,11 +1,16 @@
 // Full-path resolution of typed paths and the process's current directory.
 #include "platform/paths.h"
 
+#include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
+
+#include "platform/openfile.h"
 
 namespace {
 
@@ -26,7 +31,10 @@ std::optional<std::string> ResolveFullPath(const std::string& typed, const std::
         if (home.empty()) return std::nullopt;
         path = home + path.substr(1);
     }
-    if (path.empty() || path[0] != '/') path = base + "/" + path;
+    if (path.empty() || path[0] != '/') {
+        if (base.empty()) return std::nullopt;
+        path = base + "/" + path;
+    }
 
     std::vector<std::string> parts;
     std::size_t i = 0;
@@ -49,15 +57,34 @@ std::optional<std::string> ResolveFullPath(const std::string& typed, const std::
 std::string CurrentDirectory() {
     std::vector<char> buffer(4096);
     while (!::getcwd(buffer.data(), buffer.size())) {
-        if (errno != ERANGE) return "/";
+        if (errno != ERANGE) return "";
         buffer.resize(buffer.size() * 2);
     }
+    // A directory outside the process's root comes as "(unreachable)/...": no path to use.
+    if (buffer[0] != '/') return "";
     return buffer.data();
 }
 
+std::string CurrentDirectoryShownName() {
+    const char* pwd = std::getenv("PWD");
+    struct stat shell {};
+    struct stat here {};
+    if (pwd && pwd[0] == '/' && StatPath(pwd, shell) && ::stat(".", &here) == 0 &&
+        shell.st_dev == here.st_dev && shell.st_ino == here.st_ino)
+        return pwd;
+    return ".";
+}
+
+bool ChangeDirectory(const std::string& dir) {
+    if (dir.size() < PATH_MAX) return ::chdir(dir.c_str()) == 0;
+    UniqueFd fd = OpenPath(dir, O_PATH | O_DIRECTORY);
+    return fd && ::fchdir(fd.Get()) == 0;
+}
+
 bool CanEnterDirectory(const std::string& dir) {
-    struct stat st {};
-    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(dir.c_str(), X_OK) == 0;
+    UniqueFd fd = OpenPath(dir, O_PATH | O_DIRECTORY);
+    // Searching the directory is what entering it needs; "." inside it is the directory itself.
+    return fd && ::faccessat(fd.Get(), ".", X_OK, 0) == 0;
 }
 
 std::string JoinPath(const std::string& dir, const std::string& name) {

@@ -7,12 +7,14 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <optional>
 #include <utility>
 
 #include "platform/ascii.h"
 #include "platform/atomicfile.h"
 #include "platform/fd.h"
+#include "platform/openfile.h"
 
 namespace {
 
@@ -31,8 +33,11 @@ std::string_view Content(std::string_view line) {
     return line;
 }
 
+// The line's end: "\n" or "\r\n", or nothing. A carriage return not followed by a line feed
+// ends no line (the last line of a file cut short), so the lines written after it get one.
 std::string_view LineEnd(std::string_view line) {
-    return line.substr(Content(line).size());
+    if (line.empty() || line.back() != '\n') return {};
+    return line.substr(line.size() - (line.size() > 1 && line[line.size() - 2] == '\r' ? 2 : 1));
 }
 
 enum class LineKind { Other, Blank, Comment, Section, Key };
@@ -76,22 +81,22 @@ bool WritableNames(std::string_view section, std::string_view key) {
            key.front() != ';' && key.front() != '[';
 }
 
-// Reads the whole of path into text; 0, or the errno of the failure.
-int ReadFileBytes(const std::string& path, std::string& text) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd) return errno;
-    int error = 0;
+// Reads the whole of path into text. Returns "" when it did or there is no file, else why not.
+std::string ReadFileBytes(const std::string& path, std::string& text) {
+    RegularFile file = OpenRegularFile(path);
+    if (file.NotRegular) return "not a regular file";
+    if (!file.Fd) return file.Error == ENOENT ? "" : std::strerror(file.Error);
     char buffer[16384];
     for (;;) {
-        ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+        ssize_t got = ::read(file.Fd.Get(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            error = got < 0 ? errno : 0;
-            break;
-        }
+        if (got < 0) return std::strerror(errno);
+        if (got == 0) return "";
+        // A file that grows while it is read is held to the limit too.
+        if (text.size() + static_cast<std::size_t>(got) > ProfileSizeLimit)
+            return "larger than 1 MiB";
         text.append(buffer, static_cast<std::size_t>(got));
     }
-    return error;
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -197,10 +202,16 @@ int Profile::Load(const std::string& path) {
     m_path = path;
     m_lines.clear();
     std::string text;
-    int error = ReadFileBytes(path, text);
-    m_readable = error == 0 || error == ENOENT;
-    if (error == 0) m_lines = SplitLines(text);
+    m_refusal = ReadFileBytes(path, text);
+    m_readable = m_refusal.empty();
+    if (m_readable) m_lines = SplitLines(text);
     return m_readable ? 1 : 0;
+}
+
+void Profile::Parse(const std::string& text) {
+    m_lines = SplitLines(text);
+    m_readable = true;
+    m_refusal.clear();
 }
 
 std::string Profile::Get(std::string_view section, std::string_view key,

@@ -13,13 +13,23 @@
 // so gives 0, an empty value gives def. Numbers beyond int saturate at INT_MIN or INT_MAX.
 int ProfileValueToInt(std::string_view value, int def);
 
+// The most of a profile file that is read; a larger file is not read at all.
+inline constexpr std::size_t ProfileSizeLimit = std::size_t{1} << 20;
+
 // One profile file in memory, kept line by line with each line's end (LF or CR LF) as found.
 class Profile {
   public:
-    // Reads path. A missing file is an empty profile (returns 1); a file that exists but
-    // cannot be read gives an empty profile, returns 0, and Save then refuses to write, so
-    // that a file not understood is never replaced by a few keys.
+    // Reads path. A missing file is an empty profile (returns 1). A file that is not a regular
+    // file (it is opened without blocking, so a FIFO never hangs the reader), is larger than
+    // ProfileSizeLimit, or cannot be read gives an empty profile and returns 0; Refusal() says
+    // why, and Save then refuses to write, so that a file not understood is never replaced by a
+    // few keys.
     int Load(const std::string& path);
+    // Takes text as the file's content, as Load would have read it.
+    void Parse(const std::string& text);
+    // Why the last Load read nothing of a file that is there ("" when it read it, or there was
+    // none): "not a regular file", "larger than 1 MiB", or the system's reason.
+    const std::string& Refusal() const { return m_refusal; }
 
     // The trimmed value of the first key named key in the first section named section, or
     // def when there is none (a key present with an empty value gives "").
@@ -46,6 +56,7 @@ class Profile {
     std::string m_path;
     std::vector<std::string> m_lines;  // each with its line end; the last may have none
     bool m_readable = true;
+    std::string m_refusal;
 };
 
 // The Windows profile calls, one key each, on the file at path.

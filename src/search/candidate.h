@@ -7,24 +7,26 @@
 #include <ctime>
 #include <string>
 
-#include "platform/fd.h"
+#include "platform/dirlist.h"
+#include "platform/openfile.h"
 
 class CandidateFile {
   public:
-    // Opens name in the open directory dirFd for reading without blocking (a name that has
-    // become a FIFO must not hang the search). Ok() is false when it cannot be opened or is not
-    // a regular file.
-    CandidateFile(int dirFd, const std::string& name);
+    // Opens name in dir for reading without blocking (a name that has become a FIFO must not
+    // hang the search). Ok() is false when it cannot be opened or is not a regular file. The
+    // walk's cache counts the descriptor as held while it lives (and may make it wait for room
+    // first).
+    CandidateFile(const DirListing& dir, const std::string& name);
+    ~CandidateFile();
+    CandidateFile(const CandidateFile&) = delete;
+    CandidateFile& operator=(const CandidateFile&) = delete;
 
-    bool Ok() const { return m_fd.Valid(); }
-    int Fd() const { return m_fd.Get(); }
-    std::uint64_t Size() const { return m_size; }
-    std::time_t LastWrite() const { return m_lastWrite; }
+    bool Ok() const { return m_file.Fd.Valid(); }
+    int Fd() const { return m_file.Fd.Get(); }
+    std::uint64_t Size() const { return m_file.Size; }
+    std::time_t LastWrite() const { return m_file.LastWrite; }
 
   private:
-    void Take(int fd);
-
-    UniqueFd m_fd;
-    std::uint64_t m_size = 0;
-    std::time_t m_lastWrite = 0;
+    DirectoryCache* m_cache = nullptr;
+    RegularFile m_file;
 };

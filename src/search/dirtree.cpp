@@ -1,25 +1,23 @@
 // Listing one directory of a walk and making the nodes of its sub-directories.
 #include "search/dirtree.h"
 
-#include <algorithm>
-
 #include "platform/paths.h"
 
-void ListNode(DirNode& node, const std::vector<std::string>& pseudoMounts) {
+WalkDirectories StartWalkDirectories() {
+    return WalkDirectories{std::make_shared<DirectoryCache>(DirectoryCache::RoomForProcess()),
+                           MountedPseudoFileSystems()};
+}
+
+void ListNode(DirNode& node, const WalkDirectories& directories) {
     auto listing = std::make_shared<DirListing>();
-    if (node.ParentListing || !IsPseudoFileSystem(node.Path))
-        ReadDirListing(node.Path, *listing, node.ParentListing.get(), node.Name);
-    else
-        listing->Path = node.Path;
+    ReadDirListing(node.Path, *listing, node.ParentListing.get(), node.Name, directories.Cache,
+                   directories.Pseudo);
     node.ParentListing.reset();
     if (node.DepthLimit != 0) {
         for (const DirEntry& entry : listing->Entries) {
             if (entry.Kind != EntryKind::Directory) continue;
-            std::string path = JoinPath(node.Path, entry.Name);
-            if (std::find(pseudoMounts.begin(), pseudoMounts.end(), path) != pseudoMounts.end())
-                continue;
             auto child = std::make_unique<DirNode>();
-            child->Path = std::move(path);
+            child->Path = JoinPath(node.Path, entry.Name);
             child->Name = entry.Name;
             child->DepthLimit = node.DepthLimit - 1;
             child->ParentListing = listing;

@@ -25,7 +25,7 @@ struct FindResults {
     std::uint64_t TotalBytes = 0;
 };
 
-// The icon and buttons of a message box, as the design names them.
+// The icon of a message box.
 enum class BoxIcon { None, Exclamation, Stop, Question, Information };
 
 // Shows the common error box (caption "Vaskor", exclamation icon, OK) and waits for the user.
@@ -40,6 +40,9 @@ class SearchHost : public ErrorReporter {
     // Called once per directory entry. Returns true when the user asked to stop (Esc, a
     // request to quit, SIGINT); the run then unwinds and lists what it found so far.
     virtual bool PollAbort() = 0;
+    // Called every millisecond or so while one file takes long to search, on the run's thread:
+    // the same question as PollAbort, asked between directory entries instead of at them.
+    virtual bool StopRequested() { return PollAbort(); }
 
     // Whether a status text should be built and shown now; a host that redraws its status line
     // only a few times a second says no in between, which saves building and measuring texts.

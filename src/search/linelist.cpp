@@ -61,7 +61,13 @@ std::int64_t FindMatches(Scanner& scanner, const TextMatcher& matcher, std::stri
     std::size_t offset = 0;
     while (offset < chunk.size()) {
         int length = 0;
-        const std::ptrdiff_t found = FindNext(matcher, chunk.substr(offset), length);
+        const std::ptrdiff_t found =
+            FindNext(matcher, chunk.substr(offset), length, scanner.Interrupt);
+        if (found == matcher::Stopped) {
+            scanner.Stop = true;
+            scanner.Interrupted = true;
+            break;
+        }
         if (found < 0) break;
         const std::size_t pos = offset + static_cast<std::size_t>(found);
         if (pos >= limit) break;

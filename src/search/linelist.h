@@ -58,7 +58,8 @@ class EditViewSink {
 // The number of occurrences counted in chunk, which begins with the line feed before its
 // first line and ends with the line feed ending its last line (that one begins no
 // occurrence). In search mode it stops at the first and sets the scanner's stop flag; in
-// line-list mode every occurrence becomes an entry and a refused entry sets the stop flag.
+// line-list mode every occurrence becomes an entry and a refused entry sets the stop flag; a
+// search that the scanner's Interrupt gave up sets the stop flag and Interrupted.
 std::int64_t FindMatches(Scanner& scanner, const TextMatcher& matcher, std::string_view chunk,
                          int options);
 

@@ -182,15 +182,34 @@ std::size_t RunLength(const ByteSet& counted, const std::uint8_t* t, std::size_t
     return q - pos;
 }
 
+// The first repeat of a program whose first element is a set and whose elements before that
+// repeat each match exactly one character; 0 when there is none. An attempt of such a program
+// that got past the repeat's run and then failed proves that every attempt starting before
+// the run's end less the elements before it fails too: its repeat would start inside the same
+// run, end where it ended, and go on just as it did. So a restart may skip them, which keeps a
+// pattern such as '[!~]*x' linear over long lines instead of quadratic.
+std::size_t FixedWidthToFirstRepeat(const PatternProgram& program) {
+    if (program[0].Kind != ElementKind::Set) return 0;
+    for (std::size_t i = 1; i < program.size(); ++i) {
+        if (program[i].Kind == ElementKind::Repeat) return i;
+        if (program[i].Kind != ElementKind::Set && program[i].Kind != ElementKind::Boundary)
+            return 0;
+    }
+    return 0;
+}
+
 template <bool NulEnds>
-std::ptrdiff_t Run(const PatternProgram& program, std::string_view text, int& length) {
+std::ptrdiff_t Run(const PatternProgram& program, std::string_view text, int& length,
+                   StopCheck* stop) {
     length = 0;
     const auto* t = reinterpret_cast<const std::uint8_t*>(text.data());
     const std::size_t n = text.size();
     if (n == 0 || (NulEnds && t[0] == 0) || program.empty()) return -1;
+    const std::size_t skipAt = FixedWidthToFirstRepeat(program);
     std::size_t pos = 0;
     std::size_t pc = 0;
     std::ptrdiff_t start = -1;  // where the attempt under way began; -1 while none is
+    std::size_t runEnd = 0;     // where the repeat at skipAt ended in this attempt; 0: not yet
     for (;;) {
         const PatternElement& e = program[pc];
         bool advance = false;
@@ -208,6 +227,7 @@ std::ptrdiff_t Run(const PatternProgram& program, std::string_view text, int& le
                 const std::size_t k = RunLength(e.Members, t, pos, n);
                 advance = !(e.AtLeastOne && k == 0);
                 if (advance) pos += k;
+                if (advance && skipAt != 0 && pc == skipAt) runEnd = pos;
                 break;
             }
             case ElementKind::Set:
@@ -230,10 +250,14 @@ std::ptrdiff_t Run(const PatternProgram& program, std::string_view text, int& le
             ++pc;
             continue;
         }
-        // Restart: drop the attempt and look again from one past where it began.
-        pos = static_cast<std::size_t>(start) + 1;
+        // Restart: drop the attempt and look again from one past where it began, or past the
+        // starts that cannot match.
+        const auto began = static_cast<std::size_t>(start);
+        if (stop && stop->After(pos - began + 1)) return matcher::Stopped;
+        pos = std::max(began + 1, runEnd > skipAt ? runEnd - skipAt + 1 : 0);
         start = -1;
         pc = 0;
+        runEnd = 0;
     }
 }
 
@@ -325,8 +349,9 @@ PatternProgram BuildProgram(std::string_view compiled, bool fold) {
     return program;
 }
 
-std::ptrdiff_t RunProgram(const PatternProgram& program, std::string_view text, int& length) {
-    return Run<true>(program, text, length);
+std::ptrdiff_t RunProgram(const PatternProgram& program, std::string_view text, int& length,
+                          StopCheck* stop) {
+    return Run<true>(program, text, length, stop);
 }
 
 std::ptrdiff_t MatchPattern(std::string_view text, std::string_view compiled, int& length) {
@@ -380,10 +405,11 @@ int PrepareMatcher(TextMatcher& matcher, std::string_view searchText, int option
     return 1;
 }
 
-std::ptrdiff_t FindNext(const TextMatcher& matcher, std::string_view text, int& length) {
+std::ptrdiff_t FindNext(const TextMatcher& matcher, std::string_view text, int& length,
+                        StopCheck* stop) {
     length = 0;
     if (!matcher.Usable) return -1;
-    if (matcher.Regular) return RunProgram(matcher.Program, text, length);
+    if (matcher.Regular) return RunProgram(matcher.Program, text, length, stop);
     const FilteredNeedle needle{matcher.Needle.data(), matcher.Needle.size(), matcher.Fold,
                                 matcher.Filter};
     const char* hit = FindFiltered(text.data(), text.size(), needle);
@@ -404,7 +430,7 @@ std::ptrdiff_t FindInText(std::string_view text, std::string_view pattern, int o
 std::ptrdiff_t FindInSpan(const TextMatcher& matcher, std::string_view span, int& length) {
     length = 0;
     if (!matcher.Usable) return -1;
-    if (matcher.Regular) return Run<false>(matcher.Program, span, length);
+    if (matcher.Regular) return Run<false>(matcher.Program, span, length, nullptr);
     const FilteredNeedle needle{matcher.Needle.data(), matcher.Needle.size(), matcher.Fold,
                                 matcher.Filter};
     const char* hit = FindFiltered(span.data(), span.size(), needle);

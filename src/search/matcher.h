@@ -16,7 +16,29 @@
 namespace matcher {
 inline constexpr std::size_t CompiledLimit = 127;  // characters of a compiled pattern
 inline constexpr int LengthCap = 128;              // longest match length reported
+inline constexpr std::ptrdiff_t Stopped = -2;      // a search given up on the caller's word
 }  // namespace matcher
+
+// Asked now and then during long searches whether to give them up: once for every so many
+// bytes of work (about a millisecond's), so that a stop takes effect whatever the pattern.
+class StopCheck {
+  public:
+    virtual ~StopCheck() = default;
+    // Counts work bytes done; true when the caller should stop now.
+    bool After(std::size_t work) {
+        m_work += work;
+        if (m_work < Interval) return false;
+        m_work = 0;
+        return StopNow();
+    }
+
+  protected:
+    virtual bool StopNow() = 0;
+
+  private:
+    static constexpr std::size_t Interval = std::size_t{1} << 20;
+    std::size_t m_work = 0;
+};
 
 // Rewrites a Regular pattern (backslash escapes, "^" as LF, "$" as CR, ranges "a-e" spelled
 // out) into compiled. Returns the number of characters emitted, 1 or more when usable; 0 for a
@@ -58,7 +80,10 @@ using PatternProgram = std::vector<PatternElement>;
 // The program of a compiled pattern (read up to its first 0); with fold, every element
 // treats an ASCII letter as its lower-case form, as if the text had been lower-cased.
 PatternProgram BuildProgram(std::string_view compiled, bool fold);
-std::ptrdiff_t RunProgram(const PatternProgram& program, std::string_view text, int& length);
+// The first match of program in text, as MatchPattern gives it; matcher::Stopped when stop
+// asked to give up first.
+std::ptrdiff_t RunProgram(const PatternProgram& program, std::string_view text, int& length,
+                          StopCheck* stop = nullptr);
 
 // A search text made ready once for searching many texts (the scanner's chunks). With the
 // Case option off, ASCII letters of text and search text compare folded, which gives what
@@ -75,8 +100,10 @@ struct TextMatcher {
 // Prepares searchText (cut at its first 0) with the TextCase and TextRegular bits of options.
 // Returns 1 when the matcher is usable, else 0.
 int PrepareMatcher(TextMatcher& matcher, std::string_view searchText, int options);
-// The first occurrence in text, as FindInText gives it: offset or -1, and its length.
-std::ptrdiff_t FindNext(const TextMatcher& matcher, std::string_view text, int& length);
+// The first occurrence in text, as FindInText gives it: offset or -1, and its length; or
+// matcher::Stopped when stop asked to give up first.
+std::ptrdiff_t FindNext(const TextMatcher& matcher, std::string_view text, int& length,
+                        StopCheck* stop = nullptr);
 // The first occurrence in a byte span that may hold any bytes (an editor's text, apart from
 // the scanner's chunks): offset or -1, and its length, as FindNext gives them, except that a
 // 0 byte does not end the span. A 0 byte is then a byte that nothing matches: no search text

@@ -4,7 +4,6 @@
 // per file counts.
 #include "search/scanner.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +11,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/fd.h"
+#include "platform/openfile.h"
 #include "search/criteria.h"
 
 namespace {
@@ -92,6 +91,7 @@ std::int64_t ScanChunks(Scanner& scanner, int fd, const std::string& path, std::
     buffer[0] = '\n';  // stands before the first line of every chunk
     std::int64_t count = 0;
     off_t next = 0;
+    bool warnedLongLines = false;
     for (;;) {
         const off_t chunkStart = next;
         const ssize_t got = ReadAt(fd, buffer + 1, readSize, chunkStart);
@@ -101,6 +101,10 @@ std::int64_t ScanChunks(Scanner& scanner, int fd, const std::string& path, std::
             break;
         }
         const auto n = static_cast<std::size_t>(got);
+        if (scanner.Interrupt && scanner.Interrupt->After(n)) {
+            scanner.Interrupted = true;
+            break;
+        }
         scanner.LineMark = 0;
         next = chunkStart + static_cast<off_t>(n);
         const bool lastChunk = n < readSize || EndsAt(fd, next);
@@ -116,8 +120,13 @@ std::int64_t ScanChunks(Scanner& scanner, int fd, const std::string& path, std::
             }
             length = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer) + 1;
             const std::size_t tail = n + 1 - length;
-            if (tail > limits::LineLengthLimit)
-                Report(scanner, path + ": Lines longer than 253!\nLines will be trucated!");
+            // The warning is about the Line List's entries, which are cut at 250 characters:
+            // it is given only where a Line List is built, once for the file.
+            if (tail > limits::LineLengthLimit && scanner.Mode == ScanMode::LineList &&
+                !warnedLongLines) {
+                Report(scanner, path + ": Lines longer than 253!\nLines will be truncated!");
+                warnedLongLines = true;
+            }
             // The incomplete line is read again at the start of the next chunk.
             next -= static_cast<off_t>(tail);
         }
@@ -145,11 +154,9 @@ std::int64_t ScanFile(Scanner& scanner, const std::string& path, std::string_vie
     if (path.empty()) return 0;
     // One open serves both for the size and for reading: a file that cannot be opened gives 0
     // without a message.
-    UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat st {};
-    if (!file || ::fstat(file.Get(), &st) != 0) return 0;
-    return ScanOpenFile(scanner, file.Get(), static_cast<std::uint64_t>(st.st_size), path, text,
-                        options);
+    RegularFile file = OpenRegularFile(path);
+    if (!file.Fd) return 0;
+    return ScanOpenFile(scanner, file.Fd.Get(), file.Size, path, text, options);
 }
 
 std::int64_t ScanOpenFile(Scanner& scanner, int fd, std::uint64_t size, const std::string& path,
@@ -166,6 +173,7 @@ std::int64_t ScanOpenFile(Scanner& scanner, int fd, std::uint64_t size, const st
     scanner.LineNumber = 0;
     scanner.LineListCount = 0;
     scanner.Stop = false;
+    scanner.Interrupted = false;
     scanner.LineMark = 0;
     return ScanChunks(scanner, fd, path, readSize, options);
 }

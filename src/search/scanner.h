@@ -29,6 +29,7 @@ struct ContextWindow {
 struct Scanner {
     ScanMode Mode = ScanMode::Search;
     ErrorReporter* Errors = nullptr;   // the scanner's messages; required
+    StopCheck* Interrupt = nullptr;    // asked during long scans whether to give up; optional
     bool FileViewExists = false;       // line numbers are counted across chunks only then
     LineListSink* LineList = nullptr;  // line-list mode: where the entries go
     EditViewSink* EditView = nullptr;  // context mode: the text pane, nullptr when none
@@ -40,6 +41,7 @@ struct Scanner {
     std::int64_t LineNumber = 0;
     std::int64_t LineListCount = 0;
     bool Stop = false;
+    bool Interrupted = false;  // the scan was given up on Interrupt's word
     std::size_t LineMark = 0;  // start of the line of the last position counted, in the chunk
 
     // Kept between calls so that a search allocates nothing per file.
@@ -50,7 +52,9 @@ struct Scanner {
 };
 
 // The number of occurrences found (search mode stops at 1); 1 for an empty text without the
-// file being opened; 0 when the path is empty, the file cannot be opened, or on failure.
+// file being opened; 0 when the path is empty, the file cannot be opened or is not a regular
+// file (it is opened without blocking, so a FIFO never hangs the scan), or on failure. A scan
+// that Interrupt gave up gives what it counted so far.
 std::int64_t ScanFile(Scanner& scanner, const std::string& path, std::string_view text,
                       int options);
 // ScanFile on a file the caller has opened for reading and whose size it knows; path names it

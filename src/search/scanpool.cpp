@@ -3,7 +3,6 @@
 #include "search/scanpool.h"
 
 #include <sched.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 
@@ -13,23 +12,13 @@
 
 namespace {
 
-// The open directories a run may hold, from the process's limit of open files. Directories
-// listed ahead of the walk stay open until the walk takes them, and every job in the pool keeps
-// its file's directory open until it is committed: both must stay well inside the limit, or
-// directories and files could not be opened and would silently go missing.
-DirectoryBudget DirectoriesAllowed() {
-    // Far enough ahead to keep the workers busy while one of them reads a large file that the
-    // walk must wait for.
+// Far enough ahead to keep the workers busy while one of them reads a large file that the walk
+// must wait for. Directories listed ahead keep their descriptors while the cache has room, so
+// no more are listed ahead than it can keep: beyond that they would be opened again by path.
+DirectoryBudget DirectoriesAllowed(const DirectoryCache& cache) {
     constexpr std::size_t MostAhead = 1024;
     constexpr std::size_t MostInFlight = 16384;
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return {MostAhead, MostInFlight};
-    const std::size_t open = static_cast<std::size_t>(limit.rlim_cur);
-    // Left for the files being read, the directories above the walk's and everything else.
-    const std::size_t usable = open - std::min<std::size_t>(256, open / 2);
-    return {std::clamp<std::size_t>(usable / 4, 1, MostAhead),
-            std::clamp<std::size_t>(usable / 2, 1, MostInFlight)};
+    return {std::clamp<std::size_t>(cache.Capacity() / 2, 1, MostAhead), MostInFlight};
 }
 // How many waiting scans a worker takes at once.
 constexpr std::size_t JobsPerTake = 8;
@@ -42,6 +31,15 @@ class CollectedErrors : public ErrorReporter {
 
 }  // namespace
 
+class ScanPool::AbortCheck : public StopCheck {
+  public:
+    explicit AbortCheck(const std::atomic<bool>& abort) : m_abort(abort) {}
+    bool StopNow() override { return m_abort.load(std::memory_order_relaxed); }
+
+  private:
+    const std::atomic<bool>& m_abort;
+};
+
 int DefaultScanJobs() {
     // The cores this process may run on (taskset, cgroups' cpusets), not all the machine has.
     cpu_set_t cores;
@@ -52,14 +50,13 @@ int DefaultScanJobs() {
     return std::clamp(count, 1, 16);
 }
 
-ScanPool::ScanPool(int workers, const SearchCriteria& criteria,
-                   std::vector<std::string> pseudoMounts)
+ScanPool::ScanPool(int workers, const SearchCriteria& criteria, WalkDirectories directories)
     : m_text(criteria.SearchText),
       m_options(criteria.TextOptions),
       m_from(criteria.DateFrom),
       m_to(criteria.DateTo),
-      m_pseudoMounts(std::move(pseudoMounts)),
-      m_budget(DirectoriesAllowed()) {
+      m_directories(directories.Cache ? std::move(directories) : StartWalkDirectories()),
+      m_budget(DirectoriesAllowed(*m_directories.Cache)) {
     for (int i = 0; i < std::max(1, workers); ++i) m_workers.emplace_back([this] { Work(); });
 }
 
@@ -99,7 +96,7 @@ std::size_t ScanPool::TakeDone(std::vector<std::unique_ptr<ScanJob>>& done, bool
     std::unique_lock lock(m_mutex);
     if (wait && !m_ordered.empty()) {
         m_callerWaits = true;
-        m_jobDone.wait(lock, [this] { return m_ordered.front()->Done; });
+        m_jobDone.wait_for(lock, WaitSlice, [this] { return m_ordered.front()->Done; });
         m_callerWaits = false;
     }
     while (!m_ordered.empty() && m_ordered.front()->Done) {
@@ -142,7 +139,7 @@ void ScanPool::AwaitListing(DirNode& node) {
         auto queued = std::find(m_toList.rbegin(), m_toList.rend(), &node);
         if (queued != m_toList.rend()) m_toList.erase(std::next(queued).base());
         lock.unlock();
-        ListNode(node, m_pseudoMounts);
+        ListNode(node, m_directories);
         lock.lock();
         node.Progress = DirNode::State::Listed;
         QueueChildren(node);
@@ -169,14 +166,20 @@ void ScanPool::ForgetListings() {
     m_listedAhead = 0;
 }
 
+void ScanPool::Abort() {
+    m_abort.store(true, std::memory_order_relaxed);
+}
+
 void ScanPool::Scan(Scanner& scanner, ScanJob& job, std::vector<std::string>& messages) {
-    CandidateFile file(job.Dir->Fd.Get(), job.Info.Name);
+    if (m_abort.load(std::memory_order_relaxed)) return;
+    CandidateFile file(*job.Dir, job.Info.Name);
     if (!file.Ok()) return;
     PackedDateTime packed = PackFileTime(file.LastWrite());
     job.Info.Size = file.Size();
     job.Info.Date = packed.Date;
     job.Info.Time = packed.Time;
     if (!FileDateInRange(packed.Date, m_from, m_to)) return;
+    job.PassedDate = true;
     std::string path = JoinPath(job.Dir->Path, job.Info.Name);
     job.Count = ScanOpenFile(scanner, file.Fd(), file.Size(), path, m_text, m_options);
     job.Messages = std::move(messages);
@@ -184,9 +187,11 @@ void ScanPool::Scan(Scanner& scanner, ScanJob& job, std::vector<std::string>& me
 
 void ScanPool::Work() {
     CollectedErrors errors;
+    AbortCheck abort(m_abort);
     Scanner scanner;
     scanner.Mode = ScanMode::Search;
     scanner.Errors = &errors;
+    scanner.Interrupt = &abort;
     for (;;) {
         std::vector<ScanJob*> jobs;
         DirNode* node = nullptr;
@@ -212,7 +217,7 @@ void ScanPool::Work() {
             }
         }
         if (node) {
-            ListNode(*node, m_pseudoMounts);
+            ListNode(*node, m_directories);
             bool wake = false;
             bool more = false;
             {

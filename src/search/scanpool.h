@@ -1,10 +1,11 @@
 // Work on threads while the walk goes on: directory listings read ahead of the walk, and the
-// date and content tests of candidate files. Jobs leave
-// the pool strictly in the order they were submitted, with the messages their scans would have
-// shown, so that the caller can commit them exactly as a one-thread walk would have.
+// date and content tests of candidate files. Jobs leave the pool strictly in the order they
+// were submitted, with the messages their scans would have shown, so that the caller can
+// commit them exactly as a one-thread walk would have.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -22,24 +23,25 @@
 
 struct ScanJob {
     bool DirectoryEnd = false;              // marks the end of a directory's files; no scan
-    std::shared_ptr<const DirListing> Dir;  // the file's directory, kept open for openat
+    std::shared_ptr<const DirListing> Dir;  // the file's directory, to open the file in
     FileEntryInfo Info;                     // the name; size, date and time once tested
+    bool PassedDate = false;                // opened, and its date lies in the range
     std::int64_t Count = 0;                 // occurrences; 0 also when the date test failed
     std::vector<std::string> Messages;      // what the scan reported, in order
     bool Done = false;
 };
 
-// How many directories a run may keep open, in two parts.
+// How far the workers may run ahead of the walk.
 struct DirectoryBudget {
     std::size_t ListedAhead;  // listed by the workers, not yet taken by the walk
-    std::size_t InFlight;     // jobs in the pool, each keeping its file's directory open
+    std::size_t InFlight;     // jobs in the pool
 };
 
 class ScanPool {
   public:
     // Starts workers threads that apply the date range and the content test of criteria, and
-    // that list directories, leaving out the pseudo file systems mounted at pseudoMounts.
-    ScanPool(int workers, const SearchCriteria& criteria, std::vector<std::string> pseudoMounts);
+    // that list directories with the run's directories (a fresh set when they have no cache).
+    ScanPool(int workers, const SearchCriteria& criteria, WalkDirectories directories);
     ~ScanPool();
     ScanPool(const ScanPool&) = delete;
     ScanPool& operator=(const ScanPool&) = delete;
@@ -47,8 +49,15 @@ class ScanPool {
     // Queues the jobs in their order, behind every job queued before; empties jobs.
     void Submit(std::vector<std::unique_ptr<ScanJob>>& jobs);
     // Moves the done jobs at the front, in order, to done. With wait, first waits until the
-    // oldest job is done. Returns the number of jobs still in the pool.
+    // oldest job is done, or for at most WaitSlice when it is not. Returns the number of jobs
+    // still in the pool.
     std::size_t TakeDone(std::vector<std::unique_ptr<ScanJob>>& done, bool wait);
+    // The longest TakeDone waits, so that the caller can look for the user's stop meanwhile.
+    static constexpr std::chrono::milliseconds WaitSlice{20};
+
+    // Makes every scan end as soon as it can, and the scans not yet started not run: their
+    // jobs come out done with nothing found.
+    void Abort();
 
     // The most jobs the caller should keep in the pool: beyond it, the directories they keep
     // open could exhaust the process's open files.
@@ -65,6 +74,7 @@ class ScanPool {
   private:
     void Work();
     void Scan(Scanner& scanner, ScanJob& job, std::vector<std::string>& messages);
+    class AbortCheck;
     // Under the lock: queues node's children so that the first is taken next.
     void QueueChildren(DirNode& node);
     bool CanListAhead() const;
@@ -73,8 +83,9 @@ class ScanPool {
     const int m_options;
     const SearchDate m_from;
     const SearchDate m_to;
-    const std::vector<std::string> m_pseudoMounts;
+    const WalkDirectories m_directories;
     const DirectoryBudget m_budget;
+    std::atomic<bool> m_abort = false;
     mutable std::mutex m_mutex;
     std::condition_variable m_workReady;
     std::condition_variable m_jobDone;

@@ -6,7 +6,6 @@
 
 #include "platform/dirlist.h"
 #include "platform/filetime.h"
-#include "platform/mounts.h"
 #include "platform/paths.h"
 #include "search/candidate.h"
 #include "search/dirtree.h"
@@ -72,12 +71,15 @@ void CommitJob(SearchSession& session, ScanJob& job) {
         return;
     }
     if (session.Run.Failed || session.Table.Full()) return;
+    if (job.PassedDate) ShowSearching(session, job.Dir->Path, job.Info.Name);
     for (const std::string& message : job.Messages) session.Host->ReportError(message);
     if (job.Count != 0) Record(session, job.Dir->Path, job.Info);
 }
 
 // Hands the batch to the pool and commits what the pool has finished. With drain, waits
 // until every job is committed; otherwise waits only while too many jobs are in the pool.
+// While it waits, a stop the user asks for ends the scans under way, and as on one thread,
+// the file whose scan was stopped and those after it are not committed.
 void CommitReady(SearchSession& session, bool drain) {
     RunState& run = session.Run;
     constexpr std::size_t BatchSize = 32;
@@ -86,7 +88,12 @@ void CommitReady(SearchSession& session, bool drain) {
     std::vector<std::unique_ptr<ScanJob>> done;
     std::size_t left = run.Pool->TakeDone(done, false);
     for (;;) {
-        for (std::unique_ptr<ScanJob>& job : done) CommitJob(session, *job);
+        if (done.empty() && left > 0 && !run.StoppedInScan && session.Host->StopRequested()) {
+            run.SearchAborted = run.StoppedInScan = true;
+            run.Pool->Abort();
+        }
+        if (!run.StoppedInScan)
+            for (std::unique_ptr<ScanJob>& job : done) CommitJob(session, *job);
         done.clear();
         if (left == 0 || (!drain && left < run.Pool->MostInFlight())) return;
         left = run.Pool->TakeDone(done, true);
@@ -107,18 +114,23 @@ bool ExamineNow(SearchSession& session, const DirListing& dir, const std::string
         ShowSearching(session, dir.Path, name);
         return Record(session, dir.Path, info);
     }
-    CandidateFile file(dir.Fd.Get(), name);
+    CandidateFile file(dir, name);
     if (!file.Ok() || !PassesDate(criteria, file.LastWrite(), info)) return true;
     info.Size = file.Size();
     ShowSearching(session, dir.Path, name);
-    if (ScanOpenFile(session.Scan, file.Fd(), file.Size(), JoinPath(dir.Path, name),
-                     criteria.SearchText, criteria.TextOptions) == 0)
-        return true;
-    return Record(session, dir.Path, info);
+    const std::int64_t count =
+        ScanOpenFile(session.Scan, file.Fd(), file.Size(), JoinPath(dir.Path, name),
+                     criteria.SearchText, criteria.TextOptions);
+    if (session.Scan.Interrupted) {
+        // The user stopped the search in the middle of this file: it is not taken.
+        session.Run.SearchAborted = session.Run.StoppedInScan = true;
+        return false;
+    }
+    return count == 0 || Record(session, dir.Path, info);
 }
 
 // The file tests in the walk's order: name, exclude list, date, content. Returns false when
-// the walk must unwind because a record could not be made.
+// the walk must unwind: a record could not be made, or the user stopped the search.
 bool ExamineFile(SearchSession& session, const std::shared_ptr<const DirListing>& dir,
                  const std::string& name, const std::string& filePattern) {
     SearchCriteria& criteria = session.Criteria;
@@ -126,14 +138,14 @@ bool ExamineFile(SearchSession& session, const std::shared_ptr<const DirListing>
     // A full table records nothing more, so the file need not even be examined.
     if (session.Table.Full()) return true;
     if (!session.Run.Pool) return ExamineNow(session, *dir, name);
-    // The date and content tests run on a scanning thread; the commit keeps walk order.
-    ShowSearching(session, dir->Path, name);
+    // The date and content tests run on a scanning thread; the commit keeps walk order, and
+    // shows the status for the files that passed the date test.
     auto job = std::make_unique<ScanJob>();
     job->Dir = dir;
     job->Info.Name = name;
     session.Run.Batch.push_back(std::move(job));
     CommitReady(session, false);
-    return !session.Run.Failed;
+    return !session.Run.Failed && !session.Run.SearchAborted;
 }
 
 void EndOfFiles(SearchSession& session) {
@@ -147,17 +159,21 @@ void EndOfFiles(SearchSession& session) {
 }
 
 // The walk itself; the files it finds are recorded by the commits, possibly later. With the
-// scanning threads the directories may have been listed ahead of it.
-void WalkTree(SearchSession& session, DirNode& node, const std::string& filePattern) {
+// scanning threads the directories may have been listed ahead of it. A sub-directory on a
+// pseudo file system is a system entry: not entered, not counted.
+void WalkTree(SearchSession& session, DirNode& node, const std::string& filePattern, int depth) {
     RunState& run = session.Run;
     SearchCounters& counters = session.Counters;
     if (run.SearchAborted) return;
-    ++counters.DirectoriesSearched;
     if (run.Pool)
         run.Pool->AwaitListing(node);
     else
-        ListNode(node, run.PseudoMounts);
+        ListNode(node, run.Directories);
     std::shared_ptr<const DirListing> listing = std::move(node.Listing);
+    if (depth > 0 && listing->Pseudo) return;
+    ++counters.DirectoriesSearched;
+    counters.CurrentDepth = depth;
+    counters.DeepestLevel = std::max(counters.DeepestLevel, depth);
     for (const DirEntry& entry : listing->Entries) {
         if (session.Host->PollAbort()) {
             run.SearchAborted = true;
@@ -170,10 +186,8 @@ void WalkTree(SearchSession& session, DirNode& node, const std::string& filePatt
     EndOfFiles(session);
     listing.reset();
     for (std::unique_ptr<DirNode>& child : node.Children) {
-        ++counters.CurrentDepth;
-        counters.DeepestLevel = std::max(counters.DeepestLevel, counters.CurrentDepth);
-        WalkTree(session, *child, filePattern);
-        --counters.CurrentDepth;
+        WalkTree(session, *child, filePattern, depth + 1);
+        counters.CurrentDepth = depth;
         // A walk cut short leaves nodes that the scanning threads may still be listing: they
         // are freed with the whole tree, once the pool has forgotten them.
         if (run.Failed || run.SearchAborted) return;
@@ -191,8 +205,9 @@ int WalkDirectory(SearchSession& session, const std::string& directory, int dept
     DirNode root;
     root.Path = directory;
     root.DepthLimit = depthLimit;
+    if (!run.Directories.Cache) run.Directories = StartWalkDirectories();
     if (run.Pool) run.Pool->ListAhead(root);
-    WalkTree(session, root, filePattern);
+    WalkTree(session, root, filePattern, 0);
     if (run.Pool) {
         run.Pool->ForgetListings();
         CommitReady(session, true);
@@ -229,6 +244,18 @@ RunOutcome Abandon(SearchSession& session, RunOutcome outcome) {
     return outcome;
 }
 
+// The stop a long scan on the run's own thread asks for: the host's.
+class HostStop : public StopCheck {
+  public:
+    explicit HostStop(SearchHost& host) : m_host(host) {}
+
+  protected:
+    bool StopNow() override { return m_host.StopRequested(); }
+
+  private:
+    SearchHost& m_host;
+};
+
 }  // namespace
 
 RunOutcome RunSearch(SearchSession& session, const std::string& firstDirectory,
@@ -240,21 +267,27 @@ RunOutcome RunSearch(SearchSession& session, const std::string& firstDirectory,
     run.LevelQuery = 0;
     run.DuplicateCheck = false;
     run.SearchAborted = false;
-    run.PseudoMounts.clear();
-    for (const MountPoint& mount : ListMounts())
-        if (mount.Pseudo) run.PseudoMounts.push_back(mount.Path);
+    run.StoppedInScan = false;
+    run.Directories = StartWalkDirectories();
+    HostStop stop(host);
     session.Scan.Mode = ScanMode::Search;
     session.Scan.Errors = &host;
+    session.Scan.Interrupt = &stop;
     run.Failed = false;
     // Threads pay only where files are opened and read.
     std::unique_ptr<ScanPool> pool;
     if (session.Jobs > 1 && !session.Criteria.SearchText.empty())
-        pool = std::make_unique<ScanPool>(session.Jobs, session.Criteria, run.PseudoMounts);
+        pool = std::make_unique<ScanPool>(session.Jobs, session.Criteria, run.Directories);
     run.Pool = pool.get();
-    struct PoolReset {
-        RunState& run;
-        ~PoolReset() { run.Pool = nullptr; }
-    } poolReset{run};
+    // Nothing of the run outlives it: its threads, its stop and its kept descriptors.
+    struct RunReset {
+        SearchSession& session;
+        ~RunReset() {
+            session.Run.Pool = nullptr;
+            session.Run.Directories = WalkDirectories{};
+            session.Scan.Interrupt = nullptr;
+        }
+    } runReset{session};
 
     std::string directory = firstDirectory;
     std::string pattern = firstPattern;

@@ -13,6 +13,7 @@
 #include "filelist/sort.h"
 #include "platform/paths.h"
 #include "search/criteria.h"
+#include "search/dirtree.h"
 #include "search/host.h"
 #include "search/scanner.h"
 #include "search/scanpool.h"
@@ -28,10 +29,11 @@ struct SearchCounters {
 
 struct RunState {
     bool SearchAborted = false;
-    int LevelQuery = 0;  // 0 start, 1 ask before the next pattern, 2 never ask again
+    bool StoppedInScan = false;  // the user stopped a scan under way: nothing more is committed
+    int LevelQuery = 0;          // 0 start, 1 ask before the next pattern, 2 never ask again
     bool DuplicateCheck = false;
-    bool Failed = false;                    // a record could not be made
-    std::vector<std::string> PseudoMounts;  // directories never entered: proc, sysfs, ...
+    bool Failed = false;          // a record could not be made
+    WalkDirectories Directories;  // the descriptors kept, the pseudo file systems never entered
     int RecordedInDirectory = 0;  // files recorded in the directory whose files are committed
     int Recorded = 0;             // files recorded by the current pattern's walk
     ScanPool* Pool = nullptr;     // the scanning threads, when the run has them

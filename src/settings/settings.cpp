@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "platform/ascii.h"
-#include "platform/profile.h"
 
 namespace {
 
@@ -95,7 +94,7 @@ void ReadEditor(const SettingKey& key, std::string_view value, Settings& s) {
 
 using std::to_string;
 
-// In the order of the file's documentation, which is the order of writing.
+// In the order the keys are read and written.
 const SettingKey kSettingsTable[] = {
     {"Find", "Directory", "", 0, 0,
      [](const SettingKey&, std::string_view v, Settings& s) { s.Directory = v; },
@@ -181,20 +180,39 @@ std::string HomeDirectory() {
 
 }  // namespace
 
-Settings ReadSettings(const std::string& iniPath) {
-    Profile profile;
-    profile.Load(iniPath);
+Settings SettingsFromProfile(const Profile& profile) {
     Settings settings;
     for (const SettingKey& key : kSettingsTable)
         key.Read(key, profile.Get(key.Section, key.Key, key.Default), settings);
     return settings;
 }
 
-int WriteSettings(const std::string& iniPath, const Settings& settings) {
-    Profile profile;
-    if (!profile.Load(iniPath)) return 0;
+int SettingsToProfile(const Settings& settings, Profile& profile) {
     for (const SettingKey& key : kSettingsTable)
         if (key.Write && !profile.Set(key.Section, key.Key, key.Write(settings))) return 0;
+    return 1;
+}
+
+SettingsRead ReadSettingsFile(const std::string& iniPath, Settings& settings) {
+    Profile profile;
+    SettingsRead read;
+    read.Result = profile.Load(iniPath);
+    if (read.Result == 0)
+        read.Message = "Settings not read from " + iniPath + ": " + profile.Refusal() +
+                       ".\nThe defaults are used.";
+    settings = SettingsFromProfile(profile);
+    return read;
+}
+
+Settings ReadSettings(const std::string& iniPath) {
+    Settings settings;
+    ReadSettingsFile(iniPath, settings);
+    return settings;
+}
+
+int WriteSettings(const std::string& iniPath, const Settings& settings) {
+    Profile profile;
+    if (!profile.Load(iniPath) || !SettingsToProfile(settings, profile)) return 0;
     return profile.Save();
 }
 

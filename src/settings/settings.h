@@ -6,6 +6,7 @@
 #include <string>
 
 #include "filelist/sort.h"
+#include "platform/profile.h"
 #include "search/criteria.h"
 #include "vaskor_ids.h"
 
@@ -47,8 +48,18 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
+// How reading the settings file went.
+struct SettingsRead {
+    int Result = 1;       // 1 read, or no file; 0 a file that was not read: the defaults serve
+    std::string Message;  // when Result is 0: for the window's ReportError, naming the file
+};
+
 // Every setting read from the profile at iniPath: a missing file or key gives its default, a
-// number out of its range gives the default named for it. Reads the file once.
+// number out of its range gives the default named for it. Reads the file once, and only when
+// it is a regular file of at most 1 MiB (see Profile::Load); otherwise every setting is its
+// default and the result says so.
+SettingsRead ReadSettingsFile(const std::string& iniPath, Settings& settings);
+// ReadSettingsFile without the result, for a reader that stays quiet (vaskor-find).
 Settings ReadSettings(const std::string& iniPath);
 
 // Writes the settings that are written (all but LoadClipboard, Save and EnableExcludeFiles), in
@@ -56,6 +67,11 @@ Settings ReadSettings(const std::string& iniPath);
 // creates the file's directory when missing. Returns 1, or 0 with the file as it was: when a
 // value cannot be written (a line break in a text), the file cannot be read or the replace fails.
 int WriteSettings(const std::string& iniPath, const Settings& settings);
+
+// The settings a profile in memory holds, and putting them into one (1, or 0 when a value
+// cannot be written): what ReadSettings and WriteSettings do between loading and saving.
+Settings SettingsFromProfile(const Profile& profile);
+int SettingsToProfile(const Settings& settings, Profile& profile);
 
 // $XDG_CONFIG_HOME/vaskor/vaskor.ini, or ~/.config/vaskor/vaskor.ini when that is unset, empty
 // or not absolute. "" when there is no home directory either.

@@ -1,37 +1,41 @@
 // vaskor-find as a whole process: output, messages and exit statuses.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "support/temp_tree.h"
+#include "support/tool_run.h"
 
 namespace {
 
-struct ToolRun {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
-// Runs the built vaskor-find with arguments (already quoted for the shell) in directory.
-ToolRun RunFind(const std::string& args, const std::string& directory,
-                const std::string& env = "") {
+std::string Tool() {
     const char* tool = std::getenv("VASKOR_FIND");
     EXPECT_NE(tool, nullptr) << "VASKOR_FIND names the built tool";
-    TempTree capture;
-    std::string out = capture.Path("out"), err = capture.Path("err");
-    std::string command = "cd '" + directory + "' && env XDG_CONFIG_HOME='" + capture.Root() +
-                          "' LC_ALL=C " + env + " '" + tool + "' " + args + " >'" + out + "' 2>'" +
-                          err + "' </dev/null";
-    ToolRun run;
-    int raw = std::system(command.c_str());
-    run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.Out = ReadWholeFile(out);
-    run.Err = ReadWholeFile(err);
-    return run;
+    return tool ? tool : "";
+}
+
+// Runs the built vaskor-find with an empty settings directory and the C locale, unless the
+// call names others.
+ToolRun Find(ToolCall call) {
+    TempTree config;
+    call.Env.insert(call.Env.begin(), {"XDG_CONFIG_HOME=" + config.Root(), "LC_ALL=C"});
+    return RunTool(Tool(), call);
+}
+
+// Runs it with arguments (already quoted for the shell) in directory.
+ToolRun RunFind(const std::string& args, const std::string& directory,
+                const std::string& env = "") {
+    ToolCall call;
+    call.Directory = directory;
+    call.Args = {"-c", "exec env " + env + " '" + Tool() + "' " + args};
+    TempTree config;
+    call.Env = {"XDG_CONFIG_HOME=" + config.Root(), "LC_ALL=C"};
+    return RunTool("/bin/sh", call);
 }
 
 TEST(VaskorFind, ListsFoundFilesWithWholeDirectories) {
@@ -40,17 +44,16 @@ TEST(VaskorFind, ListsFoundFilesWithWholeDirectories) {
     tree.Write("sub/deep/more.txt", "hi");
     tree.Write("code.c");
     tree.SetTime("notes.txt", 2024, 3, 9, 14, 5, 8);
+    tree.SetTime("sub/deep/more.txt", 2025, 1, 2, 3, 4, 6);
     ToolRun run = RunFind("--depth all --results", tree.Root());
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Out, " notes.txt \t00000005 \t03/09/24 \t14:05:08  \t" + tree.Root() + "\n" +
-                           run.Out.substr(run.Out.find(" more.txt")));
-    EXPECT_NE(run.Out.find(" more.txt \t00000002 \t"), std::string::npos);
-    EXPECT_NE(run.Out.find("\t" + tree.Path("sub/deep") + "\n"), std::string::npos);
-    EXPECT_NE(run.Out.find("Total no of  files found: 2 in 2 directories\n"
+                           " more.txt \t00000002 \t01/02/25 \t03:04:06  \t" +
+                           tree.Path("sub/deep") + "\n" +
+                           "Total no of  files found: 2 in 2 directories\n"
                            "No of directories searched: 3\n"
                            "Actual sub-dir level searched: 2\n"
-                           "Total size of listed files: 7 bytes\n"),
-              std::string::npos);
+                           "Total size of listed files: 7 bytes\n");
 }
 
 TEST(VaskorFind, PathsAndSettingsFile) {
@@ -75,9 +78,13 @@ TEST(VaskorFind, RefusedCriteriaAndUsage) {
         {"--from 1.1.96", 1, "Error: Bad Date(s)\t\n"},
         {"--depth x", 1, "Sub-directory level error\n"},
         {"'nowhere/*.c'", 1, "Bad path nowhere/*.c\n specified!\n"},
+        {"''", 1, "Error: No file name\n"},  // NAME given but empty: an empty box
         {"--sort colour", 2, nullptr},
         {"--no-such-option", 2, nullptr},
         {"--max-files -1", 2, nullptr},
+        {"--max-files ' -1'", 2, nullptr},
+        {"--max-files 99999999999999999999999", 2, nullptr},
+        {"--jobs 1x", 2, nullptr},
     };
     for (const Case& c : cases) {
         ToolRun run = RunFind(c.args, tree.Root());
@@ -178,6 +185,221 @@ TEST(VaskorFind, ContentSearchListsOnlyFilesHoldingTheText) {
         EXPECT_EQ(run.Out, tree.Path("yes.txt") + "\n" + tree.Path("sub/deep.txt") + "\n");
         run = RunFind(std::string(jobs) + " --paths --depth all -c -s Needle", tree.Root());
         EXPECT_EQ(run.Out, tree.Path("yes.txt") + "\n");
+    }
+}
+
+}  // namespace
+
+#include "platform/openfile.h"
+
+namespace {
+
+// The main window's field limits hold on the command line too: one past a limit is a usage
+// error that names it; the limit itself is taken.
+TEST(VaskorFind, TheWindowsFieldLimitsHold) {
+    TempTree tree;
+    const auto list = [](int count, int length) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            std::string pattern = "p" + std::to_string(i);
+            text += (i ? "," : "") + pattern + std::string(length - pattern.size(), 'x');
+        }
+        return "'" + text + "'";
+    };
+    struct Case {
+        std::string Args;
+        int Status;
+        const char* Err;
+    } cases[] = {
+        {"'" + std::string(255, 'n') + "'", 0, ""},
+        {"'" + std::string(200, 'n') + "' '" + std::string(55, 'm') + "'", 2,
+         "vaskor-find: NAME... holds more than 255 characters\n"},
+        {"--default-type '*.abcdefghij'", 0, ""},
+        {"--default-type '*.abcdefghijk'", 2,
+         "vaskor-find: --default-type takes at most 12 characters\n"},
+        {"--exclude-list " + list(32, 31), 0, ""},
+        {"--exclude-list " + list(33, 4), 2,
+         "vaskor-find: --exclude-list takes at most 32 patterns\n"},
+        {"--exclude-list " + list(2, 32), 2,
+         "vaskor-find: --exclude-list takes patterns of at most 31 characters\n"},
+        {"--de none", 2, "vaskor-find: option '--de' is ambiguous; possibilities:"},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = RunFind(c.Args, tree.Root());
+        EXPECT_EQ(run.Status, c.Status) << c.Args;
+        EXPECT_EQ(run.Err.rfind(c.Err, 0), 0u) << c.Args << ": " << run.Err;
+        if (c.Status == 2) {
+            EXPECT_NE(run.Err.find("Usage: vaskor-find"), std::string::npos) << c.Args;
+        }
+    }
+}
+
+// Output that cannot be written is said to be so, with exit status 3: to a full disk, and to
+// a pipe whose reader has gone while SIGPIPE is ignored; the list, the paths, the summary,
+// the Line List and the help alike.
+TEST(VaskorFind, OutputThatCannotBeWrittenEndsWithStatus3) {
+    TempTree tree;
+    tree.Write("a.txt", "a cat\n");
+    const std::vector<std::vector<std::string>> commands = {
+        {}, {"--paths"}, {"--results", "*.none"}, {"-s", "cat", "--lines", "a.txt"}, {"--help"}};
+    for (const auto& args : commands) {
+        ToolCall call;
+        call.Directory = tree.Root();
+        call.Args = args;
+        const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(full, 0);
+        call.Stdout = full;
+        ToolRun run = Find(call);
+        ::close(full);
+        EXPECT_EQ(run.Status, 3) << args.size();
+        EXPECT_EQ(run.Err, "vaskor-find: cannot write the output: No space left on device\n");
+
+        int ends[2];
+        ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+        ::close(ends[0]);
+        call.Stdout = ends[1];
+        call.IgnoreSigpipe = true;
+        run = Find(call);
+        ::close(ends[1]);
+        EXPECT_EQ(run.Status, 3) << args.size();
+        EXPECT_EQ(run.Err, "vaskor-find: cannot write the output: Broken pipe\n");
+    }
+}
+
+// --lines FILE reads only a regular file, opened without blocking: a FIFO, a link to one, a
+// directory or a device is refused at once.
+TEST(VaskorFind, LinesRefusesWhatIsNotARegularFile) {
+    TempTree tree;
+    tree.Fifo("pipe");
+    tree.Symlink(tree.Path("pipe"), "link");
+    tree.Mkdir("dir");
+    for (const std::string file : {"pipe", "link", "dir", "/dev/null"}) {
+        ToolCall call;
+        call.Directory = tree.Root();
+        call.Args = {"-s", "x", "--lines", file};
+        call.TimeoutMs = 10000;
+        ToolRun run = Find(call);
+        EXPECT_FALSE(run.TimedOut) << file;
+        EXPECT_EQ(run.Status, 2) << file;
+        EXPECT_EQ(run.Err, "vaskor-find: " + file + ": not a regular file\n");
+        EXPECT_EQ(run.Out, "");
+    }
+}
+
+// A settings file that is a FIFO, a link to an endless device, or too large is not read: the
+// defaults serve, and vaskor-find says nothing of it.
+TEST(VaskorFind, ASettingsFileItCannotReadLeavesTheDefaults) {
+    TempTree tree;
+    tree.Write("a.md");
+    tree.Write("b.txt");
+    TempTree fifo, zero, large;
+    fifo.Mkdir("vaskor");
+    fifo.Fifo("vaskor/vaskor.ini");
+    zero.Symlink("/dev/zero", "vaskor/vaskor.ini");
+    large.Write("vaskor/vaskor.ini", "[Find]\nFilePattern=*.md\n" + std::string(1 << 20, ';'));
+    for (const TempTree* config : {&fifo, &zero, &large}) {
+        ToolCall call;
+        call.Directory = tree.Root();
+        call.Args = {"--paths"};
+        call.Env = {"XDG_CONFIG_HOME=" + config->Root()};
+        call.TimeoutMs = 10000;
+        ToolRun run = Find(call);
+        EXPECT_FALSE(run.TimedOut);
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Out, tree.Path("b.txt") + "\n");
+        EXPECT_EQ(run.Err, "");
+    }
+}
+
+// A current directory that has been removed cannot be searched: the message names it as the
+// shell would, or "." when the shell's name no longer leads to it.
+TEST(VaskorFind, ARemovedCurrentDirectoryIsRefused) {
+    TempTree tree;
+    const std::string gone = tree.Mkdir("gone");
+    const int fd = ::open(gone.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::rmdir(gone.c_str()), 0);
+    ToolCall call;
+    call.DirectoryFd = fd;
+    call.Env = {"PWD=" + gone};
+    ToolRun run = Find(call);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "Bad Directory specified '.'\n");
+    EXPECT_EQ(run.Out, "");
+    tree.Write("here.txt");
+    call.Args = {"--paths", "-d", tree.Root()};
+    run = Find(call);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, tree.Path("here.txt") + "\n");
+    ::close(fd);
+}
+
+// A current directory whose path is longer than the system's limit on a path is searched, and
+// the walk below it too.
+TEST(VaskorFind, ACurrentDirectoryBeyondThePathLimit) {
+    TempTree tree;
+    const std::string name(90, 'd');
+    const std::string deepest = tree.Comb("deep", 60, 1, name, "needle\n");
+    const std::string here = deepest.substr(0, deepest.rfind('/'));
+    ASSERT_GT(here.size(), 5000u);
+    UniqueFd fd = OpenPath(here, O_PATH | O_DIRECTORY);
+    ASSERT_TRUE(fd.Valid());
+    ToolCall call;
+    call.DirectoryFd = fd.Get();
+    call.Args = {"--paths", "--depth", "all", "-s", "needle"};
+    ToolRun run = Find(call);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, here + "/f.txt\n" + deepest + "/f.txt\n");
+}
+
+// Ctrl+C ends a search at once even while a pattern takes long over a file: without the stop
+// the scan below would take a minute.
+TEST(VaskorFind, InterruptStopsALongScan) {
+    TempTree tree;
+    std::string content;
+    for (int i = 0; i < 40; ++i) content += std::string(60000, 'x') + "\n";
+    tree.Write("long.txt", content);
+    for (const char* jobs : {"1", "4"}) {
+        ToolCall call;
+        call.Directory = tree.Root();
+        call.Args = {"--jobs", jobs, "-g", "-s", "x?*[!~]*~", "--results"};
+        call.InterruptAfterMs = 300;
+        ToolRun run = Find(call);
+        EXPECT_EQ(run.Status, 130) << jobs;
+        EXPECT_LT(run.Seconds, 20) << jobs;
+        EXPECT_EQ(run.Out.rfind("Total no of  files found: 0 in 0 directories\n", 0), 0u)
+            << run.Out;
+    }
+}
+
+// Under a limit of 16 open files (soft and hard, so that the tool cannot raise it), a deep
+// tree gives what it gives with descriptors to spare, for one thread and for many.
+TEST(VaskorFind, ALimitOf16OpenFilesFindsEverything) {
+    TempTree tree;
+    tree.Comb("t", 150, 3, "d", "needle\n");
+    ToolCall call;
+    call.Directory = tree.Root();
+    call.Args = {"--max-files", "0", "--depth", "all", "--results", "-s", "needle", "--jobs", "1"};
+    const ToolRun unlimited = Find(call);
+    ASSERT_EQ(unlimited.Status, 0) << unlimited.Err;
+    ASSERT_NE(unlimited.Out.find("Total no of  files found: 450 in 450 directories\n"),
+              std::string::npos);
+    call.OpenFiles = 16;
+    // In the sanitizer build only one thread: UndefinedBehaviorSanitizer opens a pipe for each
+    // type check its cache cannot answer, and threads that make such checks at once under this
+    // limit leave it none (it then reports a bad vptr). The walk's own test runs many threads
+    // under a limit of 16 there, with the sanitizer's cache filled first.
+#ifdef __SANITIZE_ADDRESS__
+    const std::vector<const char*> jobCounts = {"1"};
+#else
+    const std::vector<const char*> jobCounts = {"1", "64"};
+#endif
+    for (const char* jobs : jobCounts) {
+        call.Args.back() = jobs;
+        ToolRun run = Find(call);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(run.Out, unlimited.Out) << jobs;
     }
 }
 

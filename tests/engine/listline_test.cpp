@@ -2,18 +2,23 @@
 #include <gtest/gtest.h>
 
 #include "filelist/listline.h"
+#include "platform/filetime.h"
 #include "support/recording_host.h"
+#include "support/temp_tree.h"
 
 namespace {
 
+// The record of a file last written at the given local time, its date and time packed as the
+// walk packs a file's.
 FoundFileRecord Record(const std::string& name, std::uint64_t size, int y, int mo, int d, int h,
                        int mi, int s, const std::string& dir = "/home/ann/docs") {
+    const PackedDateTime packed = PackFileTime(LocalTime(y, mo, d, h, mi, s));
     FoundFileRecord record;
     record.Directory = dir;
     record.FileName = name;
     record.Size = size;
-    record.Date = static_cast<std::uint16_t>(((y - 1980) << 9) | (mo << 5) | d);
-    record.Time = static_cast<std::uint16_t>((h << 11) | (mi << 5) | (s / 2));
+    record.Date = packed.Date;
+    record.Time = packed.Time;
     return record;
 }
 

@@ -11,6 +11,7 @@
 
 #include "search/bytescan.h"
 #include "search/criteria.h"
+#include "support/naive_matcher.h"
 
 namespace {
 
@@ -265,6 +266,38 @@ TEST(FindInSpan, AgreesWithFindNextOnTextsWithoutZero) {
                 << pattern << " in " << text;
             ASSERT_EQ(spanLength, chunkLength) << pattern << " in " << text;
         }
+    }
+}
+
+// The matcher skips restarts that cannot match, and must still find what a matcher trying
+// every start finds: patterns that begin with elements of one character each and a repeat,
+// over texts with long runs of the repeated characters.
+TEST(MatchPattern, SkippedRestartsChangeNoResult) {
+    std::mt19937 rng(5);
+    const std::string_view patternChars = "ab?[!]<>*@x~";
+    for (int round = 0; round < 20000; ++round) {
+        const std::string text = RandomText(rng, rng() % 60, "aaaabbx~ \n");
+        std::string pattern = RandomText(rng, 1 + rng() % 3, "ab?<");
+        pattern += rng() % 2 ? "*" : "@";
+        pattern += RandomText(rng, rng() % 5, patternChars);
+        std::string compiled;
+        if (CompilePattern(pattern, compiled) < 1) continue;
+        int length = 0;
+        int naiveLength = 0;
+        const std::ptrdiff_t pos = MatchPattern(text, compiled, length);
+        ASSERT_EQ(pos, NaiveMatchPattern(text, compiled, naiveLength)) << pattern << " in " << text;
+        ASSERT_EQ(length, naiveLength) << pattern << " in " << text;
+    }
+    const MatchCase cases[] = {
+        {"a*b", "aaa\naab", 4, 3},
+        {"x?*[!~]*~", "xxxx\nxab~", 3, 6},
+        {"[!~]*~", "ab\ncd~", 3, 3},
+        {"?a*q", "aaaaaq", 0, 6},
+    };
+    for (const MatchCase& c : cases) {
+        const Found found = Find(c.Text, c.Pattern, TextRegular);
+        EXPECT_EQ(found.Pos, c.Pos) << c.Pattern;
+        EXPECT_EQ(found.Length, c.Length) << c.Pattern;
     }
 }
 

@@ -2,15 +2,22 @@
 // the mount table, the process's room for open files.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <string>
 
+#include "platform/dirlist.h"
 #include "platform/filetime.h"
 #include "platform/intl.h"
 #include "platform/mounts.h"
+#include "platform/openfile.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "support/temp_tree.h"
 
 namespace {
 
@@ -77,6 +84,95 @@ TEST(PackFileTime, ClampsToTheRangeOfThePackedFields) {
     EXPECT_EQ(PackedYear(late.Date), 2103);
     PackedDateTime beyond = PackFileTime(static_cast<std::time_t>(4300000000LL));  // 2106
     EXPECT_LE(PackedYear(beyond.Date), 2107);
+}
+
+// The drives are the real file systems, each mount point once, none inside a pseudo file
+// system's tree (/dev/shm under devtmpfs, /sys/fs/cgroup under sysfs).
+TEST(Mounts, DrivesAreRealMountPointsOnceEach) {
+    const std::vector<MountPoint> mounts = {
+        {"/proc", "proc", true},
+        {"/sys", "sysfs", true},
+        {"/dev", "devtmpfs", true},
+        {"/dev/shm", "tmpfs", false},
+        {"/", "ext4", false},
+        {"/dev/shm", "tmpfs", false},
+        {"/sys/fs/cgroup", "tmpfs", false},
+        {"/devices", "ext4", false},
+        {"/home", "ext4", false},
+        {"/home", "ext4", false},
+    };
+    EXPECT_EQ(ListDrives(mounts), (std::vector<std::string>{"/", "/devices", "/home"}));
+    const std::vector<MountPoint> machine = ListMounts();
+    const std::vector<std::string> drives = ListDrives(machine);
+    for (const std::string& drive : drives) {
+        EXPECT_EQ(std::count(drives.begin(), drives.end(), drive), 1) << drive;
+        for (const MountPoint& m : machine) {
+            if (m.Pseudo && m.Path != "/") {
+                EXPECT_NE((drive + "/").rfind(m.Path + "/", 0), 0u) << drive << " in " << m.Path;
+            }
+        }
+    }
+}
+
+// Paths longer than the system's limit are opened, entered and tested a piece at a time.
+TEST(OpenPath, PathsBeyondTheLimit) {
+    TempTree tree;
+    const std::string deepest = tree.Comb("deep", 50, 1, std::string(100, 'n'), "x");
+    ASSERT_GT(deepest.size(), 5000u);
+    UniqueFd file = OpenPath(deepest + "/f.txt", O_RDONLY);
+    ASSERT_TRUE(file.Valid()) << std::strerror(errno);
+    char c = 0;
+    EXPECT_EQ(::read(file.Get(), &c, 1), 1);
+    EXPECT_EQ(c, 'x');
+    EXPECT_TRUE(CanEnterDirectory(deepest));
+    EXPECT_FALSE(CanEnterDirectory(deepest + "/f.txt"));
+    EXPECT_FALSE(OpenPath(deepest + "/missing", O_RDONLY).Valid());
+    EXPECT_EQ(errno, ENOENT);
+    const std::string before = CurrentDirectory();
+    ASSERT_TRUE(ChangeDirectory(deepest));
+    EXPECT_EQ(CurrentDirectory(), deepest);
+    ASSERT_TRUE(ChangeDirectory(before));
+}
+
+// A listing that could not keep its descriptor (the cache had no room) still opens and
+// examines its entries, by their paths: nothing in it goes missing.
+TEST(DirListing, WithoutItsDescriptorOpensEntriesByPath) {
+    TempTree tree;
+    tree.Write("dir/a.txt", "abc");
+    tree.Write("dir/sub/b.txt");
+    auto none = std::make_shared<DirectoryCache>(DescriptorRoom{0, 1});
+    DirListing listing;
+    ReadDirListing(tree.Path("dir"), listing, nullptr, "", none, PseudoFileSystems{});
+    EXPECT_FALSE(listing.HasDescriptor());
+    ASSERT_EQ(listing.Entries.size(), 2u);
+    UniqueFd file = listing.OpenEntry("a.txt", O_RDONLY);
+    EXPECT_TRUE(file.Valid());
+    std::uint64_t size = 0;
+    std::time_t lastWrite = 0;
+    EXPECT_TRUE(listing.FileInfo("a.txt", size, lastWrite));
+    EXPECT_EQ(size, 3u);
+    DirListing sub;
+    ReadDirListing(tree.Path("dir/sub"), sub, &listing, "sub", none, PseudoFileSystems{});
+    ASSERT_EQ(sub.Entries.size(), 1u);
+    EXPECT_EQ(sub.Entries[0].Name, "b.txt");
+    EXPECT_EQ(none->Kept(), 0u);
+}
+
+// The current directory, once removed, has no path: nothing may take "/" for it.
+TEST(CurrentDirectory, ARemovedOneHasNoPath) {
+    TempTree tree;
+    const std::string before = CurrentDirectory();
+    const std::string gone = tree.Mkdir("gone");
+    ASSERT_TRUE(ChangeDirectory(gone));
+    ASSERT_EQ(::rmdir(gone.c_str()), 0);
+    EXPECT_EQ(CurrentDirectory(), "");
+    EXPECT_FALSE(ResolveFullPath("sub", CurrentDirectory()).has_value());
+    EXPECT_EQ(ResolveFullPath("/abs", CurrentDirectory()).value_or("?"), "/abs");
+    setenv("PWD", gone.c_str(), 1);
+    EXPECT_EQ(CurrentDirectoryShownName(), ".");
+    ASSERT_TRUE(ChangeDirectory(before));
+    setenv("PWD", before.c_str(), 1);
+    EXPECT_EQ(CurrentDirectoryShownName(), before);
 }
 
 TEST(Mounts, ProcIsPseudoAndRootIsADrive) {

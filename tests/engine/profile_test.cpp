@@ -111,6 +111,9 @@ TEST(Profile, WriteChangesOneLineAndKeepsEveryOtherByte) {
         {"missing section after a blank line", "[A]\nk=1\n\n", "B", "n", "v",
          "[A]\nk=1\n\n[B]\nn=v\n"},
         {"no line end at the end", "[A]\nk=1", "A", "n", "v", "[A]\nk=1\nn=v\n"},
+        // A carriage return without its line feed ends no line: new lines start on their own.
+        {"lone CR at the end", "[A]\nk=1\r", "B", "n", "v", "[A]\nk=1\r\n\n[B]\nn=v\n"},
+        {"only a lone CR", "x\r", "B", "n", "v", "x\r\n\n[B]\nn=v\n"},
         {"CR LF kept and used", "[A]\r\nk=1\r\n;x\r\n", "A", "k", "2", "[A]\r\nk=2\r\n;x\r\n"},
         {"CR LF for new lines", "[A]\r\nk=1\r\n", "B", "n", "v",
          "[A]\r\nk=1\r\n\r\n[B]\r\nn=v\r\n"},
@@ -170,6 +173,43 @@ TEST(Profile, NeverReplacesAFileItCouldNotRead) {
     EXPECT_EQ(WritePrivateProfileString("A", "k", "v", path), 0);
     tree.Chmod("locked.ini", 0600);
     EXPECT_EQ(ReadWholeFile(path), "[A]\nother=keep\n");
+}
+
+// Only a regular file of at most 1 MiB is read, opened without blocking: a FIFO would wait for
+// a writer for ever, a link to /dev/zero would be read until memory ran out. What is not read
+// is never replaced.
+TEST(Profile, ReadsOnlyARegularFileOfAtMostOneMebibyte) {
+    TempTree tree;
+    const std::string line = "[A]\nk=v\n";
+    const std::string fits = line + std::string(ProfileSizeLimit - line.size(), ';');
+    const std::string large = fits + ";";
+    tree.Fifo("fifo.ini");
+    tree.Symlink("/dev/zero", "zero.ini");
+    tree.Mkdir("dir.ini");
+    struct Case {
+        std::string Name;
+        int Result;
+        const char* Refusal;
+    } cases[] = {
+        {"fifo.ini", 0, "not a regular file"},
+        {"zero.ini", 0, "not a regular file"},
+        {"dir.ini", 0, "not a regular file"},
+        {tree.Write("large.ini", large), 0, "larger than 1 MiB"},
+        {tree.Write("fits.ini", fits), 1, ""},
+        {"missing.ini", 1, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string path = tree.Path(c.Name.substr(c.Name.rfind('/') + 1));
+        Profile profile;
+        EXPECT_EQ(profile.Load(path), c.Result) << c.Name;
+        EXPECT_EQ(profile.Refusal(), c.Refusal) << c.Name;
+        EXPECT_EQ(profile.Get("A", "k", "none"),
+                  c.Result && c.Name != "missing.ini" ? "v" : "none");
+        if (c.Result == 0) {
+            EXPECT_EQ(profile.Save(), 0) << c.Name;
+        }
+    }
+    EXPECT_EQ(ReadWholeFile(tree.Path("large.ini")), large);
 }
 
 TEST(Profile, SetsManyKeysAndSavesOnce) {

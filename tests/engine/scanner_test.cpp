@@ -127,15 +127,57 @@ TEST_F(ScanFileTest, LargeFileWithoutLineFeedIsNotText) {
               std::vector<std::string>{path + ": Not a text file.\n Search not possible!"});
 }
 
-TEST_F(ScanFileTest, LongIncompleteLineWarnsAndIsReadAgain) {
+TEST_F(ScanFileTest, LongIncompleteLineIsReadAgain) {
     // The first read ends 300 bytes into a line that holds the text across the cut.
     std::string content(limits::TextBufferSize - 300, 'a');
     content[content.size() - 1] = '\n';
     content += std::string(150, 'b') + "needle" + std::string(200, 'c') + "\n";
     const std::string path = m_tree.Write("long.txt", content);
     EXPECT_EQ(ScanFile(m_scanner, path, "needle", 0), 1);
+    EXPECT_EQ(Lines(content, "needle", 0), 1);
+}
+
+// The long-line warning says that Line List entries are cut: it is given where a Line List is
+// built, once for a file however many of its lines are long, and never by a search.
+TEST_F(ScanFileTest, LongLinesAreWarnedOfOnceAndOnlyForALineList) {
+    std::string content;
+    for (int i = 0; i < 20; ++i) content += std::string(320, 'a') + "x\n";
+    m_scanner.ChunkSize = 600;  // every read ends in the middle of a 322-byte line
+    EXPECT_EQ(Search(content, "x", 0), 1);
+    EXPECT_EQ(Search(content, "absent", 0), 0);
+    EXPECT_TRUE(m_messages.Texts.empty());
+    EXPECT_EQ(Lines(content, "x", 0), 20);
     EXPECT_EQ(m_messages.Texts,
-              std::vector<std::string>{path + ": Lines longer than 253!\nLines will be trucated!"});
+              std::vector<std::string>{m_tree.Path("f.txt") + ": Lines longer than 253!\n"
+                                                              "Lines will be truncated!"});
+}
+
+// A name that is not a regular file is not opened for reading: a FIFO would block forever.
+TEST_F(ScanFileTest, OnlyRegularFilesAreScanned) {
+    const std::string fifo = m_tree.Fifo("pipe.txt");
+    m_tree.Symlink(fifo, "link.txt");
+    for (const std::string& path : {fifo, m_tree.Path("link.txt"), m_tree.Root()})
+        EXPECT_EQ(ScanFile(m_scanner, path, "x", 0), 0) << path;
+    EXPECT_TRUE(m_messages.Texts.empty());
+}
+
+// Asked to stop, a scan ends at once with what it counted, whatever the pattern.
+TEST_F(ScanFileTest, InterruptEndsAScan) {
+    class StopAtOnce : public StopCheck {
+      protected:
+        bool StopNow() override { return true; }
+    } stop;
+    m_scanner.Interrupt = &stop;
+    // Quadratic without the stop: every x starts a run to the end of the line.
+    const std::string line = std::string(60000, 'x') + "\n";
+    EXPECT_EQ(Search(line, "x?*[!~]*~", TextRegular), 0);
+    EXPECT_TRUE(m_scanner.Interrupted);
+    // A plain text in a large file is stopped between reads.
+    EXPECT_EQ(Search(NumberedLines(200000), "absent", 0), 0);
+    EXPECT_TRUE(m_scanner.Interrupted);
+    m_scanner.Interrupt = nullptr;
+    EXPECT_EQ(Search("xab~\n", "x?*[!~]*~", TextRegular), 1);
+    EXPECT_FALSE(m_scanner.Interrupted);
 }
 
 TEST_F(ScanFileTest, LineNumbersAcrossChunks) {

@@ -258,6 +258,24 @@ TEST(Settings, SaveOnAReadOnlyOrFullFileSystemFailsAndKeepsTheFile) {
     }
 }
 
+// A settings file that is there but is not read gives the defaults, and a message naming it
+// for the window to show; a missing file is no fault.
+TEST(Settings, AFileNotReadGivesTheDefaultsAndAMessage) {
+    TempTree tree;
+    const std::string fifo = tree.Fifo("vaskor.ini");
+    Settings s;
+    s.FontSize = 33;
+    const SettingsRead read = ReadSettingsFile(fifo, s);
+    EXPECT_EQ(read.Result, 0);
+    EXPECT_EQ(read.Message,
+              "Settings not read from " + fifo + ": not a regular file.\nThe defaults are used.");
+    EXPECT_EQ(s, Settings{});
+    const SettingsRead none = ReadSettingsFile(tree.Path("none.ini"), s);
+    EXPECT_EQ(none.Result, 1);
+    EXPECT_EQ(none.Message, "");
+    EXPECT_EQ(WriteSettings(fifo, Settings{}), 0);
+}
+
 TEST(Settings, FirstSaveCreatesTheDirectory) {
     TempTree tree;
     std::string path = tree.Path("config/vaskor/vaskor.ini");

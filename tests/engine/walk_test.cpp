@@ -7,7 +7,10 @@
 #include <chrono>
 #include <thread>
 
+#include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/resource.h>
+#include <sys/statfs.h>
 
 #include "platform/clock.h"
 #include "search/gather.h"
@@ -17,6 +20,7 @@
 
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
+using ::testing::UnorderedElementsAreArray;
 
 namespace {
 
@@ -32,22 +36,34 @@ class Walk : public ::testing::TestWithParam<int> {
     }
     void TearDown() override { SetIntlOverride(std::nullopt); }
 
-    // Runs Find Files with the typed names; returns the found paths relative to the tree.
-    std::vector<std::string> Find(const std::string& names, int depthMode = DepthNone,
-                                  const std::string& level = "0", const std::string& text = "") {
+    // The main window's fields for a search of the tree.
+    CriteriaFields Fields(const std::string& names, int depthMode = DepthNone,
+                          const std::string& level = "0", const std::string& text = "") {
         CriteriaFields fields;
         fields.Directory = tree.Root();
         fields.FileNames = names;
         fields.DepthMode = depthMode;
         fields.LevelText = level;
         fields.SearchText = text;
+        return fields;
+    }
+
+    // Runs Find Files with the fields; returns the found paths, relative to the tree when they
+    // lie in it.
+    std::vector<std::string> FindWith(const CriteriaFields& fields) {
         gathered = GatherCriteria(session, fields, CurrentIntl());
         if (!gathered.Ok) return {};
         outcome = RunSearch(session, gathered.FirstDirectory, gathered.FirstPattern);
         std::vector<std::string> found;
+        const std::string top = tree.Root() + "/";
         for (const std::string& name : list.Names())
-            found.push_back(name.substr(tree.Root().size() + 1));
+            found.push_back(name.rfind(top, 0) == 0 ? name.substr(top.size()) : name);
         return found;
+    }
+
+    std::vector<std::string> Find(const std::string& names, int depthMode = DepthNone,
+                                  const std::string& level = "0", const std::string& text = "") {
+        return FindWith(Fields(names, depthMode, level, text));
     }
 
     TempTree tree;
@@ -122,15 +138,10 @@ TEST_P(Walk, DateRangeFiltersByLastWriteDate) {
     tree.Write("new.txt");
     tree.SetTime("old.txt", 1996, 12, 21);
     tree.SetTime("new.txt", 2026, 12, 1);
-    CriteriaFields fields;
-    fields.Directory = tree.Root();
-    fields.FileNames = "*.txt";
+    CriteriaFields fields = Fields("*.txt");
     fields.DateFrom = "1/1/2000";
     fields.DateTo = "12/22/26";
-    ASSERT_TRUE(GatherCriteria(session, fields, CurrentIntl()).Ok);
-    RunSearch(session, tree.Root(), "*.txt");
-    ASSERT_EQ(list.Records.size(), 1u);
-    EXPECT_EQ(list.Records[0]->FileName, "new.txt");
+    EXPECT_THAT(FindWith(fields), ElementsAre("new.txt"));
     SetTodayOverride(std::nullopt);
 }
 
@@ -291,6 +302,17 @@ INSTANTIATE_TEST_SUITE_P(Jobs, Walk, ::testing::Values(1, 8));
 
 }  // namespace
 
+namespace {
+
+using NodeStates = std::vector<std::pair<const DirNode*, DirNode::State>>;
+
+void CollectStates(const DirNode& node, NodeStates& states) {
+    states.emplace_back(&node, node.Progress.load());
+    for (const std::unique_ptr<DirNode>& child : node.Children) CollectStates(*child, states);
+}
+
+}  // namespace
+
 // The walk frees its directory nodes once the pool has forgotten them: no worker may list one
 // afterwards, not even a child queued by a listing that ended while the pool was forgetting.
 TEST(ScanPoolListings, ForgottenNodesAreNeverListedAgain) {
@@ -300,37 +322,160 @@ TEST(ScanPoolListings, ForgottenNodesAreNeverListedAgain) {
     SearchCriteria criteria;
     criteria.SearchText = "x";
     for (int round = 0; round < 200; ++round) {
-        ScanPool pool(8, criteria, {});
-        {
-            DirNode root;
-            root.Path = tree.Root();
-            root.DepthLimit = DepthLimitAll;
-            pool.ListAhead(root);
-            pool.AwaitListing(root);
-            // Let the workers start on the children, then stop them mid-way.
-            for (int spin = 0; spin < round * 50; ++spin)
-                std::atomic_signal_fence(std::memory_order_seq_cst);
-            pool.ForgetListings();
-        }
-        // Workers that took a node after the tree went would touch freed memory here.
+        ScanPool pool(8, criteria, StartWalkDirectories());
+        DirNode root;
+        root.Path = tree.Root();
+        root.DepthLimit = DepthLimitAll;
+        pool.ListAhead(root);
+        pool.AwaitListing(root);
+        // Let the workers start on the children, then stop them mid-way.
+        for (int spin = 0; spin < round * 50; ++spin)
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+        pool.ForgetListings();
+        // From here on no worker may take a node: none is being read, and none changes later.
+        NodeStates forgotten;
+        CollectStates(root, forgotten);
+        for (const auto& [node, state] : forgotten)
+            ASSERT_NE(state, DirNode::State::Reading) << node->Path << " in round " << round;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
+        NodeStates later;
+        CollectStates(root, later);
+        ASSERT_EQ(later, forgotten) << "a forgotten node was listed in round " << round;
     }
 }
 
-// Under a low limit of open files the scanning threads must still find every file: the
-// directories they keep open for the files waiting to be scanned and committed may not run
-// the process out of descriptors, or whole directories would silently go missing.
-TEST_P(Walk, ALowLimitOfOpenFilesLosesNothing) {
-    for (int d = 0; d < 150; ++d)
-        for (int f = 0; f < 3; ++f)
-            tree.Write("d" + std::to_string(d) + "/f" + std::to_string(f) + ".txt", "needle\n");
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-    rlimit low = saved;
-    low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 64);
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-    auto found = Find("*.txt", DepthAll, "0", "needle");
-    setrlimit(RLIMIT_NOFILE, &saved);
-    EXPECT_EQ(found.size(), 450u);
-    EXPECT_TRUE(host.Messages.empty());
+namespace {
+
+// Lowers this process's limit of open files for as long as it lives.
+class OpenFileLimit {
+  public:
+    explicit OpenFileLimit(rlim_t most) {
+        getrlimit(RLIMIT_NOFILE, &m_saved);
+        rlimit low = m_saved;
+        low.rlim_cur = std::min(most, m_saved.rlim_cur);
+        m_set = setrlimit(RLIMIT_NOFILE, &low) == 0;
+    }
+    ~OpenFileLimit() { setrlimit(RLIMIT_NOFILE, &m_saved); }
+    bool Set() const { return m_set; }
+
+  private:
+    rlimit m_saved{};
+    bool m_set = false;
+};
+
+int OpenDescriptorCount() {
+    int count = 0;
+    for (int fd = 0; fd < 1024; ++fd) count += fcntl(fd, F_GETFD) >= 0 ? 1 : 0;
+    return count;
+}
+
+}  // namespace
+
+// Under any limit of open files and at any depth the walk finds what a one-thread walk with
+// descriptors to spare finds, with the same counts: a level that keeps its directory open for
+// the sub-directories still to come, a directory listed ahead, a file being read, may not run
+// the process out of descriptors, or whole directories go missing without a word. The deep
+// tree's paths are longer than the system's limit on a path.
+TEST_P(Walk, AnyLimitOfOpenFilesFindsWhatAnUnlimitedWalkFinds) {
+    if (OpenDescriptorCount() > 8) GTEST_SKIP() << "too many descriptors open for a limit of 16";
+    tree.Comb("shallow", 150, 3, "d", "needle\n");
+    tree.Comb("deep", 300, 3, "level-directory", "needle\n");
+    session.Table.Capacity = 0;
+    using Outcome = std::tuple<std::vector<std::string>, int, int, int, int, std::uint64_t>;
+    auto run = [&](const std::string& top, const std::string& text, int jobs) {
+        session.Jobs = jobs;
+        host.Messages.clear();
+        std::vector<std::string> found = Find(top + "/*.txt", DepthAll, "0", text);
+        EXPECT_TRUE(host.Messages.empty()) << host.Messages.front();
+        const FindResults& r = host.Results;
+        return Outcome{found,          r.FoundTotal, r.DirectoriesWithHits, r.DirectoriesSearched,
+                       r.DeepestLevel, r.TotalBytes};
+    };
+    for (const char* top : {"shallow", "deep"}) {
+        for (const char* text : {"needle", ""}) {
+            const Outcome unlimited = run(top, text, 1);
+            ASSERT_EQ(std::get<0>(unlimited).size(), top[0] == 's' ? 450u : 900u);
+            // Many threads with descriptors to spare first. Under UndefinedBehaviorSanitizer this
+            // also fills its cache of checked types: a check it cannot answer from there opens
+            // a pipe, and dozens of threads starting at once under a limit of 16 would leave it
+            // none (it then reports a bad vptr).
+            EXPECT_EQ(run(top, text, 64), unlimited) << top << ", text '" << text << "'";
+            for (rlim_t limit : {16, 64}) {
+                OpenFileLimit low(limit);
+                ASSERT_TRUE(low.Set());
+                for (int jobs : {1, GetParam(), 64})
+                    EXPECT_EQ(run(top, text, jobs), unlimited)
+                        << top << ", text '" << text << "', limit " << limit << ", jobs " << jobs;
+            }
+        }
+    }
+}
+
+// A directory reached through a link to "/" is still the root's: its pseudo file systems are
+// known by what they are, not by their paths, and are never entered.
+TEST_P(Walk, NoPathLeadsIntoAPseudoFileSystem) {
+    struct statfs proc {};
+    if (statfs("/proc", &proc) != 0 || proc.f_type != PROC_SUPER_MAGIC)
+        GTEST_SKIP() << "no proc file system at /proc";
+    tree.Symlink("/", "rootlink");
+    auto walk = [&](const std::string& directory) {
+        CriteriaFields fields = Fields("*.*", DepthLevels, "1");
+        fields.Directory = directory;
+        FindWith(fields);
+        EXPECT_TRUE(gathered.Ok) << gathered.Message;
+        const std::string top = directory == "/" ? "" : directory;
+        for (const FoundFileRecord* record : list.Records)
+            for (const char* pseudo : {"/proc", "/sys", "/dev"})
+                EXPECT_NE(record->Directory.rfind(top + pseudo, 0), 0u) << record->Directory;
+        return session.Counters.DirectoriesSearched;
+    };
+    const int direct = walk("/");
+    EXPECT_GT(direct, 1);
+    EXPECT_EQ(walk(tree.Path("rootlink")), direct);
+}
+
+// The status line names the candidates in walk order that passed the name and the date test,
+// whichever thread tested them.
+TEST_P(Walk, StatusNamesOnlyFilesInTheDateRange) {
+    SetTodayOverride(LocalDate{22, 12, 2026});
+    std::vector<std::string> inRange;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".txt";
+        tree.Write(name, "text\n");
+        tree.SetTime(name, i % 2 ? 1996 : 2026, 12, 1);
+        if (i % 2 == 0) inRange.push_back("Searching " + tree.Path(name));
+    }
+    auto statuses = [&](int jobs) {
+        session.Jobs = jobs;
+        host.Statuses.clear();
+        CriteriaFields fields = Fields("*.txt", DepthNone, "0", "absent");
+        fields.DateFrom = "1/1/2000";
+        FindWith(fields);
+        return host.Statuses;
+    };
+    const std::vector<std::string> one = statuses(1);
+    EXPECT_THAT(one, UnorderedElementsAreArray(inRange));
+    EXPECT_EQ(statuses(GetParam()), one);
+    SetTodayOverride(std::nullopt);
+}
+
+// A stop asked for while one file takes long to search ends that search at once, on the
+// walk's thread as on the scanning threads, and nothing after it is examined.
+TEST_P(Walk, StopDuringALongScanEndsIt) {
+    // 'x?*[!~]*~' stays quadratic over a long line of x: every x starts a run to the line's
+    // end. A scan that never stopped would take seconds.
+    tree.Write("long.txt", std::string(60000, 'x') + "\n");
+    tree.Write("sub/after.txt", "xab~\n");
+    auto find = [&](const std::string& names) {
+        CriteriaFields fields = Fields(names, DepthAll, "0", "x?*[!~]*~");
+        fields.Regular = true;
+        return FindWith(fields);
+    };
+    host.StopDuringScans = true;
+    EXPECT_TRUE(find("*.txt").empty());
+    EXPECT_GT(host.StopQuestions, 0);
+    EXPECT_TRUE(session.Run.SearchAborted);
+    EXPECT_EQ(host.FindResultsShown, 1);
+    host.StopDuringScans = false;
+    EXPECT_THAT(find("after.txt"), ElementsAre("sub/after.txt"));
 }

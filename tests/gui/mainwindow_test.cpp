@@ -1,6 +1,8 @@
 // The main window: the search from F5 to the File Info List, the messages of the criteria
 // checks with their icons and the focus after them, stopping with Esc, the level question,
 // Find Results, settings, histories, menus, prompts, help mode and drops.
+#include <sys/stat.h>
+
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -108,6 +110,7 @@ class MainWindowTest : public QObject {
     void SettingsReadAndWrittenBackUnchanged();
     void SaveNowThenCloseSavesNothing();
     void FailedSaveIsReported();
+    void UnreadableSettingsFileIsReportedOnce();
     void HistoriesNewestFirstAtMostEight();
     void LoadClipboard();
     void MenuStatesAndPrompts();
@@ -640,6 +643,23 @@ void MainWindowTest::FailedSaveIsReported() {
         QCOMPARE(box.Request.Caption, QStringLiteral("Vaskor"));
     }
     QVERIFY(QFileInfo(f.IniPath()).isDir());
+}
+
+// A settings file that is a FIFO is not read (a read would wait for a writer for ever): the
+// window starts with the defaults and says so once, naming the file.
+void MainWindowTest::UnreadableSettingsFileIsReportedOnce() {
+    AnswerScript boxes;
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("vaskor.ini"));
+    QCOMPARE(::mkfifo(ini.toLocal8Bit().constData(), 0600), 0);
+    Application app(ini.toStdString());
+    MainWindow w(app);
+    QCOMPARE(boxes.Boxes.size(), std::size_t{1});
+    QCOMPARE(
+        boxes.LastText(),
+        QStringLiteral("Settings not read from %1: not a regular file.\nThe defaults are used.")
+            .arg(ini));
+    QCOMPARE(w.ControlText(ids::CtlFileNames), QStringLiteral("*.txt"));
 }
 
 void MainWindowTest::HistoriesNewestFirstAtMostEight() {

@@ -17,6 +17,12 @@ class RecordingHost : public SearchHost {
     };
 
     bool PollAbort() override { return AbortAfterPolls >= 0 && ++Polls > AbortAfterPolls; }
+    // Asked while a scan or a wait takes long: counted apart, so that where a run stops by
+    // PollAbort does not depend on how long its scans take.
+    bool StopRequested() override {
+        ++StopQuestions;
+        return StopDuringScans;
+    }
     void ShowStatus(const std::string& text) override { Statuses.push_back(text); }
     const WidthMeasure* StatusMeasure() const override { return Measure; }
     void ReportError(const std::string& text) override { Messages.push_back(text); }
@@ -40,6 +46,8 @@ class RecordingHost : public SearchHost {
 
     int AbortAfterPolls = -1;
     int Polls = 0;
+    bool StopDuringScans = false;
+    int StopQuestions = 0;
     int Beeps = 0;
     int LevelQuestions = 0;
     int FindResultsShown = 0;

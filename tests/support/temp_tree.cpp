@@ -1,18 +1,52 @@
 // The temporary-tree fixture of the tests.
 #include "support/temp_tree.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Removes name in the current directory and everything below it, giving back rights a test
+// took away. It changes into each directory in turn, so that neither the length of a path nor
+// the limit of open files gets in the way.
+void RemoveHere(const std::string& name) {
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0) return;
+    if (!S_ISDIR(st.st_mode)) {
+        ::unlink(name.c_str());
+        return;
+    }
+    ::chmod(name.c_str(), 0700);
+    if (::chdir(name.c_str()) == 0) {
+        std::vector<std::string> names;
+        if (DIR* dir = ::opendir(".")) {
+            while (const dirent* d = ::readdir(dir))
+                if (std::strcmp(d->d_name, ".") != 0 && std::strcmp(d->d_name, "..") != 0)
+                    names.emplace_back(d->d_name);
+            ::closedir(dir);
+        }
+        for (const std::string& entry : names) RemoveHere(entry);
+        if (::chdir("..") != 0) return;
+    }
+    ::rmdir(name.c_str());
+}
+
+}  // namespace
 
 TempTree::TempTree() {
     std::string templ = (fs::temp_directory_path() / "vaskor-test-XXXXXX").string();
@@ -21,16 +55,37 @@ TempTree::TempTree() {
 }
 
 TempTree::~TempTree() {
-    std::error_code ec;
-    // Give back any rights a test took away so that everything can be removed.
-    for (auto it = fs::recursive_directory_iterator(
-             m_root, fs::directory_options::skip_permission_denied, ec);
-         it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_symlink(ec))
-            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    const int here = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const std::size_t slash = m_root.rfind('/');
+    if (::chdir(m_root.substr(0, slash).c_str()) == 0) RemoveHere(m_root.substr(slash + 1));
+    if (here >= 0) {
+        if (::fchdir(here) != 0) std::perror("TempTree: back to the directory before");
+        ::close(here);
     }
-    ::chmod(m_root.c_str(), 0700);
-    fs::remove_all(m_root, ec);
+}
+
+std::string TempTree::Comb(const std::string& relative, int levels, int width,
+                           const std::string& name, const std::string& content) {
+    std::string path = Mkdir(relative);
+    int dir = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; level < levels && dir >= 0; ++level) {
+        for (int i = width - 1; i >= 0; --i) {
+            const std::string sub = name + std::to_string(i);
+            ::mkdirat(dir, sub.c_str(), 0755);
+            const int fd = ::openat(dir, (sub + "/f.txt").c_str(),
+                                    O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (fd < 0 || ::write(fd, content.data(), content.size()) < 0)
+                throw std::runtime_error("Comb: cannot write " + sub);
+            ::close(fd);
+        }
+        const int next = ::openat(dir, (name + "0").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(dir);
+        dir = next;
+        path += "/" + name + "0";
+    }
+    if (dir < 0) throw std::runtime_error("Comb: cannot make the tree");
+    ::close(dir);
+    return path;
 }
 
 std::string TempTree::Path(const std::string& relative) const {
@@ -65,6 +120,12 @@ std::string TempTree::Fifo(const std::string& relative) {
 
 void TempTree::SetTime(const std::string& relative, int year, int month, int day, int hour,
                        int minute, int second) {
+    const std::time_t when = LocalTime(year, month, day, hour, minute, second);
+    timeval times[2] = {{when, 0}, {when, 0}};
+    if (::lutimes(Path(relative).c_str(), times) != 0) throw std::runtime_error("lutimes failed");
+}
+
+std::time_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
     std::tm tm{};
     tm.tm_year = year - 1900;
     tm.tm_mon = month - 1;
@@ -73,8 +134,7 @@ void TempTree::SetTime(const std::string& relative, int year, int month, int day
     tm.tm_min = minute;
     tm.tm_sec = second;
     tm.tm_isdst = -1;
-    timeval times[2] = {{std::mktime(&tm), 0}, {std::mktime(&tm), 0}};
-    if (::lutimes(Path(relative).c_str(), times) != 0) throw std::runtime_error("lutimes failed");
+    return std::mktime(&tm);
 }
 
 void TempTree::Chmod(const std::string& relative, unsigned mode) {

@@ -23,6 +23,12 @@ class TempTree {
     std::string Mkdir(const std::string& relative);
     std::string Symlink(const std::string& target, const std::string& relative);
     std::string Fifo(const std::string& relative);
+    // A tree levels deep below relative, made through descriptors so that its paths may be of
+    // any length: at each level width sub-directories, name followed by their number, each
+    // holding "f.txt" with content; the tree goes on below the first of them. Returns the path
+    // of the deepest directory.
+    std::string Comb(const std::string& relative, int levels, int width, const std::string& name,
+                     const std::string& content);
     // Sets the last-write time of relative to the given local date and time.
     void SetTime(const std::string& relative, int year, int month, int day, int hour = 12,
                  int minute = 0, int second = 0);
@@ -49,6 +55,9 @@ class SmallTmpfs {
     std::string m_dir;
     bool m_mounted = false;
 };
+
+// The moment of the given local date and time.
+std::time_t LocalTime(int year, int month, int day, int hour = 12, int minute = 0, int second = 0);
 
 // The whole content of a file, or "" when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
