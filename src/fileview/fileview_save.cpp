@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QTextCursor>
 
-#include "app/application.h"
 #include "app/fileinfolist.h"
 #include "app/shell.h"
 #include "fileview/editview.h"
