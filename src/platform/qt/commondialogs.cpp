@@ -30,7 +30,8 @@ void AddHelpButton(QDialog& dialog, const std::function<void()>& help) {
 // files a type's own patterns match (the list's texts may name others).
 class SaveDialog : public QFileDialog {
   public:
-    SaveDialog(const SaveFileRequest& request) : QFileDialog(request.Owner), m_request(request) {
+    explicit SaveDialog(const SaveFileRequest& request)
+        : QFileDialog(request.Owner), m_request(request) {
         setOption(QFileDialog::DontUseNativeDialog);
         setOption(QFileDialog::DontConfirmOverwrite);
         setAcceptMode(QFileDialog::AcceptSave);
