@@ -38,7 +38,24 @@ EditView::EditView(QWidget* parent, bool wrap) : QPlainTextEdit(parent) {
         emit Notification(EnUpdate);
         emit Notification(EnChange);
     });
+    connect(document(), &QTextDocument::contentsChange, this, &EditView::KeepMarksToTheirText);
     ApplyTabStops();
+}
+
+void EditView::KeepMarksToTheirText(int position, int removed, int added) {
+    // A mark's end moves with text inserted right at it, which would take what is typed after
+    // an occurrence into the occurrence: such an end goes back to where the insertion began.
+    if (removed != 0 || added <= 0) return;
+    QList<QTextEdit::ExtraSelection> marks = extraSelections();
+    bool moved = false;
+    for (QTextEdit::ExtraSelection& mark : marks) {
+        const int start = mark.cursor.selectionStart();
+        if (mark.cursor.selectionEnd() != position + added || start >= position) continue;
+        mark.cursor.setPosition(start);
+        mark.cursor.setPosition(position, QTextCursor::KeepAnchor);
+        moved = true;
+    }
+    if (moved) setExtraSelections(marks);
 }
 
 void EditView::ShowBytes(std::string bytes, bool excerpt) {

@@ -112,6 +112,7 @@ class EditView : public QPlainTextEdit, public EditViewSink {
 
   private:
     friend class EditViewBuffer;
+    void KeepMarksToTheirText(int position, int removed, int added);
     // Whether the text stays within the editor's limit when text replaces what the caret
     // would replace (the selection, or in overwrite mode the character after the caret);
     // says EnMaxText when it would not.

@@ -288,10 +288,12 @@ void FileViewTest::WholeFileReadOnce() {
     EditView* edit = v->EditViewPane();
     QTextCursor c(edit->document());
     c.insertText(QString::fromUtf8("\xe2\x82\xac\t"));  // two characters before line 1's needle
+    c.setPosition(19);                                  // right after line 2's needle
+    c.insertText(QStringLiteral("XX"));                 // typed after an occurrence: not part of it
     edit->setTextCursor(c);
     f.Write(QStringLiteral("a.txt"), "changed on disk\n");
     ChooseRow(v, 1);
-    QVERIFY(edit->toPlainText().endsWith(QStringLiteral("needle two\n")));
+    QVERIFY(edit->toPlainText().endsWith(QStringLiteral("needleXX two\n")));
     QCOMPARE(Selected(v), QStringLiteral("needle"));
     QCOMPARE(edit->textCursor().block().blockNumber(), 1);
     ChooseRow(v, 0);
