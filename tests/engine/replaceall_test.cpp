@@ -9,11 +9,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -581,6 +582,29 @@ TEST(ReplaceInAllFiles, AbortAtAFailedWrite) {
         f.ExpectEditorTrue();
         EXPECT_TRUE(f.Leftovers().empty());
     }
+}
+
+// A file system too full for a file's copy: that file is "Unable to write" with the system's
+// reason and stays as it was; the others are replaced, and nothing is left of the failed copy.
+TEST(ReplaceInAllFiles, FullFileSystem) {
+    TempTree tree;
+    SmallTmpfs small(tree.Mkdir("small"));
+    if (!small.Mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    ScriptHost host;
+    host.List(tree.Write("a.txt", "needle\n"));
+    host.List(tree.Write("small/big.txt", std::string(40000, 'x') + " needle\n"));
+    host.List(tree.Write("c.txt", "needle\n"));
+    host.Open(0);
+    std::string reason;
+    host.OnAsk = [&](const std::string& text) {
+        if (text.rfind("Unable to write", 0) == 0) reason = host.Status;
+    };
+    RunAll(host, 0, false);
+    EXPECT_EQ(host.Log, (Log{"Unable to write big.txt!\t", "close", kSaveAll}));
+    EXPECT_EQ(reason, "Cannot write big.txt: No space left on device");
+    EXPECT_EQ(ReadWholeFile(host.PathOf(1)), std::string(40000, 'x') + " needle\n");
+    EXPECT_EQ(ReadWholeFile(host.PathOf(2)), "pin\n");
+    EXPECT_TRUE(TempFilesIn(tree.Path("small")).empty());
 }
 
 // The system's own refusal: a directory this process may not write into.
