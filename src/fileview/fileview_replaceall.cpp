@@ -145,5 +145,6 @@ void FileView::ReplaceInAllFiles() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ::ReplaceInAllFiles(start, m_findDialog->ConfirmEverySave(), request, m_find, host);
     QApplication::restoreOverrideCursor();
+    if (!m_findDialog) m_helpContext = 0;  // the pass has ended with the run
     UpdateToolbar();
 }

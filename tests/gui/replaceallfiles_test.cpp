@@ -84,6 +84,7 @@ void ReplaceAllTest::WithConfirmation() {
         QCOMPARE(box.Owner, d);
     }
     QVERIFY(!v->OpenDialog());
+    QCOMPARE(v->HelpContext(), 0u);
     QCOMPARE(Contents(f, QStringLiteral("a.txt")), QByteArray("a pin\n"));
     QCOMPARE(Contents(f, QStringLiteral("b.txt")), QByteArray("b pin\n"));
     QCOMPARE(Contents(f, QStringLiteral("c.txt")), QByteArray("c needle\n"));

@@ -123,13 +123,15 @@ VisitedFile Run::Visit(int entry) {
     return file;
 }
 
-// The run is round the list once it would come to the start entry again.
+// The run is round the list once it would come to the start entry again. An entry whose file
+// was deleted or moved away has no file to visit.
 int Run::NextEnabledEntry(int index) {
     const int count = m_host.EntryCount();
     for (int i = index + 1;; ++i) {
         if (i >= count) i = 0;
         if (i == m_start) return m_start;
-        if (!m_host.EntryDisabled(i) && m_host.EntryRecord(i)) return i;
+        const FoundFileRecord* record = m_host.EntryRecord(i);
+        if (!m_host.EntryDisabled(i) && record && !record->FileName.empty()) return i;
     }
 }
 
