@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps build run check test asan-test tsan-test fuzz bench bench-fileview screenshots install package clean
+.PHONY: all deps build run check test asan-test tsan-test fuzz bench bench-fileview bench-replaceall screenshots install package clean
 
 all: build
 
@@ -74,6 +74,11 @@ package: build
 # How fast FileView opens a 60 KB file with 1000 hits and a 200 MB file as an excerpt.
 bench-fileview: build
 	$(BUILD)/bench/fileview-bench
+
+# How long Replace All Files takes over 1000 listed files of 50 KB, in both modes, and where the
+# time goes; the files are written under $(BUILD).
+bench-replaceall: build
+	cd $(BUILD) && bench/replaceall-bench
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

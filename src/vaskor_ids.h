@@ -50,6 +50,9 @@ inline constexpr int CtlSpin = 750;
 // Buttons every dialog shares.
 inline constexpr int IdOk = 1;
 inline constexpr int IdCancel = 2;
+inline constexpr int IdAbort = 3;
+inline constexpr int IdRetry = 4;
+inline constexpr int IdIgnore = 5;
 inline constexpr int IdYes = 6;
 inline constexpr int IdNo = 7;
 inline constexpr int CtlHelpButton = 801;

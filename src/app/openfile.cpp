@@ -21,10 +21,11 @@ namespace {
 
 // The file of record as FileView takes it. Its size is the file's present one, so that a file
 // that grew or shrank since the search is shown whole or in part as it now is.
-OpenedFile OpenedFileOf(const FoundFileRecord& record) {
+OpenedFile OpenedFileOf(const FoundFileRecord& record, RecordHandle entry) {
     OpenedFile file;
     file.FilePath = JoinPath(record.Directory, record.FileName);
     file.FileName = record.FileName;
+    file.Entry = entry;
     file.FileSize = record.Size;
     file.Date = record.Date;
     struct stat st {};
@@ -70,7 +71,7 @@ void MainWindow::OpenSelectedEntry() {
     }
     const FoundFileRecord* record = m_list->Record(row);
     if (!record) return;
-    const OpenedFile file = OpenedFileOf(*record);
+    const OpenedFile file = OpenedFileOf(*record, m_list->Handle(row));
     const std::string directory = record->Directory;
     m_app.SetLastOpenedFile(file.FilePath);
     const Settings& s = m_app.AppSettings();

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "filelist/record.h"
 #include "platform/fileidentity.h"
 #include "search/findreplace.h"
 #include "search/host.h"
@@ -18,6 +19,7 @@
 
 class Application;
 class EditView;
+class FileInfoListBox;
 class FindReplaceDialog;
 class LineView;
 class Panel;
@@ -31,6 +33,7 @@ class Toolbar;
 struct OpenedFile {
     std::string FilePath;  // full path; the target of Save
     std::string FileName;  // as the caption and messages name it
+    RecordHandle Entry;    // the File Info List entry it was opened from
     std::uint64_t FileSize = 0;
     std::uint16_t Date = 0;   // the found-file record's packed date, which printing puts on pages
     bool FitsEditor = false;  // FileSize below the editor limit: the whole file is shown
@@ -88,7 +91,8 @@ class FileView : public QMainWindow, public ErrorReporter {
     int DISPLAYDLGPROC(int id, int code = 0, int lParam = 0);
     // F1 in a menu (filterCode 2) or in a dialog or box FileView owns (0).
     void PostHelpKey(int filterCode);
-    void SetModified(bool modified) { m_state.Modified = modified; }
+    // UM_SETMODIFIED: FileView's and EditView's modified flag.
+    void SetModified(bool modified);
 
     // With an owner: a message box ("Vaskor", exclamation, OK); without: the prompt field.
     // format holds one "%s", which text fills.
@@ -191,7 +195,10 @@ class FileView : public QMainWindow, public ErrorReporter {
     void FindAgainCommand();
     void FindReplaceMessage(SearchAction action);
     void FindDialogTerminated();
+    // Replace All Files (fileview_replaceall.cpp).
+    class ReplaceAllRun;
     void ReplaceInAllFiles();
+    int StartEntryRow(const FileInfoListBox& list) const;
 
     // Help.
     void EnterHelpMode();

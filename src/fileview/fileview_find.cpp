@@ -126,7 +126,3 @@ void FileView::FindDialogTerminated() {
     m_state.KeptSelStart = selection.Start;
     m_state.KeptSelEnd = selection.End;
 }
-
-// Replace All Files runs the replacement over every enabled file of the File Info List; it
-// comes with its own change.
-void FileView::ReplaceInAllFiles() {}

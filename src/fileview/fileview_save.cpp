@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include "app/fileinfolist.h"
 #include "app/shell.h"
@@ -39,6 +40,11 @@ QString UnwritableReason(const QString& selected, TextEncoding encoding) {
 }
 
 }  // namespace
+
+void FileView::SetModified(bool modified) {
+    m_state.Modified = modified;
+    if (m_editView) m_editView->document()->setModified(modified);
+}
 
 int FileView::Save() {
     if (!m_state.FileLoaded || !m_editView) return 0;

@@ -72,7 +72,9 @@ FindReplaceDialog::FindReplaceDialog(QWidget* owner, Kind kind, FindReplaceState
         QPushButton* files = Button("R&eplace All Files", ids::CtlReplaceAllFiles);
         connect(one, &QPushButton::clicked, this, [this] { Press(SearchAction::Replace); });
         connect(all, &QPushButton::clicked, this, [this] { Press(SearchAction::ReplaceAll); });
-        connect(files, &QPushButton::clicked, this, &FindReplaceDialog::ReplaceAllFilesPressed);
+        connect(files, &QPushButton::clicked, this, [this] {
+            if (TakeTexts()) emit ReplaceAllFilesPressed();
+        });
         for (QPushButton* b : {one, all, files}) {
             m_needText.push_back(b);
             buttons->addWidget(b);
@@ -181,15 +183,24 @@ bool FindReplaceDialog::ConfirmEverySave() const {
     return m_confirmEverySave && m_confirmEverySave->isChecked();
 }
 
+// Drawn at once: Replace All Files runs without returning to the event loop in between.
 void FindReplaceDialog::SetStatus(const QString& text) {
-    if (m_status) m_status->setText(text);
+    if (!m_status) return;
+    m_status->setText(text);
+    m_status->repaint();
 }
 
 // Each press puts its texts into the histories and takes the regular option, then moves the
 // dialog to the top of the screen, out of the way of the hit it will select.
 void FindReplaceDialog::Press(SearchAction action) {
-    if (m_findWhat->currentText().isEmpty()) return;
-    if (action != SearchAction::FindNext) {
+    if (!TakeTexts(action == SearchAction::FindNext)) return;
+    CenterDialog(this, 1);
+    emit Pressed(action);
+}
+
+bool FindReplaceDialog::TakeTexts(bool findOnly) {
+    if (m_findWhat->currentText().isEmpty()) return false;
+    if (!findOnly) {
         m_replaceField->setText(m_replaceWith->currentText());
         AddToHistory(m_state.ReplaceHistory, FindHistoryLimit,
                      m_replaceWith->currentText().toStdString());
@@ -199,8 +210,7 @@ void FindReplaceDialog::Press(SearchAction action) {
     AddToHistory(m_state.FindHistory, FindHistoryLimit, m_findWhat->currentText().toStdString());
     FillHistory(m_findWhat, m_state.FindHistory);
     m_state.RegularMode = m_regular->isChecked();
-    CenterDialog(this, 1);
-    emit Pressed(action);
+    return true;
 }
 
 void FindReplaceDialog::EnableButtons() {

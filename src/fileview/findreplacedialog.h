@@ -38,8 +38,8 @@ class FindReplaceDialog : public QDialog {
     void SetStatus(const QString& text);
 
   signals:
-    // Find Next, Replace or Replace All was pressed; the texts are in the histories and the
-    // regular option in the state already.
+    // Find Next, Replace, Replace All or Replace All Files was pressed; the texts are in the
+    // histories and the regular option in the state already.
     void Pressed(SearchAction action);
     void ReplaceAllFilesPressed();
     void HelpRequested();
@@ -50,6 +50,9 @@ class FindReplaceDialog : public QDialog {
     QPushButton* Button(const char* text, int id);
     QLayout* BuildOptions(bool regular);
     void Press(SearchAction action);
+    // Puts the find text (and unless findOnly the replace text) into its history and takes the
+    // regular option. Returns false, taking nothing, while there is no find text.
+    bool TakeTexts(bool findOnly = false);
     void EnableButtons();
 
     Kind m_kind;

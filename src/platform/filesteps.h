@@ -14,7 +14,7 @@
 
 // The new content of a file, written beside the file it will become: dir/tmpXXXXXX (six random
 // letters and digits), on the target's file system so that a rename can put it in place. It is
-// removed again when it goes, unless Place put it in place.
+// removed again when it goes, unless Place put it in place or Keep kept it.
 class TempFile {
   public:
     TempFile() = default;
@@ -39,6 +39,9 @@ class TempFile {
     // replace is set, else only while nothing has that name (EEXIST). Then flushes path's
     // directory.
     int Place(const std::string& path, bool replace);
+    // Leaves the closed file on disk when the object goes: its owner renames or removes it
+    // later by Name().
+    void Keep() { m_placed = true; }
 
     int Fd() const { return m_fd.Get(); }
     const std::string& Name() const { return m_name; }

@@ -231,8 +231,7 @@ void ReplaceStep(EditBuffer& edit, FindReplaceState& state, const FindRequest& a
     request.Down = true;  // the Replace dialog always searches down
     std::string unused;
     if (EncodeUtf8Text(request.ReplaceWith, edit.Format(), unused) != 1) {
-        host.ShowMessage("Text '" + request.ReplaceWith +
-                         "' cannot be written in Latin-1, the encoding of this file.");
+        host.ShowMessage(UnwritableReplaceText(request.ReplaceWith, edit.Format()));
         return;
     }
     int count = 0;
@@ -274,6 +273,17 @@ void FindAgain(EditBuffer& edit, FindReplaceState& state, FindReplaceHost& host)
         host.KeepSelection();
     else
         host.ShowMessage("Text '" + state.FindWhat + "' was not found.\t");
+}
+
+std::string UnwritableReplaceText(const std::string& replaceWith, TextFormat format) {
+    std::string unused;
+    const bool latin1Lacks =
+        format.Encoding == TextEncoding::Latin1 &&
+        EncodeUtf8Text(replaceWith, {TextEncoding::Utf8, format.LineEnd}, unused) == 1;
+    if (latin1Lacks)
+        return "Text '" + replaceWith +
+               "' cannot be written in Latin-1, the encoding of this file.";
+    return "Text '" + replaceWith + "' cannot be written to this file.";
 }
 
 int ReplaceAllInEditView(EditBuffer& edit, FindReplaceState& state, const FindRequest& request) {

@@ -345,18 +345,31 @@ TEST(ReplaceStep, KeepsTheEncodingAndLineEnds) {
     }
 }
 
+// The refusal names Latin-1 only where Latin-1 is what lacks the character.
 TEST(ReplaceStep, ARefusedReplaceTextChangesNothing) {
-    MemoryEditBuffer edit("caf\xE9", kLatin1);
-    ScriptHost host;
-    FindReplaceState state;
-    BeginReplace(state, edit);
-    ReplaceStep(edit, state, {"caf", "\xE2\x82\xAC", true, false, false}, SearchAction::ReplaceAll,
-                host);
-    EXPECT_EQ(edit.Bytes(), "caf\xE9");
-    EXPECT_EQ(host.Log,
-              (Log{"message Text '\xE2\x82\xAC' cannot be written in Latin-1, the encoding of "
-                   "this file."}));
-    EXPECT_EQ(state.HelpContext, ids::CmdFvReplace);
+    struct Case {
+        std::string Text;
+        TextFormat Format;
+        std::string With;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {"caf\xE9", kLatin1, "\xE2\x82\xAC",
+         "message Text '\xE2\x82\xAC' cannot be written in Latin-1, the encoding of this file."},
+        {"caf\xC3\xA9", kUtf8, "\xEF\xB7\x90",  // U+FDD0, which the editor would break a line at
+         "message Text '\xEF\xB7\x90' cannot be written to this file."},
+    };
+    for (const Case& c : cases) {
+        MemoryEditBuffer edit(c.Text, c.Format);
+        ScriptHost host;
+        FindReplaceState state;
+        BeginReplace(state, edit);
+        ReplaceStep(edit, state, {"caf", c.With, true, false, false}, SearchAction::ReplaceAll,
+                    host);
+        EXPECT_EQ(edit.Bytes(), c.Text);
+        EXPECT_EQ(host.Log, (Log{c.Message}));
+        EXPECT_EQ(state.HelpContext, ids::CmdFvReplace);
+    }
 }
 
 TEST(FindAgain, SearchesOnWithTheLastOptions) {

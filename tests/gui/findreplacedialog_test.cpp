@@ -169,8 +169,6 @@ void FindReplaceDialogTest::DialogsControlsAndMenu() {
     QVERIFY(d->ConfirmEverySave());
     QCOMPARE(static_cast<QLabel*>(d->Control(ids::CtlReplaceStatus))->text(),
              QStringLiteral("For help, press F1"));
-    Button(d, ids::CtlReplaceAllFiles)->click();  // the run over all files is not here yet
-    QCOMPARE(v->EditViewPane()->toPlainText(), QStringLiteral("a needle\n"));
     d->reject();
     CloseAndWait(v);
 

@@ -45,13 +45,17 @@ void AddButtons(QMessageBox& box, unsigned buttons) {
         case mb::YesNo:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
             break;
+        case mb::AbortRetryIgnore:
+            box.setStandardButtons(QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
+            break;
         default:
             box.setStandardButtons(QMessageBox::Ok);
             break;
     }
 }
 
-// The button Esc stands for, as Qt's message box picks it: Cancel, else No, else the only one.
+// The button Esc stands for, as Qt's message box picks it: Cancel, else No, else Abort, else
+// the only one.
 int EscapeAnswer(unsigned buttons) {
     switch (buttons) {
         case mb::OkCancel:
@@ -59,6 +63,8 @@ int EscapeAnswer(unsigned buttons) {
             return ids::IdCancel;
         case mb::YesNo:
             return ids::IdNo;
+        case mb::AbortRetryIgnore:
+            return ids::IdAbort;
         default:
             return ids::IdOk;
     }
@@ -86,6 +92,12 @@ int IdOfButton(QMessageBox::StandardButton button) {
             return ids::IdNo;
         case QMessageBox::Cancel:
             return ids::IdCancel;
+        case QMessageBox::Abort:
+            return ids::IdAbort;
+        case QMessageBox::Retry:
+            return ids::IdRetry;
+        case QMessageBox::Ignore:
+            return ids::IdIgnore;
         default:
             return ids::IdOk;
     }

@@ -19,6 +19,7 @@ class QDialog;
 namespace mb {
 inline constexpr unsigned Ok = 0x00;
 inline constexpr unsigned OkCancel = 0x01;
+inline constexpr unsigned AbortRetryIgnore = 0x02;
 inline constexpr unsigned YesNoCancel = 0x03;
 inline constexpr unsigned YesNo = 0x04;
 inline constexpr unsigned ButtonMask = 0x0F;
@@ -39,8 +40,8 @@ struct MessageBoxRequest {
 };
 
 // Shows a modal message box and returns the id of the button that closed it (ids::IdOk,
-// ids::IdCancel, ids::IdYes, ids::IdNo). While an AnswerScript is installed, the script answers
-// instead.
+// ids::IdCancel, ids::IdYes, ids::IdNo, ids::IdAbort, ids::IdRetry, ids::IdIgnore). While an
+// AnswerScript is installed, the script answers instead.
 int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags);
 // The same; escaped tells whether the user closed the box with Esc (the answer is then the
 // button Esc stands for: Cancel, else No, else OK).

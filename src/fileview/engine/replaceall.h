@@ -1,0 +1,76 @@
+// Replace in all files: the run of the Replace dialog's "R&eplace All Files" over the enabled
+// entries of the File Info List, from the file FileView shows round the list back to it. Every
+// other file is read, replaced in memory and either saved at once after a question or kept in a
+// temporary copy beside it, which one question at the end puts in the file's place by a rename.
+// The list, the editor that shows the start file and the message boxes are the host's.
+#pragma once
+
+#include <string>
+
+#include "platform/fileidentity.h"
+#include "search/editbuffer.h"
+#include "search/findreplace.h"
+#include "search/host.h"
+
+struct FoundFileRecord;
+
+// The buttons of a message box of the run, and the button that closed it.
+enum class RunButtons { Ok, YesNo, YesNoCancel, AbortRetryIgnore };
+enum class RunAnswer { Ok, Yes, No, Cancel, Abort, Retry, Ignore };
+
+// The host's side of a run: called on the caller's thread, each call waits for its answer.
+class ReplaceAllHost {
+  public:
+    virtual ~ReplaceAllHost() = default;
+
+    // The File Info List, in list order. A record stays valid for the whole run (the run's
+    // message boxes are modal, so nothing can change the list meanwhile).
+    virtual int EntryCount() = 0;
+    virtual bool EntryDisabled(int index) = 0;
+    // nullptr when the entry has no record any more (its file was deleted or moved).
+    virtual FoundFileRecord* EntryRecord(int index) = 0;
+
+    // The editor that shows the start file, with whatever the user has not saved.
+    virtual EditBuffer& StartText() = 0;
+    // The version on disk that the editor's text was read from or saved as last; a default
+    // identity when the editor knows none (then every version counts as changed).
+    virtual FileIdentity StartIdentity() = 0;
+    // The run's replacements in the start file are one step between these two calls;
+    // UndoStartReplace takes that step back, the editor's modified flag included.
+    virtual void BeginStartReplace() = 0;
+    virtual void EndStartReplace() = 0;
+    virtual void UndoStartReplace() = 0;
+    // UM_SETMODIFIED: the editor's and FileView's modified flag.
+    virtual void SetStartModified(bool modified) = 0;
+    // The editor's text is now the start file's content on disk, the version identity names:
+    // the modified flags are cleared and the next Save checks against that version.
+    virtual void StartSaved(const FileIdentity& identity) = 0;
+
+    // A message box with the application's caption. Returns the button chosen.
+    virtual RunAnswer Ask(const std::string& text, RunButtons buttons, BoxIcon icon) = 0;
+    // The Replace dialog's status line (1003); "" empties it.
+    virtual void SetStatus(const std::string& text) = 0;
+    // Closes the Replace dialog; the boxes that follow belong to FileView.
+    virtual void CloseDialog() = 0;
+};
+
+// The run of "R&eplace All Files" with the dialog's texts and options (request, RegularMode of
+// state), from startEntry (the entry of the file the host's editor shows) over every enabled
+// entry after it, wrapping from the last to the first, each file once (a file listed twice,
+// under two names, is replaced once). The start file is replaced in the editor; the others are
+// read whole, within the editor's limit and only when the editor could write them back as
+// they are ("Disk read error" with Abort, Retry and Ignore otherwise, the reason in the status
+// line), and written back in their own encoding and line ends.
+//
+// With confirmEachSave each file with a replacement is asked about: Yes saves it at once
+// through the atomic replace, No drops the change (the start file keeps it in the editor,
+// marked modified), Cancel ends the run. Without it each such file goes to a temporary copy
+// beside it ("tmp" name, the file's permission bits, flushed to disk) and "Save all files?"
+// ends the run: Yes renames every copy over its file, which is never deleted first; a file that
+// changed on disk since the run read it is not overwritten ("Unable to save %s!"). A failed
+// write asks "Unable to write %s!\t" (Abort, Retry, Ignore); nothing is left half written and
+// no temporary copy outlives the run. Whatever way the run ends, the editor shows the start
+// file: replaced when that change was saved or kept, else as it was before the run.
+// startEntry must be an entry of the list.
+void ReplaceInAllFiles(int startEntry, bool confirmEachSave, const FindRequest& request,
+                       FindReplaceState& state, ReplaceAllHost& host);

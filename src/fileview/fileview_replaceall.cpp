@@ -1,0 +1,150 @@
+// Replace All Files from the Replace dialog: the entry of the File Info List that FileView shows,
+// and FileView as the host of the engine's run: the list's records, EditView with the start
+// file, the run's message boxes and the dialog's status line.
+#include <QApplication>
+#include <QTextDocument>
+
+#include "app/application.h"
+#include "app/fileinfolist.h"
+#include "app/mainwindow.h"
+#include "app/shell.h"
+#include "fileview/editview.h"
+#include "fileview/engine/replaceall.h"
+#include "fileview/fileview.h"
+#include "fileview/findreplacedialog.h"
+#include "platform/paths.h"
+#include "platform/qt/msgbox.h"
+#include "vaskor_ids.h"
+
+namespace {
+
+unsigned BoxFlags(RunButtons buttons, BoxIcon icon) {
+    unsigned flags = mb::Ok;
+    switch (buttons) {
+        case RunButtons::YesNo:
+            flags = mb::YesNo;
+            break;
+        case RunButtons::YesNoCancel:
+            flags = mb::YesNoCancel;
+            break;
+        case RunButtons::AbortRetryIgnore:
+            flags = mb::AbortRetryIgnore;
+            break;
+        case RunButtons::Ok:
+            break;
+    }
+    return flags | (icon == BoxIcon::Question ? mb::IconQuestion : mb::IconExclamation);
+}
+
+RunAnswer AnswerOf(int id) {
+    switch (id) {
+        case ids::IdYes:
+            return RunAnswer::Yes;
+        case ids::IdNo:
+            return RunAnswer::No;
+        case ids::IdCancel:
+            return RunAnswer::Cancel;
+        case ids::IdAbort:
+            return RunAnswer::Abort;
+        case ids::IdRetry:
+            return RunAnswer::Retry;
+        case ids::IdIgnore:
+            return RunAnswer::Ignore;
+        default:
+            return RunAnswer::Ok;
+    }
+}
+
+}  // namespace
+
+class FileView::ReplaceAllRun : public ReplaceAllHost {
+  public:
+    ReplaceAllRun(FileView& view, const FileInfoListBox& list) : m_view(view), m_list(list) {}
+
+    int EntryCount() override { return m_list.count(); }
+    bool EntryDisabled(int index) override { return m_list.EntryDisabled(index); }
+    FoundFileRecord* EntryRecord(int index) override {
+        return m_view.m_app.Table().Lookup(m_list.Handle(index));
+    }
+
+    EditBuffer& StartText() override { return m_view.m_editView->Buffer(); }
+    FileIdentity StartIdentity() override {
+        return m_view.m_identityPath == m_view.m_file.FilePath ? m_view.m_identity : FileIdentity{};
+    }
+    // The replacements are one step of EditView's Undo, which takes them back exactly, the
+    // user's earlier edits and their Undo untouched.
+    void BeginStartReplace() override {
+        m_modifiedBefore = m_view.m_state.Modified;
+        m_undoSteps = m_view.m_editView->document()->availableUndoSteps();
+        m_view.m_editView->Buffer().BeginGroup();
+    }
+    void EndStartReplace() override { m_view.m_editView->Buffer().EndGroup(); }
+    void UndoStartReplace() override {
+        QTextDocument* document = m_view.m_editView->document();
+        for (int steps = document->availableUndoSteps(); steps > m_undoSteps;) {
+            m_view.m_editView->undo();
+            const int left = document->availableUndoSteps();
+            if (left >= steps) break;
+            steps = left;
+        }
+        m_view.SetModified(m_modifiedBefore);
+    }
+    void SetStartModified(bool modified) override { m_view.SetModified(modified); }
+    void StartSaved(const FileIdentity& identity) override {
+        m_view.m_identity = identity;
+        m_view.m_identityPath = m_view.m_file.FilePath;
+        m_view.SetModified(false);
+    }
+
+    // Owned by the Replace dialog while it is open, by FileView after; the arrow, not the wait
+    // cursor, over them.
+    RunAnswer Ask(const std::string& text, RunButtons buttons, BoxIcon icon) override {
+        QWidget* owner =
+            m_view.m_findDialog ? static_cast<QWidget*>(m_view.m_findDialog.data()) : &m_view;
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        const int id = MessageBox(owner, DecodeText(text), AppCaption(), BoxFlags(buttons, icon));
+        QApplication::restoreOverrideCursor();
+        return AnswerOf(id);
+    }
+    void SetStatus(const std::string& text) override {
+        if (m_view.m_findDialog) m_view.m_findDialog->SetStatus(DecodeText(text));
+    }
+    void CloseDialog() override {
+        if (m_view.m_findDialog) m_view.m_findDialog->reject();
+    }
+
+  private:
+    FileView& m_view;
+    const FileInfoListBox& m_list;
+    bool m_modifiedBefore = false;
+    int m_undoSteps = 0;
+};
+
+// The row of the entry FileView was opened from, while FileView still shows that entry's file
+// (not after a Save As, nor after the entry was renamed); -1 otherwise.
+int FileView::StartEntryRow(const FileInfoListBox& list) const {
+    for (int row = 0; row < list.count(); ++row) {
+        if (list.Handle(row) != m_file.Entry) continue;
+        const FoundFileRecord* record = list.Record(row);
+        return record && JoinPath(record->Directory, record->FileName) == m_file.FilePath ? row
+                                                                                          : -1;
+    }
+    return -1;
+}
+
+void FileView::ReplaceInAllFiles() {
+    MainWindow* main = m_app.Main();
+    if (!m_findDialog || !m_editView || !main) return;
+    const FileInfoListBox& list = *main->FileInfoListControl();
+    const int start = StartEntryRow(list);
+    if (start < 0) return;
+    const FindRequest request = m_findDialog->Request();
+    m_find.FindWhat = request.FindWhat;
+    m_find.ReplaceWith = request.ReplaceWith;
+    ReplaceAllRun host(*this, list);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ::ReplaceInAllFiles(start, m_findDialog->ConfirmEverySave(), request, m_find, host);
+    QApplication::restoreOverrideCursor();
+    if (!m_findDialog) m_helpContext = 0;  // the pass has ended with the run
+    UpdateToolbar();
+}

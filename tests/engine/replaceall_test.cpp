@@ -1,0 +1,694 @@
+// Replace in all files over real files: the walk round the list from the start file, the
+// questions of both modes and how each answer ends the run, files that cannot be read or
+// written, files changed by another program meanwhile, each file's own encoding and line ends,
+// injected failures at every step of the saves and the commit, and a run killed at random
+// moments that never leaves a file other than old or new.
+#include "fileview/engine/replaceall.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "filelist/record.h"
+#include "platform/editfile.h"
+#include "platform/filefaults.h"
+#include "platform/filesteps.h"
+#include "support/child_process.h"
+#include "support/file_faults.h"
+#include "support/temp_tree.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The File Info List, the editor that shows the start file and the message boxes, answered
+// from a script. Every box's text goes into Log, and "close" and "undo" where the run closed
+// the dialog or took the start file's replacements back.
+class ScriptHost : public ReplaceAllHost {
+  public:
+    std::vector<FoundFileRecord> Records;
+    std::set<int> Disabled;
+
+    std::optional<MemoryEditBuffer> Editor;
+    FileIdentity Identity;
+    bool Modified = false;
+
+    std::deque<RunAnswer> Answers;                  // empty: Ok, Yes, or Ignore
+    std::function<void(const std::string&)> OnAsk;  // runs before a box is answered
+    std::vector<std::string> Log;
+    std::vector<std::pair<RunButtons, BoxIcon>> Kinds;  // of each box, as Log
+    std::vector<std::string> Statuses;                  // every one shown but ""
+    std::string Status;
+
+    int EntryCount() override { return int(Records.size()); }
+    bool EntryDisabled(int index) override { return Disabled.count(index) != 0; }
+    FoundFileRecord* EntryRecord(int index) override {
+        return Records[std::size_t(index)].FileName.empty() ? nullptr
+                                                            : &Records[std::size_t(index)];
+    }
+
+    EditBuffer& StartText() override { return *Editor; }
+    FileIdentity StartIdentity() override { return Identity; }
+    void BeginStartReplace() override {
+        m_before = std::string(Editor->Bytes());
+        m_modifiedBefore = Modified;
+    }
+    void EndStartReplace() override { Modified = Modified || Editor->Bytes() != m_before; }
+    void UndoStartReplace() override {
+        Log.push_back("undo");
+        Editor.emplace(m_before, Editor->Format());
+        Modified = m_modifiedBefore;
+    }
+    void SetStartModified(bool modified) override { Modified = modified; }
+    void StartSaved(const FileIdentity& identity) override {
+        Identity = identity;
+        Modified = false;
+    }
+
+    RunAnswer Ask(const std::string& text, RunButtons buttons, BoxIcon icon) override {
+        Log.push_back(text);
+        Kinds.push_back({buttons, icon});
+        if (OnAsk) OnAsk(text);
+        if (!Answers.empty()) {
+            const RunAnswer answer = Answers.front();
+            Answers.pop_front();
+            return answer;
+        }
+        if (buttons == RunButtons::Ok) return RunAnswer::Ok;
+        return buttons == RunButtons::AbortRetryIgnore ? RunAnswer::Ignore : RunAnswer::Yes;
+    }
+    void SetStatus(const std::string& text) override {
+        if (!text.empty()) Statuses.push_back(text);
+        Status = text;
+    }
+    void CloseDialog() override { Log.push_back("close"); }
+
+    // Lists the file at path.
+    void List(const std::string& path) {
+        FoundFileRecord record;
+        record.Directory = DirectoryOf(path);
+        record.FileName = path.substr(path.rfind('/') + 1);
+        Records.push_back(record);
+    }
+    std::string PathOf(int index) const {
+        const FoundFileRecord& r = Records[std::size_t(index)];
+        return r.Directory + "/" + r.FileName;
+    }
+    // Opens the entry's file in the editor, as FileView does.
+    void Open(int index) {
+        LoadedFile loaded;
+        ASSERT_EQ(LoadEditFile(PathOf(index), EditorLimit - 1, loaded), 1);
+        const TextFormat format = DecodeFileText(loaded.Bytes).Format;
+        Editor.emplace(loaded.Bytes, format);
+        Identity = loaded.Identity;
+        Modified = false;
+    }
+    std::string EditorText() { return std::string(Editor->Bytes()); }
+    bool Asked(const std::string& text) const {
+        return std::find(Log.begin(), Log.end(), text) != Log.end();
+    }
+
+  private:
+    std::string m_before;
+    bool m_modifiedBefore = false;
+};
+
+using Log = std::vector<std::string>;
+
+void RunAll(ScriptHost& host, int start, bool confirm, const std::string& find = "needle",
+            const std::string& with = "pin") {
+    FindReplaceState state;
+    ReplaceInAllFiles(start, confirm, {find, with, true, false, false}, state, host);
+}
+
+// A list of files in one directory, each holding "needle" unless said otherwise, the start
+// file open in the editor.
+struct Listed {
+    TempTree Tree;
+    ScriptHost Host;
+
+    using Files = std::vector<std::pair<std::string, std::string>>;
+    Listed(std::initializer_list<Files::value_type> files, int start = 0)
+        : Listed(Files(files), start) {}
+    explicit Listed(const Files& files, int start = 0) {
+        for (const auto& [name, content] : files) Host.List(Tree.Write(name, content));
+        Host.Open(start);
+    }
+    std::string Content(int index) const { return ReadWholeFile(Host.PathOf(index)); }
+    std::vector<std::string> Leftovers() const {
+        std::vector<std::string> all = TempFilesIn(Tree.Root());
+        for (const auto& entry : fs::recursive_directory_iterator(Tree.Root()))
+            if (entry.is_directory())
+                for (const std::string& t : TempFilesIn(entry.path().string())) all.push_back(t);
+        return all;
+    }
+    // The editor shows the start file: marked modified exactly when that is not what is on disk.
+    void ExpectEditorTrue(int start = 0) {
+        EXPECT_EQ(Host.Modified, Host.EditorText() != Content(start)) << Host.EditorText();
+        if (!Host.Modified) {
+            EXPECT_EQ(DiskFileChanged(Host.PathOf(start), Host.Identity), 0);
+        }
+        for (const FoundFileRecord& r : Host.Records) EXPECT_TRUE(r.TempName.empty());
+    }
+};
+
+std::vector<std::pair<std::string, std::string>> Files(int count) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < count; ++i)
+        files.push_back(
+            {"f" + std::to_string(i) + ".txt", "line " + std::to_string(i) + " needle\n"});
+    return files;
+}
+
+std::string Replaced(int i) {
+    return "line " + std::to_string(i) + " pin\n";
+}
+
+const std::string kSaveAll = "Save all files?";
+const std::string kReadError = "Disk read error";
+
+std::string SaveQuestion(const std::string& name) {
+    return "Replace completed in " + name + "!\t\nSave " + name + "?";
+}
+
+}  // namespace
+
+// The walk starts at the file FileView shows, goes on after it and wraps from the last entry
+// to the first; disabled entries are never read or written, a file without a hit is left
+// alone, and the copies are committed in list order once "Save all files?" is answered Yes.
+TEST(ReplaceInAllFiles, WithoutConfirmationReplacesEveryEnabledFile) {
+    Listed f({{"a.txt", "a needle\n"},
+              {"b.txt", std::string(EditorLimit, 'x') + " needle\n"},  // read: "Disk read error"
+              {"c.txt", "c needle\n"},
+              {"d.txt", "d nothing\n"},
+              {"e.txt", "e needle\n"}},
+             2);
+    f.Host.Disabled = {1};
+    f.Tree.Chmod("a.txt", 0600);
+    f.Tree.Chmod("c.txt", 0644);
+    f.Tree.Chmod("e.txt", 0640);
+    std::vector<unsigned> copyModes;
+    f.Host.OnAsk = [&](const std::string& text) {
+        if (text != kSaveAll) return;
+        for (const std::string& copy : f.Leftovers()) copyModes.push_back(ModeOf(copy));
+    };
+    RunAll(f.Host, 2, false);
+    EXPECT_EQ(f.Host.Log, (Log{"close", kSaveAll}));
+    const std::string dir = f.Tree.Root();
+    EXPECT_EQ(f.Host.Statuses, (Log{"Saving " + dir + "/c.txt...", "Saving " + dir + "/e.txt...",
+                                    "Saving " + dir + "/a.txt..."}));
+    EXPECT_EQ(f.Host.Status, "");
+    EXPECT_EQ(f.Content(0), "a pin\n");
+    EXPECT_EQ(f.Content(2), "c pin\n");
+    EXPECT_EQ(f.Content(3), "d nothing\n");
+    EXPECT_EQ(f.Content(4), "e pin\n");
+    EXPECT_EQ(f.Content(1), std::string(EditorLimit, 'x') + " needle\n");
+    // The copies lay beside their files with the files' permission bits until the commit.
+    std::sort(copyModes.begin(), copyModes.end());
+    EXPECT_EQ(copyModes, (std::vector<unsigned>{0600, 0640, 0644}));
+    EXPECT_EQ(ModeOf(f.Host.PathOf(4)), 0640u);
+    EXPECT_EQ(f.Host.EditorText(), "c pin\n");
+    f.ExpectEditorTrue(2);
+    EXPECT_TRUE(f.Leftovers().empty());
+}
+
+// How each answer ends a run: what is on disk, what the editor shows, and the questions asked.
+TEST(ReplaceInAllFiles, AnswersDecideWhatIsSaved) {
+    struct Case {
+        const char* What;
+        bool Confirm;
+        std::vector<RunAnswer> Answers;
+        std::vector<bool> New;  // of the three files afterwards
+        std::string Editor;     // the start file as the editor shows it
+        Log Boxes;
+    };
+    using A = RunAnswer;
+    const Case cases[] = {
+        {"Yes to each file",
+         true,
+         {A::Yes, A::Yes, A::Yes},
+         {true, true, true},
+         Replaced(0),
+         {SaveQuestion("f0.txt"), SaveQuestion("f1.txt"), SaveQuestion("f2.txt"), "close"}},
+        // The start file's replacements stay in the editor, unsaved; no copy is made of it.
+        {"No for the start file",
+         true,
+         {A::No, A::Yes, A::Yes},
+         {false, true, true},
+         Replaced(0),
+         {SaveQuestion("f0.txt"), SaveQuestion("f1.txt"), SaveQuestion("f2.txt"), "close"}},
+        {"No for another file",
+         true,
+         {A::Yes, A::No, A::Yes},
+         {true, false, true},
+         Replaced(0),
+         {SaveQuestion("f0.txt"), SaveQuestion("f1.txt"), SaveQuestion("f2.txt"), "close"}},
+        {"Cancel on the third file",
+         true,
+         {A::Yes, A::Yes, A::Cancel},
+         {true, true, false},
+         Replaced(0),
+         {SaveQuestion("f0.txt"), SaveQuestion("f1.txt"), SaveQuestion("f2.txt"), "close"}},
+        // Cancel drops the start file's replacements: the editor shows it as before the run.
+        {"Cancel on the start file",
+         true,
+         {A::Cancel},
+         {false, false, false},
+         "line 0 needle\n",
+         {SaveQuestion("f0.txt"), "undo", "close"}},
+        {"No to Save all files",
+         false,
+         {A::No},
+         {false, false, false},
+         Replaced(0),
+         {"close", kSaveAll}},
+    };
+    for (const Case& c : cases) {
+        Listed f(Files(3));
+        f.Host.Answers.assign(c.Answers.begin(), c.Answers.end());
+        RunAll(f.Host, 0, c.Confirm);
+        EXPECT_EQ(f.Host.Log, c.Boxes) << c.What;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(f.Content(i), c.New[std::size_t(i)]
+                                        ? Replaced(i)
+                                        : "line " + std::to_string(i) + " needle\n")
+                << c.What << " " << i;
+        EXPECT_EQ(f.Host.EditorText(), c.Editor) << c.What;
+        f.ExpectEditorTrue();
+        EXPECT_TRUE(f.Leftovers().empty()) << c.What;
+        for (const auto& [buttons, icon] : f.Host.Kinds) EXPECT_EQ(icon, BoxIcon::Question);
+    }
+}
+
+// One entry: the run replaces in the editor, saves or keeps, and ends with the start file.
+TEST(ReplaceInAllFiles, OneEntry) {
+    for (const bool confirm : {true, false}) {
+        Listed f({{"only.txt", "a needle and a needle\n"}});
+        RunAll(f.Host, 0, confirm);
+        EXPECT_EQ(f.Content(0), "a pin and a pin\n") << confirm;
+        EXPECT_EQ(f.Host.EditorText(), f.Content(0));
+        EXPECT_EQ(f.Host.Log,
+                  (confirm ? Log{SaveQuestion("only.txt"), "close"} : Log{"close", kSaveAll}));
+        f.ExpectEditorTrue();
+        EXPECT_TRUE(f.Leftovers().empty());
+    }
+}
+
+// Nothing found anywhere: the message, the dialog stays open, and without confirmation the
+// final question still comes and does nothing.
+TEST(ReplaceInAllFiles, TextNotFoundInAllFiles) {
+    for (const bool confirm : {true, false}) {
+        Listed f({{"a.txt", "nothing\n"}, {"b.txt", "nothing either\n"}});
+        RunAll(f.Host, 0, confirm);
+        const Log expected = confirm ? Log{"Text not found in all files!\t"}
+                                     : Log{"Text not found in all files!\t", kSaveAll};
+        EXPECT_EQ(f.Host.Log, expected);
+        EXPECT_EQ(f.Host.Kinds.front(), (std::pair{RunButtons::Ok, BoxIcon::Exclamation}));
+        EXPECT_EQ(f.Content(0), "nothing\n");
+        f.ExpectEditorTrue();
+    }
+}
+
+// The user's unsaved changes in the start file go into the run and survive every answer that
+// does not save them; a start file without a hit keeps them, still marked modified.
+TEST(ReplaceInAllFiles, UnsavedChangesOfTheStartFileStay) {
+    {
+        Listed f(Files(2));
+        f.Host.Editor.emplace("edited needle\n", TextFormat{});
+        f.Host.Modified = true;
+        f.Host.Answers = {RunAnswer::Cancel};
+        RunAll(f.Host, 0, true);
+        EXPECT_EQ(f.Host.EditorText(), "edited needle\n");
+        EXPECT_TRUE(f.Host.Modified);
+        EXPECT_EQ(f.Content(0), "line 0 needle\n");
+    }
+    {
+        Listed f(Files(2));
+        f.Host.Editor.emplace("edited, no hit\n", TextFormat{});
+        f.Host.Modified = true;
+        RunAll(f.Host, 0, true);
+        EXPECT_EQ(f.Host.EditorText(), "edited, no hit\n");
+        EXPECT_TRUE(f.Host.Modified);
+        EXPECT_EQ(f.Content(1), Replaced(1));
+    }
+    {
+        Listed f(Files(2));
+        f.Host.Editor.emplace("edited needle\n", TextFormat{});
+        f.Host.Modified = true;
+        RunAll(f.Host, 0, false);
+        EXPECT_EQ(f.Content(0), "edited pin\n");
+        f.ExpectEditorTrue();
+    }
+}
+
+// Files the run cannot take are "Disk read error" (Abort, Retry, Ignore) with the reason in the
+// status line: Ignore passes over them, Retry reads again, Abort ends the run; none is changed.
+TEST(ReplaceInAllFiles, FilesThatCannotBeReadAreAskedAbout) {
+    Listed f({{"start.txt", "start needle\n"},
+              {"big.txt", std::string(EditorLimit, 'x') + "needle"},
+              {"limit.txt", std::string(EditorLimit - 8, 'x') + "needle\n"},
+              {"gone.txt", "needle\n"},
+              {"nul.txt", std::string("needle\0\n", 8)},
+              {"mixed.txt", "needle\r\nneedle\n"},
+              {"later.txt", "needle later\n"}});
+    fs::remove(f.Host.PathOf(3));
+    std::vector<std::string> reasons;
+    f.Host.OnAsk = [&](const std::string& text) {
+        if (text == kReadError) reasons.push_back(f.Host.Status);
+    };
+    using A = RunAnswer;
+    f.Host.Answers = {A::Ignore, A::Retry, A::Ignore, A::Ignore, A::Ignore};
+    RunAll(f.Host, 0, false);
+    EXPECT_EQ(reasons, (Log{"big.txt is too large for the editor.",
+                            "Cannot read gone.txt: No such file or directory",
+                            "Cannot read gone.txt: No such file or directory",
+                            "nul.txt: Read-only: the file holds NUL bytes",
+                            "mixed.txt: Read-only: the file mixes LF and CR LF"}));
+    for (const auto& [buttons, icon] : f.Host.Kinds) {
+        if (buttons == RunButtons::AbortRetryIgnore) {
+            EXPECT_EQ(icon, BoxIcon::Question);
+        }
+    }
+    EXPECT_EQ(f.Content(1), std::string(EditorLimit, 'x') + "needle");
+    EXPECT_EQ(f.Content(2), std::string(EditorLimit - 8, 'x') + "pin\n");  // 61439 bytes: fits
+    EXPECT_EQ(f.Content(4), std::string("needle\0\n", 8));
+    EXPECT_EQ(f.Content(5), "needle\r\nneedle\n");
+    EXPECT_EQ(f.Content(6), "pin later\n");
+    EXPECT_FALSE(fs::exists(f.Host.PathOf(3)));
+    EXPECT_TRUE(f.Leftovers().empty());
+
+    // Abort at the first of them: the files after it are not visited, and the run, having
+    // replaced only the start file, still commits it.
+    Listed g({{"start.txt", "start needle\n"},
+              {"nul.txt", std::string("\0", 1)},
+              {"z.txt", "needle\n"}});
+    g.Host.Answers = {A::Abort, A::Yes};
+    RunAll(g.Host, 0, false);
+    EXPECT_EQ(g.Host.Log, (Log{kReadError, "close", kSaveAll}));
+    EXPECT_EQ(g.Content(0), "start pin\n");
+    EXPECT_EQ(g.Content(2), "needle\n");
+    // Abort before anything was replaced says nothing of "not found": the run did not look
+    // everywhere.
+    Listed h(
+        {{"start.txt", "nothing\n"}, {"nul.txt", std::string("\0", 1)}, {"z.txt", "needle\n"}});
+    h.Host.Answers = {A::Abort};
+    RunAll(h.Host, 0, true);
+    EXPECT_EQ(h.Host.Log, (Log{kReadError}));
+    EXPECT_EQ(h.Content(2), "needle\n");
+}
+
+// Each file is written back in its own encoding and line ends; a replace text that a Latin-1
+// file cannot hold is "Unable to write" for that file only.
+TEST(ReplaceInAllFiles, EachFileKeepsItsEncodingAndLineEnds) {
+    Listed f({{"utf8.txt", "caf\xC3\xA9 needle\n"},
+              {"latin1.txt", "caf\xE9 needle\r\nneedle\r\n"},
+              {"crlf.txt", "needle\r\nx\r\n"}});
+    RunAll(f.Host, 0, false, "needle", "na\xC3\xAFve");
+    EXPECT_EQ(f.Content(0), "caf\xC3\xA9 na\xC3\xAFve\n");
+    EXPECT_EQ(f.Content(1), "caf\xE9 na\xEFve\r\nna\xEFve\r\n");
+    EXPECT_EQ(f.Content(2), "na\xC3\xAFve\r\nx\r\n");
+
+    Listed g({{"utf8.txt", "needle\n"}, {"latin1.txt", "caf\xE9 needle\n"}});
+    RunAll(g.Host, 0, false, "needle", "\xE2\x82\xAC");
+    EXPECT_EQ(g.Host.Log, (Log{"Unable to write latin1.txt!\t", "close", kSaveAll}));
+    EXPECT_EQ(g.Content(0), "\xE2\x82\xAC\n");
+    EXPECT_EQ(g.Content(1), "caf\xE9 needle\n");
+    // The reason is in the status line while the box is up.
+    std::string reason;
+    Listed h({{"latin1.txt", "caf\xE9 needle\n"}});
+    h.Host.OnAsk = [&](const std::string& text) {
+        if (text.rfind("Unable", 0) == 0) reason = h.Host.Status;
+    };
+    RunAll(h.Host, 0, true, "needle", "\xE2\x82\xAC");
+    EXPECT_EQ(reason,
+              "Text '\xE2\x82\xAC' cannot be written in Latin-1, the encoding of this file.");
+    EXPECT_EQ(h.Host.EditorText(), "caf\xE9 needle\n");
+    h.ExpectEditorTrue();
+}
+
+// A file that another program changes after the run read it is not overwritten: the commit
+// passes over it with "Unable to save %s!", a save at once asks first.
+TEST(ReplaceInAllFiles, FilesChangedMeanwhileAreNotOverwritten) {
+    Listed f(Files(3));
+    f.Host.OnAsk = [&](const std::string& text) {
+        if (text == kSaveAll) f.Tree.Write("f1.txt", "the other program's\n");
+    };
+    RunAll(f.Host, 0, false);
+    EXPECT_EQ(f.Host.Log, (Log{"close", kSaveAll, "Unable to save f1.txt!"}));
+    EXPECT_EQ(f.Host.Kinds.back(), (std::pair{RunButtons::Ok, BoxIcon::Exclamation}));
+    EXPECT_EQ(f.Content(1), "the other program's\n");
+    EXPECT_EQ(f.Content(2), Replaced(2));
+    EXPECT_TRUE(f.Leftovers().empty());
+
+    const std::string changed =
+        "File f1.txt\nwas changed by another program since it was "
+        "opened.\nOverwrite it?";
+    for (const RunAnswer answer : {RunAnswer::No, RunAnswer::Yes}) {
+        Listed g(Files(3));
+        g.Host.OnAsk = [&](const std::string& text) {
+            if (text == SaveQuestion("f1.txt")) g.Tree.Write("f1.txt", "other needle\n");
+        };
+        g.Host.Answers = {RunAnswer::Yes, RunAnswer::Yes, answer};
+        RunAll(g.Host, 0, true);
+        EXPECT_EQ(g.Host.Log[2], changed);
+        EXPECT_EQ(g.Content(1), answer == RunAnswer::Yes ? Replaced(1) : "other needle\n");
+        EXPECT_EQ(g.Content(2), Replaced(2));
+    }
+}
+
+// Two names of one file (a symbolic link beside it) are one file: it is replaced once, and
+// the link stays a link. Names with spaces, quotes and leading dashes are names like others.
+TEST(ReplaceInAllFiles, FileNamesAndLinks) {
+    Listed f({{"-n a 'b' \"c\".txt", "needle\n"}, {"d/--x.txt", "needle needle\n"}});
+    f.Tree.Symlink(f.Host.PathOf(1), "d/link.txt");
+    f.Host.List(f.Tree.Path("d/link.txt"));
+    RunAll(f.Host, 0, true, "needle", "needle needle");
+    EXPECT_EQ(f.Host.Log,
+              (Log{SaveQuestion("-n a 'b' \"c\".txt"), SaveQuestion("--x.txt"), "close"}));
+    EXPECT_EQ(f.Content(0), "needle needle\n");
+    EXPECT_EQ(f.Content(1), "needle needle needle needle\n");
+    EXPECT_TRUE(fs::is_symlink(f.Tree.Path("d/link.txt")));
+
+    // A link's file is replaced where it lies, by a copy beside it.
+    Listed g({{"sub/a.txt", "needle\n"}});
+    g.Tree.Write("sub/b.txt", "needle\n");
+    g.Host.List(g.Tree.Symlink(g.Tree.Path("sub/b.txt"), "link.txt"));
+    std::vector<std::string> copies;
+    g.Host.OnAsk = [&](const std::string&) { copies = TempFilesIn(g.Tree.Path("sub")); };
+    RunAll(g.Host, 0, false);
+    EXPECT_EQ(copies.size(), 2u);
+    EXPECT_EQ(ReadWholeFile(g.Tree.Path("sub/b.txt")), "pin\n");
+    EXPECT_TRUE(fs::is_symlink(g.Tree.Path("link.txt")));
+    EXPECT_TRUE(g.Leftovers().empty());
+}
+
+// A failure injected at each step of each kind of write, at the first, a middle and the last
+// file: the failed file is named, keeps its old content after Ignore, the others are new, and
+// no temporary file is left. Retry after a failure that does not come again saves the file.
+TEST(ReplaceInAllFiles, InjectedFailuresLeaveEachFileWhole) {
+    struct Case {
+        const char* What;
+        bool Confirm;
+        FileStep Step;
+    };
+    const Case cases[] = {
+        {"direct: create", true, FileStep::CreateTemp},
+        {"direct: write", true, FileStep::Write},
+        {"direct: flush", true, FileStep::Flush},
+        {"direct: permissions", true, FileStep::Permissions},
+        {"direct: close", true, FileStep::Close},
+        {"direct: rename", true, FileStep::Rename},
+        {"copy: create", false, FileStep::CreateTemp},
+        {"copy: write", false, FileStep::Write},
+        {"copy: flush", false, FileStep::Flush},
+        {"copy: permissions", false, FileStep::Permissions},
+        {"copy: close", false, FileStep::Close},
+        {"commit: rename", false, FileStep::Rename},
+    };
+    const int count = 5;
+    for (const Case& c : cases) {
+        const bool commit = std::string(c.What).rfind("commit", 0) == 0;
+        for (const int failing : {0, 2, 4}) {
+            for (const RunAnswer answer : {RunAnswer::Ignore, RunAnswer::Retry}) {
+                if (commit && answer == RunAnswer::Retry) continue;
+                const std::string what = std::string(c.What) + " at " + std::to_string(failing);
+                Listed f(Files(count));
+                std::string reason;
+                f.Host.OnAsk = [&](const std::string& text) {
+                    if (text.rfind("Unable to write", 0) == 0) reason = f.Host.Status;
+                };
+                // Yes to each file's question, with the failure's answer after the failing
+                // file's; without confirmation the failure's answer, then Yes to all.
+                for (int i = 0; i < count && c.Confirm; ++i) {
+                    f.Host.Answers.push_back(RunAnswer::Yes);
+                    if (i == failing) f.Host.Answers.push_back(answer);
+                }
+                if (!c.Confirm && !commit) f.Host.Answers = {answer};
+                {
+                    FileFault fault(c.Step, EIO, failing, 1);
+                    RunAll(f.Host, 0, c.Confirm);
+                    EXPECT_EQ(fault.Failures(), 1) << what;
+                }
+                const std::string name = "f" + std::to_string(failing) + ".txt";
+                if (commit) {
+                    EXPECT_TRUE(f.Host.Asked("Unable to save " + name + "!")) << what;
+                } else {
+                    EXPECT_TRUE(f.Host.Asked("Unable to write " + name + "!\t")) << what;
+                    EXPECT_EQ(reason, "Cannot write " + name + ": Input/output error") << what;
+                }
+                for (int i = 0; i < count; ++i) {
+                    const bool kept = i == failing && answer == RunAnswer::Ignore;
+                    EXPECT_EQ(f.Content(i),
+                              kept ? "line " + std::to_string(i) + " needle\n" : Replaced(i))
+                        << what << " file " << i;
+                }
+                // The start file's replacements that were not written are taken back.
+                const bool startKept = failing == 0 && answer == RunAnswer::Ignore && !commit;
+                EXPECT_EQ(f.Host.EditorText(), startKept ? "line 0 needle\n" : Replaced(0)) << what;
+                f.ExpectEditorTrue();
+                EXPECT_TRUE(f.Leftovers().empty()) << what;
+            }
+        }
+    }
+}
+
+// Abort at a failed write ends the run there: the files before it keep what they got.
+TEST(ReplaceInAllFiles, AbortAtAFailedWrite) {
+    for (const bool confirm : {true, false}) {
+        Listed f(Files(4));
+        FileFault fault(FileStep::Write, ENOSPC, 2, 1);
+        if (confirm)
+            f.Host.Answers = {RunAnswer::Yes, RunAnswer::Yes, RunAnswer::Yes, RunAnswer::Abort};
+        else
+            f.Host.Answers = {RunAnswer::Abort, RunAnswer::Yes};
+        RunAll(f.Host, 0, confirm);
+        EXPECT_EQ(f.Content(0), Replaced(0)) << confirm;
+        EXPECT_EQ(f.Content(1), Replaced(1));
+        EXPECT_EQ(f.Content(2), "line 2 needle\n");
+        EXPECT_EQ(f.Content(3), "line 3 needle\n");
+        EXPECT_TRUE(f.Host.Asked("close"));
+        f.ExpectEditorTrue();
+        EXPECT_TRUE(f.Leftovers().empty());
+    }
+}
+
+// A file system too full for a file's copy: that file is "Unable to write" with the system's
+// reason and stays as it was; the others are replaced, and nothing is left of the failed copy.
+TEST(ReplaceInAllFiles, FullFileSystem) {
+    TempTree tree;
+    SmallTmpfs small(tree.Mkdir("small"));
+    if (!small.Mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    ScriptHost host;
+    host.List(tree.Write("a.txt", "needle\n"));
+    host.List(tree.Write("small/big.txt", std::string(40000, 'x') + " needle\n"));
+    host.List(tree.Write("c.txt", "needle\n"));
+    host.Open(0);
+    std::string reason;
+    host.OnAsk = [&](const std::string& text) {
+        if (text.rfind("Unable to write", 0) == 0) reason = host.Status;
+    };
+    RunAll(host, 0, false);
+    EXPECT_EQ(host.Log, (Log{"Unable to write big.txt!\t", "close", kSaveAll}));
+    EXPECT_EQ(reason, "Cannot write big.txt: No space left on device");
+    EXPECT_EQ(ReadWholeFile(host.PathOf(1)), std::string(40000, 'x') + " needle\n");
+    EXPECT_EQ(ReadWholeFile(host.PathOf(2)), "pin\n");
+    EXPECT_TRUE(TempFilesIn(tree.Path("small")).empty());
+}
+
+// The system's own refusal: a directory this process may not write into.
+TEST(ReplaceInAllFiles, ReadOnlyDirectory) {
+    Listed f({{"a.txt", "needle\n"}, {"ro/b.txt", "needle\n"}, {"c.txt", "needle\n"}});
+    f.Tree.Chmod("", 0777);
+    f.Tree.Chmod("a.txt", 0666);
+    f.Tree.Chmod("c.txt", 0666);
+    f.Tree.Chmod("ro/b.txt", 0666);
+    f.Tree.Chmod("ro", 0555);
+    for (const bool confirm : {true, false}) {
+        const int result = RunInChild(
+            [&] {
+                ScriptHost& host = f.Host;
+                RunAll(host, 0, confirm);
+                return host.Asked("Unable to write b.txt!\t") ? 1 : 0;
+            },
+            true);
+        EXPECT_EQ(result, 1) << confirm;
+        EXPECT_EQ(f.Content(0), "pin\n");
+        EXPECT_EQ(f.Content(1), "needle\n");
+        EXPECT_EQ(f.Content(2), "pin\n");
+        EXPECT_TRUE(f.Leftovers().empty());
+        f.Tree.Write("a.txt", "needle\n");
+        f.Tree.Write("c.txt", "needle\n");
+        f.Host.Open(0);
+    }
+}
+
+// A real process runs over 20 files without confirmation, answering Yes to "Save all files?",
+// and is killed with SIGKILL at random moments: every listed file is afterwards its old or its
+// new content, byte for byte, and nothing but "tmp" files of the run is left beside them.
+TEST(ReplaceInAllFilesCrash, KilledAtRandomMomentsLeavesEveryFileOldOrNew) {
+    TempTree tree;
+    std::vector<std::string> paths, olds, news, names;
+    for (int i = 0; i < 20; ++i) {
+        std::string old;
+        for (int line = 0; line < 200; ++line) old += "line " + std::to_string(line) + " of file\n";
+        names.push_back("f" + std::to_string(i) + ".txt");
+        paths.push_back(tree.Path((i % 2 ? "odd/" : "even/") + names.back()));
+        olds.push_back(old + "the needle of file " + std::to_string(i) + "\n");
+        news.push_back(old + "the pin of file " + std::to_string(i) + "\n");
+    }
+    auto reset = [&] {
+        for (int i = 0; i < 20; ++i) {
+            tree.Write(paths[std::size_t(i)].substr(tree.Root().size() + 1), olds[std::size_t(i)]);
+            tree.Chmod(paths[std::size_t(i)].substr(tree.Root().size() + 1), i % 3 ? 0644 : 0600);
+        }
+        for (const char* dir : {"even", "odd"})
+            for (const std::string& t : TempFilesIn(tree.Path(dir))) fs::remove(t);
+    };
+    auto run = [&] {
+        ScriptHost host;
+        for (const std::string& p : paths) host.List(p);
+        host.Open(0);
+        RunAll(host, 0, false, "needle", "pin");
+    };
+    reset();
+    const auto duration = TimeInChild(run);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(ReadWholeFile(paths[std::size_t(i)]), news[std::size_t(i)]);
+    std::mt19937 random(4413);
+    int killedMidway = 0, mixed = 0;
+    for (int round = 0; round < 100; ++round) {
+        reset();
+        std::uniform_int_distribution<long> pick(0, duration.count());
+        killedMidway += RunAndKill(run, std::chrono::microseconds(pick(random)));
+        int changed = 0;
+        for (int i = 0; i < 20; ++i) {
+            const std::string now = ReadWholeFile(paths[std::size_t(i)]);
+            ASSERT_TRUE(now == olds[std::size_t(i)] || now == news[std::size_t(i)])
+                << "round " << round << " file " << i << ": " << now.size() << " bytes";
+            ASSERT_EQ(ModeOf(paths[std::size_t(i)]), i % 3 ? 0644u : 0600u);
+            changed += now == news[std::size_t(i)];
+        }
+        mixed += changed > 0 && changed < 20;
+        for (const char* dir : {"even", "odd"})
+            for (const auto& entry : fs::directory_iterator(tree.Path(dir))) {
+                const std::string name = entry.path().filename().string();
+                const bool listed = std::find(names.begin(), names.end(), name) != names.end();
+                ASSERT_TRUE(listed || name.rfind("tmp", 0) == 0) << name;
+            }
+    }
+    EXPECT_GT(killedMidway, 0);
+    std::printf("killed during the run %d of 100 times, %d times between two renames\n",
+                killedMidway, mixed);
+}

@@ -1,0 +1,212 @@
+// Replace All Files from the Replace dialog over a searched tree: the run with and without
+// confirmation as a user meets it (the boxes' texts, buttons, icons and owners), what EditView
+// shows and marks modified afterwards, one Undo for the start file's replacements, the user's
+// unsaved edits kept through Cancel, and the read error's buttons with Esc.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include "fileview/findreplacedialog.h"
+#include "fileview_support.h"
+
+namespace {
+
+QByteArray Contents(Fixture& f, const QString& name) {
+    QFile file(f.Path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Opens the Replace dialog over v with the texts and options of a run, and presses Replace All
+// Files. Returns the dialog.
+FindReplaceDialog* RunAllFiles(FileView* v, const QString& find, const QString& replace,
+                               bool confirm, bool regular = false) {
+    v->DISPLAYDLGPROC(ids::CmdFvReplace);
+    FindReplaceDialog* d = v->OpenDialog();
+    if (!d) return nullptr;
+    static_cast<QComboBox*>(d->Control(ids::CtlFindWhat))->setEditText(find);
+    static_cast<QComboBox*>(d->Control(ids::CtlReplaceWith))->setEditText(replace);
+    static_cast<QCheckBox*>(d->Control(ids::CtlConfirmEverySave))->setChecked(confirm);
+    static_cast<QCheckBox*>(d->Control(ids::CtlReplaceRegular))->setChecked(regular);
+    static_cast<QPushButton*>(d->Control(ids::CtlReplaceAllFiles))->click();
+    return d;  // a dialog the run closed goes with the next deferred deletes
+}
+
+QStringList TempFiles(Fixture& f) {
+    return QDir(f.Files.path()).entryList({QStringLiteral("tmp*")}, QDir::Files | QDir::Hidden);
+}
+
+const QString kSaveAll = QStringLiteral("Save all files?");
+
+QString SaveQuestion(const QString& name) {
+    return QStringLiteral("Replace completed in %1!\t\nSave %1?").arg(name);
+}
+
+}  // namespace
+
+class ReplaceAllTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void WithConfirmation();
+    void WithoutConfirmation();
+    void NoForTheStartFileIsOneUndo();
+    void CancelKeepsTheUsersEdits();
+    void NotFoundAndReadErrors();
+};
+
+// Yes and No per file, in list order from the file shown; a disabled entry is passed over;
+// the pattern is the dialog's Regular box as it stands. The boxes are questions owned by the
+// Replace dialog, which closes; EditView shows the start file as saved.
+void ReplaceAllTest::WithConfirmation() {
+    Fixture f;
+    f.Write(QStringLiteral("a.txt"), "a needle\n");
+    f.Write(QStringLiteral("b.txt"), "b needle\n");
+    f.Write(QStringLiteral("c.txt"), "c needle\n");
+    f.Write(QStringLiteral("d.txt"), "d needle\n");
+    f.Search(QStringLiteral("needle"));
+    f.Window().FileInfoListControl()->SetEntryDisabled(f.Row(QStringLiteral("d.txt")), true);
+    FileView* v = f.Open(QStringLiteral("b.txt"));
+    QVERIFY(v);
+    f.Script.Answers = {ids::IdYes, ids::IdNo, ids::IdYes};
+    FindReplaceDialog* d =
+        RunAllFiles(v, QStringLiteral("n??dle"), QStringLiteral("pin"), true, true);
+    QCOMPARE(f.Script.Boxes.size(), std::size_t(3));
+    const QString names[] = {QStringLiteral("b.txt"), QStringLiteral("c.txt"),
+                             QStringLiteral("a.txt")};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const MessageBoxRequest& box = f.Script.Boxes[i].Request;
+        QCOMPARE(box.Text, SaveQuestion(names[i]));
+        QCOMPARE(box.Caption, AppCaption());
+        QCOMPARE(box.Icon, BoxIcon::Question);
+        QCOMPARE(box.Buttons, mb::YesNoCancel);
+        QCOMPARE(box.Owner, d);
+    }
+    QVERIFY(!v->OpenDialog());
+    QCOMPARE(v->HelpContext(), 0u);
+    QCOMPARE(Contents(f, QStringLiteral("a.txt")), QByteArray("a pin\n"));
+    QCOMPARE(Contents(f, QStringLiteral("b.txt")), QByteArray("b pin\n"));
+    QCOMPARE(Contents(f, QStringLiteral("c.txt")), QByteArray("c needle\n"));
+    QCOMPARE(Contents(f, QStringLiteral("d.txt")), QByteArray("d needle\n"));
+    QCOMPARE(v->EditViewPane()->toPlainText(), QStringLiteral("b pin\n"));
+    QVERIFY(!v->State().Modified);
+    QVERIFY(f.Main->App->FindReplace().FindHistory.front() == "n??dle");
+    // Save knows the version the run wrote: it asks nothing.
+    QCOMPARE(v->DISPLAYDLGPROC(ids::CmdFvSave), 1);
+    QCOMPARE(f.Script.Boxes.size(), std::size_t(3));
+}
+
+// Without confirmation the one question comes when the dialog has closed, owned by FileView;
+// afterwards the start file in EditView is the file on disk.
+void ReplaceAllTest::WithoutConfirmation() {
+    Fixture f;
+    f.Write(QStringLiteral("a.txt"), "a needle\r\n");
+    f.Write(QStringLiteral("b.txt"), "b caf\xE9 needle\n");
+    FileView* v = f.SearchAndOpen(QStringLiteral("a.txt"), QStringLiteral("needle"));
+    QVERIFY(v);
+    f.Script.Answers = {ids::IdYes};
+    FindReplaceDialog* d =
+        RunAllFiles(v, QStringLiteral("needle"), QStringLiteral("\u00FCber"), false);
+    QVERIFY(d);
+    QCOMPARE(f.Script.Boxes.size(), std::size_t(1));
+    const MessageBoxRequest& box = f.Script.Boxes[0].Request;
+    QCOMPARE(box.Text, kSaveAll);
+    QCOMPARE(box.Buttons, mb::YesNo);
+    QCOMPARE(box.Icon, BoxIcon::Question);
+    QCOMPARE(box.Owner, v);
+    QVERIFY(!v->OpenDialog());
+    QCOMPARE(Contents(f, QStringLiteral("a.txt")), QByteArray("a \xC3\xBC"
+                                                              "ber\r\n"));
+    QCOMPARE(Contents(f, QStringLiteral("b.txt")), QByteArray("b caf\xE9 \xFC"
+                                                              "ber\n"));
+    QVERIFY(!v->State().Modified);
+    QVERIFY(TempFiles(f).isEmpty());
+    QCOMPARE(v->DISPLAYDLGPROC(ids::CmdFvSave), 1);
+    QCOMPARE(f.Script.Boxes.size(), std::size_t(1));
+}
+
+// No for the start file keeps its replacements in EditView, unsaved and marked modified; one
+// Undo takes them all back. No copy of it is left.
+void ReplaceAllTest::NoForTheStartFileIsOneUndo() {
+    Fixture f;
+    f.Write(QStringLiteral("a.txt"), "needle one\nneedle two\n");
+    f.Write(QStringLiteral("b.txt"), "b needle\n");
+    FileView* v = f.SearchAndOpen(QStringLiteral("a.txt"), QStringLiteral("needle"));
+    QVERIFY(v);
+    f.Script.Answers = {ids::IdNo, ids::IdYes};
+    QVERIFY(RunAllFiles(v, QStringLiteral("needle"), QStringLiteral("pin"), true));
+    QCOMPARE(v->EditViewPane()->toPlainText(), QStringLiteral("pin one\npin two\n"));
+    QVERIFY(v->State().Modified);
+    QCOMPARE(Contents(f, QStringLiteral("a.txt")), QByteArray("needle one\nneedle two\n"));
+    QCOMPARE(Contents(f, QStringLiteral("b.txt")), QByteArray("b pin\n"));
+    QVERIFY(TempFiles(f).isEmpty());
+    v->DISPLAYDLGPROC(ids::CmdFvUndo);
+    QCOMPARE(v->EditViewPane()->toPlainText(), QStringLiteral("needle one\nneedle two\n"));
+}
+
+// Cancel on the start file's question ends the run and takes its replacements back; what the
+// user typed before the run stays, still unsaved.
+void ReplaceAllTest::CancelKeepsTheUsersEdits() {
+    Fixture f;
+    f.Write(QStringLiteral("a.txt"), "a needle\n");
+    f.Write(QStringLiteral("b.txt"), "b needle\n");
+    FileView* v = f.SearchAndOpen(QStringLiteral("a.txt"), QStringLiteral("needle"));
+    QVERIFY(v);
+    v->EditViewPane()->setFocus();
+    v->EditViewPane()->PlaceCaret(0);
+    QTest::keyClicks(v->EditViewPane(), QStringLiteral("typed "));
+    QVERIFY(v->State().Modified);
+    f.Script.Answers = {ids::IdCancel};
+    QVERIFY(RunAllFiles(v, QStringLiteral("needle"), QStringLiteral("pin"), true));
+    QCOMPARE(f.Script.Boxes.size(), std::size_t(1));
+    QVERIFY(!v->OpenDialog());
+    QCOMPARE(v->EditViewPane()->toPlainText(), QStringLiteral("typed a needle\n"));
+    QVERIFY(v->State().Modified);
+    QCOMPARE(Contents(f, QStringLiteral("b.txt")), QByteArray("b needle\n"));
+    // Once saved, the same Cancel leaves EditView as the file on disk, unmodified.
+    QCOMPARE(v->DISPLAYDLGPROC(ids::CmdFvSave), 1);
+    f.Script.Answers = {ids::IdCancel};
+    QVERIFY(RunAllFiles(v, QStringLiteral("needle"), QStringLiteral("pin"), true));
+    QCOMPARE(v->EditViewPane()->toPlainText(), QStringLiteral("typed a needle\n"));
+    QVERIFY(!v->State().Modified);
+}
+
+// Nothing to replace: the message, owned by the dialog, which stays open with its status line
+// empty. A file the editor cannot take asks "Disk read error" with Abort, Retry and Ignore; Esc
+// is Abort, and nothing of the run stays.
+void ReplaceAllTest::NotFoundAndReadErrors() {
+    Fixture f;
+    f.Write(QStringLiteral("a.txt"), "a needle\n");
+    f.Write(QStringLiteral("b.txt"), QByteArray("filler line\n").repeated(5200) + "needle\n");
+    f.Write(QStringLiteral("c.txt"), "c needle\n");
+    FileView* v = f.SearchAndOpen(QStringLiteral("a.txt"), QStringLiteral("needle"));
+    QVERIFY(v);
+    f.Script.Answers = {ids::IdIgnore};
+    QPointer<FindReplaceDialog> d =
+        RunAllFiles(v, QStringLiteral("absent"), QStringLiteral("pin"), true);
+    QVERIFY(d && d->isVisible());
+    QCOMPARE(f.Script.Boxes.size(), std::size_t(2));
+    QCOMPARE(f.Script.Boxes[0].Request.Text, QStringLiteral("Disk read error"));
+    QCOMPARE(f.Script.Boxes[0].Request.Buttons, mb::AbortRetryIgnore);
+    QCOMPARE(f.Script.Boxes[0].Request.Icon, BoxIcon::Question);
+    QCOMPARE(f.Script.Boxes[1].Request.Text, QStringLiteral("Text not found in all files!\t"));
+    QCOMPARE(f.Script.Boxes[1].Request.Icon, BoxIcon::Exclamation);
+    QCOMPARE(f.Script.Boxes[1].Request.Owner, d.data());
+    QCOMPARE(f.Script.Boxes[0].Request.Owner, d.data());
+    QCOMPARE(static_cast<QLabel*>(d->Control(ids::CtlReplaceStatus))->text(), QString());
+    d->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    f.Script.Boxes.clear();
+    f.Script.Answers = {AnswerScript::Escape, ids::IdYes};
+    QVERIFY(RunAllFiles(v, QStringLiteral("needle"), QStringLiteral("pin"), false));
+    QCOMPARE(f.Script.Boxes.size(), std::size_t(2));
+    QCOMPARE(f.Script.Boxes[1].Request.Text, kSaveAll);
+    QCOMPARE(Contents(f, QStringLiteral("a.txt")), QByteArray("a pin\n"));
+    QCOMPARE(Contents(f, QStringLiteral("c.txt")), QByteArray("c needle\n"));
+    QVERIFY(TempFiles(f).isEmpty());
+}
+
+QTEST_MAIN(ReplaceAllTest)
+#include "replaceallfiles_test.moc"
