@@ -17,6 +17,7 @@
 
 #include "app/application.h"
 #include "app/controls.h"
+#include "app/helpmode.h"
 #include "app/mainwindow.h"
 #include "app/prompts.h"
 #include "app/shell.h"
@@ -381,8 +382,7 @@ void MainWindow::EnterHelpMode(bool fromButton) {
 }
 
 void MainWindow::LeaveHelpMode() {
-    m_app.SetHelpMode(false);
-    if (m_toolbar) m_toolbar->SetCheck(ids::CmdContextHelp, false);
+    ::LeaveHelpMode(m_app, m_toolbar);
 }
 
 void MainWindow::FocusBack() {
@@ -390,24 +390,13 @@ void MainWindow::FocusBack() {
 }
 
 void MainWindow::HelpOn(int context) {
-    LeaveHelpMode();
-    WinHelp(this, HelpCommand::Context, unsigned(context));
+    HelpOnContext(m_app, m_toolbar, this, context);
 }
 
 // Returns true when help mode took the command.
 bool MainWindow::HelpModeCommand(int id, int code, int lParam) {
-    if (id == ids::CmdLeaveHelpMode) {
-        LeaveHelpMode();
-        FocusBack();
-        return true;
-    }
-    if (id == ids::CtlMainToolbar) {
-        if (!m_toolbar || !m_toolbar->IsButtonEnabled(lParam)) HelpOn(lParam);
-        return true;
-    }
-    if (code == ids::NotifyAccelerator) return true;
-    HelpOn(id);
-    return true;
+    return TakeHelpModeCommand(m_app, m_toolbar, ids::CtlMainToolbar, this, id, code, lParam,
+                               [this] { FocusBack(); });
 }
 
 bool MainWindow::MousePressed(QWidget* widget) {

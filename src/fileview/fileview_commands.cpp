@@ -12,6 +12,7 @@
 
 #include "app/application.h"
 #include "app/fileinfolist.h"
+#include "app/helpmode.h"
 #include "app/prompts.h"
 #include "app/shell.h"
 #include "dialogs/fileviewdialogs.h"
@@ -355,31 +356,19 @@ void FileView::EnterHelpMode() {
 }
 
 void FileView::LeaveHelpMode() {
-    m_app.SetHelpMode(false);
-    if (m_toolbar) m_toolbar->SetCheck(ids::CmdContextHelp, false);
+    ::LeaveHelpMode(m_app, m_toolbar);
 }
 
 void FileView::HelpOn(int context) {
-    LeaveHelpMode();
-    WinHelp(this, HelpCommand::Context, unsigned(context));
+    HelpOnContext(m_app, m_toolbar, this, context);
 }
 
 // Returns true when help mode took the command. The panes' notifications are no commands and
 // go on as usual.
 bool FileView::HelpModeCommand(int id, int code, int lParam) {
     if (id == ids::CtlLineView || id == ids::CtlEditView) return false;
-    if (id == ids::CmdLeaveHelpMode) {
-        LeaveHelpMode();
-        FocusPaneControl();
-        return true;
-    }
-    if (id == ids::CtlFvToolbar) {
-        if (!m_toolbar || !m_toolbar->IsButtonEnabled(lParam)) HelpOn(lParam);
-        return true;
-    }
-    if (code == ids::NotifyAccelerator) return true;
-    HelpOn(id);
-    return true;
+    return TakeHelpModeCommand(m_app, m_toolbar, ids::CtlFvToolbar, this, id, code, lParam,
+                               [this] { FocusPaneControl(); });
 }
 
 void FileView::PostHelpKey(int filterCode) {
