@@ -39,10 +39,12 @@ $(TSAN_BUILD)/build.ninja: | deps
 	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVASKOR_GUI=OFF \
 	  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
 
-# The walk with its scanning threads once more under ThreadSanitizer.
+# The walk with its scanning threads, and a large file split across threads, once more under
+# ThreadSanitizer.
 tsan-test: deps $(TSAN_BUILD)/build.ninja
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target walk_test
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target walk_test scanner_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/walk_test
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/scanner_test
 
 check: asan-test tsan-test test
 

@@ -35,6 +35,7 @@ struct Scanner {
     EditViewSink* EditView = nullptr;  // context mode: the text pane, nullptr when none
     ContextWindow Context;             // context mode: set before the scan
     std::size_t ChunkSize = limits::TextBufferSize;  // the largest read; tests lower it
+    bool MapLargeFiles = true;  // search mode reads a large file from its map; tests turn it off
 
     // Reset at the start of every scan. After a line-list scan with a FileView, LineNumber
     // is the number of lines of the file.
@@ -58,6 +59,13 @@ struct Scanner {
 std::int64_t ScanFile(Scanner& scanner, const std::string& path, std::string_view text,
                       int options);
 // ScanFile on a file the caller has opened for reading and whose size it knows; path names it
-// in messages. The descriptor stays open.
+// in messages. The descriptor stays open. A large file in search mode is read from its memory
+// map; should it lose pages or change its size meanwhile, it is read again by reads, so that
+// the result is what reading it as it now is gives.
 std::int64_t ScanOpenFile(Scanner& scanner, int fd, std::uint64_t size, const std::string& path,
                           std::string_view text, int options);
+
+// The search text as the scanner takes it: up to its first 0 byte, at most 127 characters.
+std::string_view ScannedText(std::string_view text);
+// "%s: Not a text file.\n Search not possible!": a chunk of a full read without a line feed.
+std::string NotTextMessage(const std::string& path);
