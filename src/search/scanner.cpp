@@ -32,53 +32,15 @@ ssize_t ReadAt(int fd, char* buffer, std::size_t n, off_t offset) {
     }
 }
 
-// Whether the file ends at offset, for a read that filled the whole read size.
-bool EndsAt(int fd, off_t offset) {
-    struct stat st {};
-    return ::fstat(fd, &st) != 0 || offset >= st.st_size;
-}
-
 // The file is no longer as it was mapped.
 bool SizeChanged(int fd, std::uint64_t size) {
     struct stat st {};
     return ::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) != size;
 }
 
-// Where a scan's chunks come from: positioned reads into the scanner's buffer, or the file's
-// memory map, read in place.
-struct ChunkSource {
-    int Fd = -1;
-    const MappedFile* Map = nullptr;
-};
-
 // A search on one thread reads a large file from its map: the copy of every chunk out of the
 // page cache costs more than the map's page faults.
 constexpr std::uint64_t InPlaceFromChunks = 16;
-
-// Takes up to n bytes of the file from offset on, where the byte before them is a line feed:
-// the scanner's own before the first chunk, the file's before the others. data gets their
-// first byte, last whether the file ends with them. The first and the last chunk, and any
-// chunk of a file read, are put into buffer from byte 1 on, so that the scanner can add its
-// line feeds around them. Returns the count (0 at the end), or -1 on a read error.
-ssize_t TakeChunk(const ChunkSource& source, char* buffer, std::size_t n, off_t offset,
-                  const char*& data, bool& last) {
-    data = buffer + 1;
-    if (source.Map == nullptr) {
-        const ssize_t got = ReadAt(source.Fd, buffer + 1, n, offset);
-        last = got >= 0 && (static_cast<std::size_t>(got) < n || EndsAt(source.Fd, offset + got));
-        return got;
-    }
-    const std::size_t size = source.Map->Size();
-    const auto at = static_cast<std::size_t>(offset);
-    const std::size_t got = at < size ? std::min(n, size - at) : 0;
-    const char* from = source.Map->Data() + at;
-    last = got < n || at + got >= size;
-    if (at == 0 || last || from[-1] != '\n')
-        std::memcpy(buffer + 1, from, got);
-    else
-        data = from;
-    return static_cast<ssize_t>(got);
-}
 
 bool EnsureBuffer(Scanner& scanner, std::size_t size) {
     if (scanner.m_buffer.size() >= size) return true;
@@ -140,7 +102,8 @@ std::int64_t ScanChunks(Scanner& scanner, const ChunkSource& source, const std::
         const off_t chunkStart = next;
         const char* data = nullptr;
         bool lastChunk = false;
-        const ssize_t got = TakeChunk(source, buffer, readSize, chunkStart, data, lastChunk);
+        const ssize_t got = TakeChunk(source, buffer, readSize,
+                                      static_cast<std::uint64_t>(chunkStart), data, lastChunk);
         if (got == 0) break;
         if (got < 0) {
             Report(scanner, "Unable to read file");
@@ -202,6 +165,27 @@ void StartScan(Scanner& scanner) {
 
 }  // namespace
 
+ssize_t TakeChunk(const ChunkSource& source, char* buffer, std::size_t n, std::uint64_t offset,
+                  const char*& data, bool& last) {
+    data = buffer + 1;
+    if (source.Map == nullptr) {
+        const ssize_t got = ReadAt(source.Fd, buffer + 1, n, static_cast<off_t>(offset));
+        last = got >= 0 && (static_cast<std::size_t>(got) < n ||
+                            offset + static_cast<std::uint64_t>(got) >= source.Size);
+        return got;
+    }
+    const std::size_t size = source.Map->Size();
+    const auto at = static_cast<std::size_t>(offset);
+    const std::size_t got = at < size ? std::min(n, size - at) : 0;
+    const char* from = source.Map->Data() + at;
+    last = got < n || at + got >= size;
+    if (at == 0 || last || from[-1] != '\n')
+        std::memcpy(buffer + 1, from, got);
+    else
+        data = from;
+    return static_cast<ssize_t>(got);
+}
+
 std::int64_t ScanFile(Scanner& scanner, const std::string& path, std::string_view text,
                       int options) {
     text = ScannedText(text);
@@ -231,13 +215,13 @@ std::int64_t ScanOpenFile(Scanner& scanner, int fd, std::uint64_t size, const st
         if (map.Valid()) {
             StartScan(scanner);
             const std::int64_t count =
-                ScanChunks(scanner, ChunkSource{fd, &map}, path, readSize, options);
+                ScanChunks(scanner, ChunkSource{fd, size, &map}, path, readSize, options);
             // A file that lost pages or changed its size while mapped is read as it is now.
             if (!map.Faulted() && !SizeChanged(fd, size)) return count;
         }
     }
     StartScan(scanner);
-    return ScanChunks(scanner, ChunkSource{fd, nullptr}, path, readSize, options);
+    return ScanChunks(scanner, ChunkSource{fd, size, nullptr}, path, readSize, options);
 }
 
 std::string_view ScannedText(std::string_view text) {

@@ -3,6 +3,8 @@
 // all), line list (one Line List entry per occurrence) and context (a window of lines).
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -64,6 +66,24 @@ std::int64_t ScanFile(Scanner& scanner, const std::string& path, std::string_vie
 // the result is what reading it as it now is gives.
 std::int64_t ScanOpenFile(Scanner& scanner, int fd, std::uint64_t size, const std::string& path,
                           std::string_view text, int options);
+
+class MappedFile;
+
+// Where a scan's chunks come from: positioned reads of an open file of Size bytes, or its
+// memory map, read in place.
+struct ChunkSource {
+    int Fd = -1;
+    std::uint64_t Size = 0;
+    const MappedFile* Map = nullptr;
+};
+// Takes up to n bytes of the file from offset on, where the byte before them is a line feed
+// (the scanner's own before the first chunk, the file's before the others): data gets their
+// first byte, last whether the file ends with them. The first and the last chunk, and any
+// chunk read, are put into buffer (of n + 3 bytes) from byte 1 on, with buffer[0] a line feed,
+// so that the scanner can add its line feeds around them. Returns the count (0 at the end), or
+// -1 on a read error.
+ssize_t TakeChunk(const ChunkSource& source, char* buffer, std::size_t n, std::uint64_t offset,
+                  const char*& data, bool& last);
 
 // The search text as the scanner takes it: up to its first 0 byte, at most 127 characters.
 std::string_view ScannedText(std::string_view text);

@@ -59,7 +59,9 @@ bool SplitScan::Splits(std::uint64_t size, std::string_view text, int options,
 
 SplitScan::SplitScan(int fd, std::uint64_t size, std::string_view text, int options,
                      std::size_t chunkSize)
-    : m_fd(fd), m_size(size), m_options(options), m_chunkSize(std::max<std::size_t>(chunkSize, 1)) {
+    : m_source{fd, size, nullptr},
+      m_options(options),
+      m_chunkSize(std::max<std::size_t>(chunkSize, 1)) {
     PrepareMatcher(m_matcher, ScannedText(text), options & TextCase);
     const std::uint64_t rangeBytes = RangeChunks * static_cast<std::uint64_t>(m_chunkSize);
     m_answers.assign(static_cast<std::size_t>((size + rangeBytes - 1) / rangeBytes),
@@ -72,13 +74,12 @@ SplitScan::SplitScan(int fd, std::uint64_t size, std::string_view text, int opti
 // gets past. False when a read failed.
 bool SplitScan::LineStartFrom(std::uint64_t from, char* buffer, std::uint64_t& start) const {
     std::uint64_t at = from - 1;
-    const std::uint64_t end = std::min(m_size, at + m_chunkSize);
+    const std::uint64_t end = std::min(m_source.Size, at + m_chunkSize);
     // Lines are short: a small read first.
     std::size_t probe = 1024;
     while (at < end) {
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(probe, end - at));
-        const ssize_t got = ReadAt(m_fd, buffer, n, at);
-        if (got != static_cast<ssize_t>(n)) return false;
+        if (ReadAt(m_source.Fd, buffer, n, at) != static_cast<ssize_t>(n)) return false;
         if (const void* lf = std::memchr(buffer, '\n', n)) {
             start = at + static_cast<std::uint64_t>(static_cast<const char*>(lf) - buffer) + 1;
             return true;
@@ -86,7 +87,7 @@ bool SplitScan::LineStartFrom(std::uint64_t from, char* buffer, std::uint64_t& s
         at += n;
         probe = m_chunkSize;
     }
-    start = m_size;
+    start = m_source.Size;
     return true;
 }
 
@@ -99,9 +100,9 @@ bool SplitScan::ZeroByteBefore(std::uint64_t offset, const char* chunk, std::siz
     const std::uint64_t from = offset >= m_chunkSize - 1 ? offset - (m_chunkSize - 1) : 0;
     if (from >= chunkStart) return false;
     std::string before(static_cast<std::size_t>(chunkStart - from), '\0');
-    if (ReadAt(m_fd, before.data(), before.size(), from) != static_cast<ssize_t>(before.size()))
-        return true;
-    return std::memchr(before.data(), 0, before.size()) != nullptr;
+    return ReadAt(m_source.Fd, before.data(), before.size(), from) !=
+               static_cast<ssize_t>(before.size()) ||
+           std::memchr(before.data(), 0, before.size()) != nullptr;
 }
 
 // Searches the chunks that begin in range, cut as the one-thread scan cuts them but starting
@@ -112,32 +113,34 @@ SplitScan::Answer SplitScan::SearchRange(Scanner& scanner, std::size_t range) {
     const std::uint64_t rangeBytes = RangeChunks * static_cast<std::uint64_t>(m_chunkSize);
     std::uint64_t start = 0;
     if (range > 0 && !LineStartFrom(range * rangeBytes, buffer, start)) return Answer::Undecided;
-    if (start >= m_size) return Answer::Absent;
+    if (start >= m_source.Size) return Answer::Absent;
     // Before a long line, the chunks go on to its start, where the one-thread scan stops.
-    std::uint64_t end = m_size;
+    std::uint64_t end = m_source.Size;
     if (range + 1 < m_answers.size() && !LineStartFrom((range + 1) * rangeBytes, buffer, end))
         return Answer::Undecided;
     buffer[0] = '\n';
     for (std::uint64_t c = start; c < end;) {
         if (m_decided.load(std::memory_order_relaxed) < range) return Answer::Absent;
-        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(m_chunkSize, m_size - c));
-        const bool last = m_size - c <= m_chunkSize;
-        if (ReadAt(m_fd, buffer + 1, n, c) != static_cast<ssize_t>(n)) return Answer::Undecided;
+        const auto n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(m_chunkSize, m_source.Size - c));
+        const char* data = nullptr;
+        bool last = false;
+        if (TakeChunk(m_source, buffer, m_chunkSize, c, data, last) != static_cast<ssize_t>(n))
+            return Answer::Undecided;
         if (scanner.Interrupt && scanner.Interrupt->After(n)) return Answer::Stopped;
         std::size_t length = n + 2;
         if (last) {
             buffer[n + 1] = '\n';
             buffer[n + 2] = 0;
         } else {
-            const void* lf = memrchr(buffer + 1, '\n', n);
+            const void* lf = memrchr(data, '\n', n);
             if (lf == nullptr) return Answer::NotText;
-            length = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer) + 1;
+            length = static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 2;
         }
         const std::size_t pos =
-            FirstOccurrence(m_matcher, std::string_view(buffer, length), m_options);
+            FirstOccurrence(m_matcher, std::string_view(data - 1, length), m_options);
         if (pos != None)
-            return ZeroByteBefore(c + pos - 1, buffer + 1, pos - 1) ? Answer::Undecided
-                                                                    : Answer::Found;
+            return ZeroByteBefore(c + pos - 1, data, pos - 1) ? Answer::Undecided : Answer::Found;
         if (last) break;
         c += length - 1;
     }

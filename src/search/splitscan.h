@@ -28,7 +28,9 @@ class SplitScan {
     // The bytes of a range: as many as this many chunks read.
     static constexpr std::size_t RangeChunks = 32;
 
-    // fd must stay open and the file unchanged until AwaitRanges() has returned.
+    // fd must stay open and the file unchanged until AwaitRanges() has returned. The ranges
+    // are read, not mapped: on many threads at once the page faults of a map cost more than
+    // the copies of reads.
     SplitScan(int fd, std::uint64_t size, std::string_view text, int options,
               std::size_t chunkSize);
     SplitScan(const SplitScan&) = delete;
@@ -54,8 +56,7 @@ class SplitScan {
     bool ZeroByteBefore(std::uint64_t offset, const char* chunk, std::size_t inChunk) const;
     void Decided(std::size_t range);
 
-    const int m_fd;
-    const std::uint64_t m_size;
+    const ChunkSource m_source;  // read, never mapped
     const int m_options;
     const std::size_t m_chunkSize;
     TextMatcher m_matcher;

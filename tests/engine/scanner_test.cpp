@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/mappedfile.h"
 #include "platform/openfile.h"
 #include "search/criteria.h"
 #include "search/limits.h"
