@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps build run check test asan-test tsan-test fuzz bench bench-fileview screenshots install package clean
+.PHONY: all deps build run check test asan-test tsan-test fuzz bench bench-fileview bench-window screenshots install package clean
 
 all: build
 
@@ -76,6 +76,10 @@ package: build
 # How fast FileView opens a 60 KB file with 1000 hits and a 200 MB file as an excerpt.
 bench-fileview: build
 	$(BUILD)/bench/fileview-bench
+
+# The main window's figures alone (make bench runs them too): start, listing, responsiveness, Esc.
+bench-window: build
+	$(BUILD)/bench/window-bench
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

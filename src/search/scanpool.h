@@ -57,8 +57,9 @@ class ScanPool {
     // oldest job is done, or for at most WaitSlice when it is not. Returns the number of jobs
     // still in the pool.
     std::size_t TakeDone(std::vector<std::unique_ptr<ScanJob>>& done, bool wait);
-    // The longest TakeDone waits, so that the caller can look for the user's stop meanwhile.
-    static constexpr std::chrono::milliseconds WaitSlice{20};
+    // The longest TakeDone waits, so that the caller can look for the user's stop, and keep a
+    // window's events moving, meanwhile.
+    static constexpr std::chrono::milliseconds WaitSlice{5};
 
     // Makes every scan end as soon as it can, and the scans not yet started not run: their
     // jobs come out done with nothing found.

@@ -3,6 +3,7 @@
 #include "search/walk.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/dirlist.h"
 #include "platform/paths.h"
@@ -69,10 +70,11 @@ void CommitJob(SearchSession& session, ScanJob& job) {
 
 // Hands the batch to the pool and commits what the pool has finished. With drain, waits
 // until every job is committed; otherwise waits only while too many jobs are in the pool.
-// While it waits, a stop the user asks for ends the scans under way, and as on one thread,
-// the file whose scan was stopped and those after it are not committed. A stop the walk met
-// before the wait leaves the jobs one wait to finish in: the one-thread walk had examined
-// their files before it met the stop.
+// While it waits, the host is asked between waits (which keeps a window's events moving), and
+// a stop the user asks for ends the scans under way: as on one thread, the file whose scan was
+// stopped and those after it are not committed. After a stop the walk itself met, the jobs it
+// had handed out get a moment to finish (the one-thread walk had examined their files before
+// the stop), but no more than that moment: Esc ends a run at once.
 void CommitReady(SearchSession& session, bool drain) {
     RunState& run = session.Run;
     constexpr std::size_t BatchSize = 32;
@@ -80,11 +82,14 @@ void CommitReady(SearchSession& session, bool drain) {
     run.Pool->Submit(run.Batch);
     std::vector<std::unique_ptr<ScanJob>> done;
     std::size_t left = run.Pool->TakeDone(done, false);
+    using Clock = std::chrono::steady_clock;
+    constexpr std::chrono::milliseconds Moment{30};
     const bool stoppedBefore = run.SearchAborted;
-    bool waited = false;
+    const Clock::time_point finishBy = Clock::now() + Moment;
     for (;;) {
-        if (done.empty() && left > 0 && !run.StoppedInScan && (waited || !stoppedBefore) &&
-            session.Host->StopRequested()) {
+        // Asked even within the moment, where its answer waits: the window's events go on.
+        if (left > 0 && !run.StoppedInScan && session.Host->StopRequested() &&
+            (!stoppedBefore || Clock::now() >= finishBy)) {
             run.SearchAborted = run.StoppedInScan = true;
             run.Pool->Abort();
         }
@@ -93,7 +98,6 @@ void CommitReady(SearchSession& session, bool drain) {
         done.clear();
         if (left == 0 || (!drain && left < run.Pool->MostInFlight())) return;
         left = run.Pool->TakeDone(done, true);
-        waited = true;
     }
 }
 
