@@ -1,8 +1,8 @@
 // Work on threads while the walk goes on: directory listings read ahead of the walk, the date
 // and content tests of candidate files (with an empty text, their sizes and dates), and the
-// ranges of large files. Jobs leave the pool strictly in the order they
-// were submitted, with the messages their scans would have shown, so that the caller can
-// commit them exactly as a one-thread walk would have.
+// ranges of large files. Jobs leave the pool strictly in the order they were submitted, with
+// the messages their scans would have shown, so that the caller can commit them exactly as a
+// one-thread walk would have.
 #pragma once
 
 #include <atomic>
