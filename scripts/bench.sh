@@ -222,29 +222,25 @@ peak_table() {
     done
 }
 
-# The issue's targets, each as the ratio of medians it bounds.
-target() {  # label group case tool ref bound
-    local f=$out/$2.$3.json a b r
-    [ -f "$f" ] || { echo "- $1: not measured"; return 0; }
-    a=$(median_ms "$f" "$4"); b=$(median_ms "$f" "$5")
-    [ -n "$a" ] && [ -n "$b" ] || { echo "- $1: not measured"; return 0; }
-    r=$(ratio "$a" "$b")
-    if awk -v r="$r" -v m="$6" 'BEGIN { exit !(r <= m) }'; then
-        echo "- $1: $4 / $5 = $r (at most $6): met"
+# The issue's targets, each as the ratio of two figures it bounds.
+verdict() {  # label what a b bound: "- label: what = a/b (at most bound): met" or MISSED
+    [ -n "$3" ] && [ -n "$4" ] || { echo "- $1: not measured"; return 0; }
+    local r
+    r=$(ratio "$3" "$4")
+    if awk -v r="$r" -v m="$5" 'BEGIN { exit !(r <= m) }'; then
+        echo "- $1: $2 = $r (at most $5): met"
     else
-        echo "- $1: $4 / $5 = $r (at most $6): MISSED"
+        echo "- $1: $2 = $r (at most $5): MISSED"
     fi
 }
-peak_target() {  # label case bound
-    local a b r
-    a=$(cat "$out/peak.$2.vaskor.median" 2>/dev/null); b=$(cat "$out/peak.$2.rg.median" 2>/dev/null)
-    [ -n "$a" ] && [ -n "$b" ] || { echo "- $1: not measured"; return 0; }
-    r=$(ratio "$a" "$b")
-    if awk -v r="$r" -v m="$3" 'BEGIN { exit !(r <= m) }'; then
-        echo "- $1: vaskor / rg = $r (at most $3): met"
-    else
-        echo "- $1: vaskor / rg = $r (at most $3): MISSED"
-    fi
+target() {  # label group case tool ref bound: medians of a timed case
+    local f=$out/$2.$3.json
+    [ -f "$f" ] || { echo "- $1: not measured"; return 0; }
+    verdict "$1" "$4 / $5" "$(median_ms "$f" "$4")" "$(median_ms "$f" "$5")" "$6"
+}
+peak_target() {  # label case bound: peak memory
+    verdict "$1" "vaskor / rg" "$(cat "$out/peak.$2.vaskor.median" 2>/dev/null)" \
+        "$(cat "$out/peak.$2.rg.median" 2>/dev/null)" "$3"
 }
 targets() {
     echo

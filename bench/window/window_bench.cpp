@@ -66,35 +66,37 @@ void Report(const char* what, double value, double aim, const char* unit = "ms")
 
 // The child: starts as vaskor starts, and says so on fd 3 when the main window is first drawn.
 class FirstPaint : public QObject {
-  public:
-    explicit FirstPaint(QWidget* window) : m_window(window) {}
-
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window() == m_window) {
+            qobject_cast<MainWindow*>(static_cast<QWidget*>(watched)->window())) {
             const char done = 1;
-            if (::write(3, &done, 1) == 1) std::_Exit(0);
-            std::_Exit(1);
+            std::_Exit(::write(3, &done, 1) == 1 ? 0 : 1);
         }
         return false;
     }
+};
 
-  private:
-    QWidget* m_window;
+// What main() makes after the Qt application, in its order: the application object with the
+// user's settings, the keyboard message filter and the main window, shown.
+struct Started {
+    Application App{SettingsFilePath()};
+    MessageFilter Filter{App};
+    MainWindow Window{App};
+    Started() {
+        qApp->installEventFilter(&Filter);
+        Window.show();
+        Window.activateWindow();
+    }
 };
 
 int RunStartChild(int argc, char** argv) {
     RaiseOpenFileLimit();
     QApplication qtApp(argc, argv);
-    Application app(SettingsFilePath());
-    MessageFilter filter(app);
-    qtApp.installEventFilter(&filter);
-    MainWindow window(app);
-    FirstPaint paint(&window);
+    // Watches from before the window is made, so that its first paint is not missed.
+    FirstPaint paint;
     qtApp.installEventFilter(&paint);
-    window.show();
-    window.activateWindow();
+    Started started;
     return qtApp.exec();
 }
 
@@ -238,12 +240,8 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config));
     RaiseOpenFileLimit();
     QApplication qtApp(argc, argv);
-    Application app(SettingsFilePath());
-    MessageFilter filter(app);
-    qtApp.installEventFilter(&filter);
-    MainWindow window(app);
-    window.show();
-    window.activateWindow();
+    Started started;
+    MainWindow& window = started.Window;
     QApplication::processEvents();
 
     const std::string found = root + "/found";
