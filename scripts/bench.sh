@@ -306,12 +306,13 @@ if [ -x "$window" ]; then
         echo "bench: $window failed (see $out/window.err)"
 fi
 
+end_load=$(cut -d' ' -f1-3 /proc/loadavg)
 {
     echo "## vaskor-find against its peers"
     echo
     echo "$cores cores; corpus scale $scale: $(stamp files) files, $tree_bytes bytes;" \
         "huge file $huge_bytes bytes; $runs runs after $warmup warm-up runs, hyperfine --output=pipe;" \
-        "load average at the start $load"
+        "load average at the start $load, at the end $end_load (1, 5, 15 minutes)"
     table all "All cores"
     for k in 1 2; do
         [ -f "$out/pin$k.needle-i.json" ] || continue
