@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps build run check test asan-test tsan-test fuzz bench bench-fileview bench-replaceall screenshots install package clean
+.PHONY: all deps build run check test asan-test tsan-test fuzz bench bench-fileview bench-replaceall bench-window screenshots install package clean
 
 all: build
 
@@ -39,10 +39,12 @@ $(TSAN_BUILD)/build.ninja: | deps
 	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVASKOR_GUI=OFF \
 	  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
 
-# The walk with its scanning threads once more under ThreadSanitizer.
+# The walk with its scanning threads, and a large file split across threads, once more under
+# ThreadSanitizer.
 tsan-test: deps $(TSAN_BUILD)/build.ninja
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target walk_test
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target walk_test scanner_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/walk_test
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/scanner_test
 
 check: asan-test tsan-test test
 
@@ -79,6 +81,10 @@ bench-fileview: build
 # time goes; the files are written under $(BUILD).
 bench-replaceall: build
 	cd $(BUILD) && bench/replaceall-bench
+
+# The main window's figures alone (make bench runs them too): start, listing, responsiveness, Esc.
+bench-window: build
+	$(BUILD)/bench/window-bench
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -2,7 +2,8 @@
 # Times vaskor-find against ripgrep, ugrep, GNU grep, ag and find on the generated corpus:
 # checks first that every tool reports the same files, then runs hyperfine case by case (all
 # cores, then pinned to one and to two cores) and prints each case's medians and the ratio
-# vaskor-find / rg. Usage: scripts/bench.sh BUILD_DIR
+# vaskor-find / rg, the peak memory of vaskor-find and rg, and the main window's figures
+# (BUILD_DIR/bench/window-bench, when it was built). Usage: scripts/bench.sh BUILD_DIR
 # Environment: BENCH_DIR (corpus cache, default BUILD_DIR/bench-corpus), BENCH_SCALE (1 is
 # about 1 GB; 0.05 for a quick run), BENCH_RUNS (10), BENCH_WARMUP (2), BENCH_PINNED (1: also
 # pinned to 1 and 2 cores; 0: not).
@@ -22,7 +23,7 @@ out=$build/bench-results
 for tool in "$vf" "$corpus_tool"; do
     [ -x "$tool" ] || { echo "bench: $tool is missing; build first (make build)" >&2; exit 1; }
 done
-for tool in hyperfine rg ugrep grep ag find taskset jq; do
+for tool in hyperfine rg ugrep grep ag find taskset jq /usr/bin/time; do
     command -v "$tool" > /dev/null || {
         echo "bench: $tool is not installed (scripts/install-deps.sh --bench)" >&2
         exit 1
@@ -192,30 +193,70 @@ table() {  # group title
 }
 ratio() { if [ -n "$1" ] && [ -n "$2" ]; then awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; fi; }
 
-# The issue's targets, each as the ratio of medians it bounds.
-target() {  # label group case tool ref bound
-    local f=$out/$2.$3.json a b r
-    [ -f "$f" ] || { echo "- $1: not measured"; return 0; }
-    a=$(median_ms "$f" "$4"); b=$(median_ms "$f" "$5")
-    [ -n "$a" ] && [ -n "$b" ] || { echo "- $1: not measured"; return 0; }
-    r=$(ratio "$a" "$b")
-    if awk -v r="$r" -v m="$6" 'BEGIN { exit !(r <= m) }'; then
-        echo "- $1: $4 / $5 = $r (at most $6): met"
+# --- peak memory -----------------------------------------------------------------------------
+peak_kb() {  # case tool: the median of three runs' peak resident memory, in kB
+    local c=$1 t=$2 f=$out/peak.$c.$t i
+    : > "$f"
+    for i in 1 2 3; do
+        eval "/usr/bin/time -o $f.run -f %M ${cmd[$c|$t]}" > /dev/null 2>&1 || true
+        tail -1 "$f.run" >> "$f"  # time writes a line of its own before when the status is not 0
+    done
+    sort -n "$f" | sed -n 2p
+}
+peak_cases="needle-i huge-i"
+measure_peaks() {
+    for c in $peak_cases; do
+        for t in vaskor rg; do peak_kb "$c" "$t" > "$out/peak.$c.$t.median"; done
+    done
+}
+peak_table() {
+    echo
+    echo "### Peak resident memory (kB, /usr/bin/time, median of 3 runs, all cores)"
+    echo
+    echo "| case | vaskor | rg | vaskor / rg |"
+    echo "|---|---:|---:|---:|"
+    local c a b
+    for c in $peak_cases; do
+        a=$(cat "$out/peak.$c.vaskor.median"); b=$(cat "$out/peak.$c.rg.median")
+        echo "| $c | $a | $b | $(ratio "$a" "$b") |"
+    done
+}
+
+# The issue's targets, each as the ratio of two figures it bounds.
+verdict() {  # label what a b bound: "- label: what = a/b (at most bound): met" or MISSED
+    [ -n "$3" ] && [ -n "$4" ] || { echo "- $1: not measured"; return 0; }
+    local r
+    r=$(ratio "$3" "$4")
+    if awk -v r="$r" -v m="$5" 'BEGIN { exit !(r <= m) }'; then
+        echo "- $1: $2 = $r (at most $5): met"
     else
-        echo "- $1: $4 / $5 = $r (at most $6): MISSED"
+        echo "- $1: $2 = $r (at most $5): MISSED"
     fi
+}
+target() {  # label group case tool ref bound: medians of a timed case
+    local f=$out/$2.$3.json
+    [ -f "$f" ] || { echo "- $1: not measured"; return 0; }
+    verdict "$1" "$4 / $5" "$(median_ms "$f" "$4")" "$(median_ms "$f" "$5")" "$6"
+}
+peak_target() {  # label case bound: peak memory
+    verdict "$1" "vaskor / rg" "$(cat "$out/peak.$2.vaskor.median" 2>/dev/null)" \
+        "$(cat "$out/peak.$2.rg.median" 2>/dev/null)" "$3"
 }
 targets() {
     echo
     echo "### Targets (needle, case-insensitive unless said)"
     echo
-    target "one thread (--jobs 1, -j1), not pinned" all needle-i vaskor-j1 rg-j1 0.75
-    target "one thread on one core (taskset -c 0)" pin1 needle-i vaskor-j1 rg-j1 0.75
-    target "two cores (taskset -c 0,1), default threads" pin2 needle-i vaskor rg 0.75
-    target "two cores (taskset -c 0,1), --jobs 2, -j2" pin2 needle-i vaskor-j2 rg-j2 0.75
-    target "all cores" all needle-i vaskor rg 0.85
-    target "the huge file, 1.2 x rg's throughput" all huge-i vaskor rg 0.833
-    target "the walk with an empty text" all walk vaskor find 1.00
+    target "one thread (--jobs 1, -j1), not pinned" all needle-i vaskor-j1 rg-j1 0.60
+    target "one thread on one core (taskset -c 0)" pin1 needle-i vaskor-j1 rg-j1 0.60
+    target "two cores (taskset -c 0,1), default threads" pin2 needle-i vaskor rg 0.70
+    target "two cores (taskset -c 0,1), --jobs 2, -j2" pin2 needle-i vaskor-j2 rg-j2 0.70
+    target "all cores" all needle-i vaskor rg 0.70
+    target "the huge file, case-insensitive, 2 x rg's throughput" all huge-i vaskor rg 0.50
+    target "the huge file, case-sensitive, 2 x rg's throughput" all huge-c vaskor rg 0.50
+    target "the walk with an empty text, 0.6 x find's time" all walk vaskor find 0.60
+    peak_target "peak memory on the tree, 1.5 x rg's" needle-i 1.50
+    [ -s "$out/window.txt" ] && grep ' aim ' "$out/window.txt" | sed 's/^/- /' 
+    return 0
 }
 
 # --- the run -------------------------------------------------------------------------------
@@ -257,12 +298,21 @@ if [ "$pinned" = 1 ]; then
     done
 fi
 
+measure_peaks
+window=$build/bench/window-bench
+if [ -x "$window" ]; then
+    echo "== the main window's figures (offscreen)"
+    "$window" 2> "$out/window.err" | tee "$out/window.txt" ||
+        echo "bench: $window failed (see $out/window.err)"
+fi
+
+end_load=$(cut -d' ' -f1-3 /proc/loadavg)
 {
     echo "## vaskor-find against its peers"
     echo
     echo "$cores cores; corpus scale $scale: $(stamp files) files, $tree_bytes bytes;" \
         "huge file $huge_bytes bytes; $runs runs after $warmup warm-up runs, hyperfine --output=pipe;" \
-        "load average at the start $load"
+        "load average at the start $load, at the end $end_load (1, 5, 15 minutes)"
     table all "All cores"
     for k in 1 2; do
         [ -f "$out/pin$k.needle-i.json" ] || continue
@@ -272,9 +322,18 @@ fi
         table "pin$k" "Pinned to $k core(s) (taskset)"
     done
     echo
-    echo "Huge file throughput (GB/s, case-insensitive): vaskor-find" \
-        "$(awk -v b="$huge_bytes" -v t="$(median_ms "$out/all.huge-i.json" vaskor)" 'BEGIN { printf "%.2f", b / t / 1e6 }')," \
-        "rg $(awk -v b="$huge_bytes" -v t="$(median_ms "$out/all.huge-i.json" rg)" 'BEGIN { printf "%.2f", b / t / 1e6 }')"
+    for c in i c; do
+        echo "Huge file throughput (GB/s, case-$([ $c = i ] && echo in)sensitive): vaskor-find" \
+            "$(awk -v b="$huge_bytes" -v t="$(median_ms "$out/all.huge-$c.json" vaskor)" 'BEGIN { printf "%.2f", b / t / 1e6 }')," \
+            "rg $(awk -v b="$huge_bytes" -v t="$(median_ms "$out/all.huge-$c.json" rg)" 'BEGIN { printf "%.2f", b / t / 1e6 }')"
+    done
+    peak_table
+    if [ -s "$out/window.txt" ]; then
+        echo
+        echo "### The main window (offscreen, bench/window-bench)"
+        echo
+        sed 's/^/    /' "$out/window.txt"
+    fi
     targets
 } > "$out/summary.md"
 echo

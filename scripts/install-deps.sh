@@ -9,7 +9,7 @@ packages=(cmake make g++ ninja-build pkg-config
           librsvg2-bin desktop-file-utils appstream man-db groff-base file dpkg-dev
           poppler-utils)
 if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libclang-rt-dev); fi
-if [ "${1:-}" = "--bench" ]; then packages+=(hyperfine ripgrep ugrep silversearcher-ag grep findutils util-linux jq); fi
+if [ "${1:-}" = "--bench" ]; then packages+=(hyperfine ripgrep ugrep silversearcher-ag grep findutils util-linux jq time); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -66,7 +66,8 @@ class MainWindow : public QMainWindow, public SearchHost {
 
     bool SearchRunning() const { return m_searchRunning; }
     void AbortSearch() { m_abortRequested = true; }
-    // How long a search runs between two looks at the window's events (15 ms).
+    // How long a search runs between two looks at the window's events (10 ms: with the work
+    // between two looks, the window goes no longer than 20 ms without its events).
     void SetPollInterval(int milliseconds) { m_pollInterval = milliseconds; }
 
     // SearchHost: how the engine reaches the window during a search.
@@ -188,7 +189,7 @@ class MainWindow : public QMainWindow, public SearchHost {
     bool m_abortRequested = false;
     bool m_closePending = false;
     bool m_remakePending = false;
-    int m_pollInterval = 15;
+    int m_pollInterval = 10;
     QElapsedTimer m_sincePoll;
     QElapsedTimer m_sinceStatus;
 };

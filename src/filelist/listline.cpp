@@ -3,6 +3,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <unordered_map>
 
 #include "platform/ascii.h"
 #include "platform/filetime.h"
@@ -22,8 +23,11 @@ bool EntryDisabled(std::string_view line) {
     return !line.empty() && line.front() == DisabledMark;
 }
 
-std::string FormatListLine(const FoundFileRecord& record, const IntlSettings& intl,
-                           const WidthMeasure* pathColumn) {
+namespace {
+
+// The display line with the path as the Path column shows it.
+std::string LineWithPath(const FoundFileRecord& record, const IntlSettings& intl,
+                         const std::string& path) {
     std::size_t dot = record.FileName.find('.');
     std::string base = record.FileName.substr(0, dot);
     std::string extension = dot == std::string::npos ? "." : record.FileName.substr(dot);
@@ -40,14 +44,20 @@ std::string FormatListLine(const FoundFileRecord& record, const IntlSettings& in
         if (hours == 0) hours = 12;
     }
 
-    std::string path = pathColumn ? ShortenPath(record.Directory, *pathColumn) : record.Directory;
-
     char columns[128];
     std::snprintf(
         columns, sizeof columns, " \t%08" PRIu64 " \t%02d%c%02d%c%02d \t%02d%c%02d%c%02d%s \t",
         record.Size, date[0], intl.sDate, date[1], intl.sDate, date[2], hours, intl.sTime,
         PackedMinutes(record.Time), intl.sTime, PackedSeconds(record.Time), suffix.c_str());
     return " " + base + extension + columns + path;
+}
+
+}  // namespace
+
+std::string FormatListLine(const FoundFileRecord& record, const IntlSettings& intl,
+                           const WidthMeasure* pathColumn) {
+    return LineWithPath(record, intl,
+                        pathColumn ? ShortenPath(record.Directory, *pathColumn) : record.Directory);
 }
 
 std::string ShortenPath(std::string path, const WidthMeasure& listMeasure) {
@@ -65,11 +75,22 @@ std::string ShortenPath(std::string path, const WidthMeasure& listMeasure) {
 int FillFileInfoList(const FoundFileTable& table, std::size_t count, FileInfoList& list,
                      const IntlSettings& intl, ErrorReporter& errors,
                      const WidthMeasure* listMeasure) {
+    // The files of a directory share its shortened path: measured once for the directory, not
+    // once for every line, which would make listing 1000 files take a noticeable while.
+    std::unordered_map<std::string, std::string> shownPaths;
     for (std::size_t i = 0; i < count && i < table.Used(); ++i) {
         const FoundFileRecord* record = table.At(i);
         if (!record) continue;
-        std::string line =
-            list.WantsLineText() ? FormatListLine(*record, intl, listMeasure) : std::string();
+        std::string line;
+        if (list.WantsLineText()) {
+            const std::string* path = &record->Directory;
+            if (listMeasure) {
+                auto [shown, added] = shownPaths.try_emplace(record->Directory);
+                if (added) shown->second = ShortenPath(record->Directory, *listMeasure);
+                path = &shown->second;
+            }
+            line = LineWithPath(*record, intl, *path);
+        }
         if (!list.AddLine(line, *record, table.HandleAt(i))) {
             errors.ReportError("Out of memory! File list incomplete.");
             return 0;

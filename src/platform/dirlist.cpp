@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <linux/magic.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -268,8 +269,17 @@ bool DirListing::FileInfo(const std::string& name, std::uint64_t& size,
     if (const int dir = Pin(); dir >= 0) {
         ok = ::fstatat(dir, name.c_str(), &st, 0) == 0;
         Unpin();
+    } else if (const std::string path = JoinPath(Path, name); path.size() < PATH_MAX) {
+        ok = ::stat(path.c_str(), &st) == 0;
     } else {
-        ok = StatPath(JoinPath(Path, name), st);
+        // A path too long for the system is opened a piece at a time, which takes descriptors:
+        // it waits for room as any open of the walk does.
+        UniqueFd fd = OpenEntry(name, O_PATH, true);
+        ok = fd && ::fstat(fd.Get(), &st) == 0;
+        if (fd && m_cache) {
+            fd.Reset();
+            m_cache->Drop();
+        }
     }
     if (!ok || !S_ISREG(st.st_mode)) return false;
     size = static_cast<std::uint64_t>(st.st_size);

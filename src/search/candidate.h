@@ -1,14 +1,21 @@
-// A file that passed the name tests, opened for its date and content tests. Opening first
-// and asking the open file for its size and date costs one system call less per file than
-// asking the directory and then opening.
+// A file that passed the name tests, opened for its date and content tests (opening first and
+// asking the open file for its size and date costs one system call less per file than asking
+// the directory and then opening); and the date test itself.
 #pragma once
 
 #include <cstdint>
 #include <ctime>
 #include <string>
 
+#include "filelist/record.h"
 #include "platform/dirlist.h"
 #include "platform/openfile.h"
+#include "search/criteria.h"
+
+// The date test of a file last written at lastWrite: fills in the packed date and time the
+// record keeps, and says whether the date lies from from to to.
+bool PassesDate(std::time_t lastWrite, const SearchDate& from, const SearchDate& to,
+                FileEntryInfo& info);
 
 class CandidateFile {
   public:

@@ -19,14 +19,6 @@ bool IsLetterOrDigit(char c) {
     return (u >= '0' && u <= '9') || static_cast<unsigned char>((u | 0x20) - 'a') < 26;
 }
 
-// The Word test: neither the byte before the occurrence nor the one after it is a letter or
-// digit (there is nothing before the chunk's first byte).
-bool IsWholeWord(std::string_view chunk, std::size_t pos, std::size_t length) {
-    if (pos > 0 && IsLetterOrDigit(chunk[pos - 1])) return false;
-    const std::size_t after = pos + length;
-    return after >= chunk.size() || !IsLetterOrDigit(chunk[after]);
-}
-
 void Report(Scanner& scanner, const std::string& text) {
     if (scanner.Errors != nullptr) scanner.Errors->ReportError(text);
 }
@@ -44,6 +36,12 @@ std::size_t LineTextEnd(std::string_view chunk, std::size_t lineStart, std::size
 }
 
 }  // namespace
+
+bool IsWholeWord(std::string_view chunk, std::size_t pos, std::size_t length) {
+    if (pos > 0 && IsLetterOrDigit(chunk[pos - 1])) return false;
+    const std::size_t after = pos + length;
+    return after >= chunk.size() || !IsLetterOrDigit(chunk[after]);
+}
 
 bool LineListCollector::Append(const std::string& entry, const LineListItem& item) {
     if (Entries.size() >= RefuseFrom) return false;

@@ -55,6 +55,11 @@ class EditViewSink {
                           std::size_t selectionLength) = 0;
 };
 
+// The Word test of the occurrence of length bytes at pos in chunk: neither the byte before it
+// nor the one after it is a letter or digit (there is nothing before the chunk's first byte or
+// after its last).
+bool IsWholeWord(std::string_view chunk, std::size_t pos, std::size_t length);
+
 // The number of occurrences counted in chunk, which begins with the line feed before its
 // first line and ends with the line feed ending its last line (that one begins no
 // occurrence). In search mode it stops at the first and sets the scanner's stop flag; in

@@ -1,7 +1,8 @@
 // The file text scanner: the chunked reads cut after their last line feed with the incomplete
 // tail read again, the messages, and the context display's walk to its window. A file is
-// opened once and read with positioned reads: on the search's hot path every system call
-// per file counts.
+// opened once and read with positioned reads, or, for a large file searched on one thread, in
+// place from its memory map: on the search's hot path every system call and every copy per
+// file counts.
 #include "search/scanner.h"
 
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/mappedfile.h"
 #include "platform/openfile.h"
 #include "search/criteria.h"
 
@@ -30,11 +32,15 @@ ssize_t ReadAt(int fd, char* buffer, std::size_t n, off_t offset) {
     }
 }
 
-// Whether the file ends at offset, for a read that filled the whole read size.
-bool EndsAt(int fd, off_t offset) {
+// The file is no longer as it was mapped.
+bool SizeChanged(int fd, std::uint64_t size) {
     struct stat st {};
-    return ::fstat(fd, &st) != 0 || offset >= st.st_size;
+    return ::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) != size;
 }
+
+// A search on one thread reads a large file from its map: the copy of every chunk out of the
+// page cache costs more than the map's page faults.
+constexpr std::uint64_t InPlaceFromChunks = 16;
 
 bool EnsureBuffer(Scanner& scanner, std::size_t size) {
     if (scanner.m_buffer.size() >= size) return true;
@@ -85,8 +91,8 @@ bool ContextChunk(Scanner& scanner, off_t& next, const std::string& path, std::s
 }
 
 // Reads and searches the chunks of the open file. Returns the occurrences counted.
-std::int64_t ScanChunks(Scanner& scanner, int fd, const std::string& path, std::size_t readSize,
-                        int options) {
+std::int64_t ScanChunks(Scanner& scanner, const ChunkSource& source, const std::string& path,
+                        std::size_t readSize, int options) {
     char* buffer = scanner.m_buffer.data();
     buffer[0] = '\n';  // stands before the first line of every chunk
     std::int64_t count = 0;
@@ -94,7 +100,10 @@ std::int64_t ScanChunks(Scanner& scanner, int fd, const std::string& path, std::
     bool warnedLongLines = false;
     for (;;) {
         const off_t chunkStart = next;
-        const ssize_t got = ReadAt(fd, buffer + 1, readSize, chunkStart);
+        const char* data = nullptr;
+        bool lastChunk = false;
+        const ssize_t got = TakeChunk(source, buffer, readSize,
+                                      static_cast<std::uint64_t>(chunkStart), data, lastChunk);
         if (got == 0) break;
         if (got < 0) {
             Report(scanner, "Unable to read file");
@@ -107,18 +116,19 @@ std::int64_t ScanChunks(Scanner& scanner, int fd, const std::string& path, std::
         }
         scanner.LineMark = 0;
         next = chunkStart + static_cast<off_t>(n);
-        const bool lastChunk = n < readSize || EndsAt(fd, next);
         std::size_t length = n + 2;
         if (lastChunk) {
             buffer[n + 1] = '\n';  // so that the last line ends with a line feed
             buffer[n + 2] = 0;
         } else {
-            const void* lf = memrchr(buffer + 1, '\n', n);
+            const void* lf = memrchr(data, '\n', n);
             if (lf == nullptr) {
-                Report(scanner, path + ": Not a text file.\n Search not possible!");
+                // Zeros where a mapped file lost its pages: the scan is done again by reads.
+                if (source.Map != nullptr && source.Map->Faulted()) break;
+                Report(scanner, NotTextMessage(path));
                 break;
             }
-            length = static_cast<std::size_t>(static_cast<const char*>(lf) - buffer) + 1;
+            length = static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 2;
             const std::size_t tail = n + 1 - length;
             // The warning is about the Line List's entries, which are cut at 250 characters:
             // it is given only where a Line List is built, once for the file.
@@ -130,7 +140,7 @@ std::int64_t ScanChunks(Scanner& scanner, int fd, const std::string& path, std::
             // The incomplete line is read again at the start of the next chunk.
             next -= static_cast<off_t>(tail);
         }
-        const std::string_view chunk(buffer, length);
+        const std::string_view chunk(data - 1, length);
         if (scanner.Mode == ScanMode::Context && scanner.EditView != nullptr) {
             if (ContextChunk(scanner, next, path, chunk, chunkStart, lastChunk)) break;
             continue;
@@ -145,11 +155,40 @@ std::int64_t ScanChunks(Scanner& scanner, int fd, const std::string& path, std::
     return count;
 }
 
+void StartScan(Scanner& scanner) {
+    scanner.LineNumber = 0;
+    scanner.LineListCount = 0;
+    scanner.Stop = false;
+    scanner.Interrupted = false;
+    scanner.LineMark = 0;
+}
+
 }  // namespace
+
+ssize_t TakeChunk(const ChunkSource& source, char* buffer, std::size_t n, std::uint64_t offset,
+                  const char*& data, bool& last) {
+    data = buffer + 1;
+    if (source.Map == nullptr) {
+        const ssize_t got = ReadAt(source.Fd, buffer + 1, n, static_cast<off_t>(offset));
+        last = got >= 0 && (static_cast<std::size_t>(got) < n ||
+                            offset + static_cast<std::uint64_t>(got) >= source.Size);
+        return got;
+    }
+    const std::size_t size = source.Map->Size();
+    const auto at = static_cast<std::size_t>(offset);
+    const std::size_t got = at < size ? std::min(n, size - at) : 0;
+    const char* from = source.Map->Data() + at;
+    last = got < n || at + got >= size;
+    if (at == 0 || last || from[-1] != '\n')
+        std::memcpy(buffer + 1, from, got);
+    else
+        data = from;
+    return static_cast<ssize_t>(got);
+}
 
 std::int64_t ScanFile(Scanner& scanner, const std::string& path, std::string_view text,
                       int options) {
-    text = text.substr(0, std::min(text.find('\0'), limits::SearchTextLimit));
+    text = ScannedText(text);
     if (text.empty()) return 1;
     if (path.empty()) return 0;
     // One open serves both for the size and for reading: a file that cannot be opened gives 0
@@ -161,7 +200,7 @@ std::int64_t ScanFile(Scanner& scanner, const std::string& path, std::string_vie
 
 std::int64_t ScanOpenFile(Scanner& scanner, int fd, std::uint64_t size, const std::string& path,
                           std::string_view text, int options) {
-    text = text.substr(0, std::min(text.find('\0'), limits::SearchTextLimit));
+    text = ScannedText(text);
     if (text.empty()) return 1;
     const std::size_t chunkSize = std::max<std::size_t>(scanner.ChunkSize, 1);
     const std::size_t readSize = size <= chunkSize ? static_cast<std::size_t>(size) + 2 : chunkSize;
@@ -170,10 +209,25 @@ std::int64_t ScanOpenFile(Scanner& scanner, int fd, std::uint64_t size, const st
         return 0;
     }
     PrepareText(scanner, text, options);
-    scanner.LineNumber = 0;
-    scanner.LineListCount = 0;
-    scanner.Stop = false;
-    scanner.Interrupted = false;
-    scanner.LineMark = 0;
-    return ScanChunks(scanner, fd, path, readSize, options);
+    if (scanner.MapLargeFiles && scanner.Mode == ScanMode::Search &&
+        size >= InPlaceFromChunks * chunkSize) {
+        const MappedFile map(fd, size);
+        if (map.Valid()) {
+            StartScan(scanner);
+            const std::int64_t count =
+                ScanChunks(scanner, ChunkSource{fd, size, &map}, path, readSize, options);
+            // A file that lost pages or changed its size while mapped is read as it is now.
+            if (!map.Faulted() && !SizeChanged(fd, size)) return count;
+        }
+    }
+    StartScan(scanner);
+    return ScanChunks(scanner, ChunkSource{fd, size, nullptr}, path, readSize, options);
+}
+
+std::string_view ScannedText(std::string_view text) {
+    return text.substr(0, std::min(text.find('\0'), limits::SearchTextLimit));
+}
+
+std::string NotTextMessage(const std::string& path) {
+    return path + ": Not a text file.\n Search not possible!";
 }

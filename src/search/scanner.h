@@ -3,6 +3,8 @@
 // all), line list (one Line List entry per occurrence) and context (a window of lines).
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,6 +37,7 @@ struct Scanner {
     EditViewSink* EditView = nullptr;  // context mode: the text pane, nullptr when none
     ContextWindow Context;             // context mode: set before the scan
     std::size_t ChunkSize = limits::TextBufferSize;  // the largest read; tests lower it
+    bool MapLargeFiles = true;  // search mode reads a large file from its map; tests turn it off
 
     // Reset at the start of every scan. After a line-list scan with a FileView, LineNumber
     // is the number of lines of the file.
@@ -58,6 +61,31 @@ struct Scanner {
 std::int64_t ScanFile(Scanner& scanner, const std::string& path, std::string_view text,
                       int options);
 // ScanFile on a file the caller has opened for reading and whose size it knows; path names it
-// in messages. The descriptor stays open.
+// in messages. The descriptor stays open. A large file in search mode is read from its memory
+// map; should it lose pages or change its size meanwhile, it is read again by reads, so that
+// the result is what reading it as it now is gives.
 std::int64_t ScanOpenFile(Scanner& scanner, int fd, std::uint64_t size, const std::string& path,
                           std::string_view text, int options);
+
+class MappedFile;
+
+// Where a scan's chunks come from: positioned reads of an open file of Size bytes, or its
+// memory map, read in place.
+struct ChunkSource {
+    int Fd = -1;
+    std::uint64_t Size = 0;
+    const MappedFile* Map = nullptr;
+};
+// Takes up to n bytes of the file from offset on, where the byte before them is a line feed
+// (the scanner's own before the first chunk, the file's before the others): data gets their
+// first byte, last whether the file ends with them. The first and the last chunk, and any
+// chunk read, are put into buffer (of n + 3 bytes) from byte 1 on, with buffer[0] a line feed,
+// so that the scanner can add its line feeds around them. Returns the count (0 at the end), or
+// -1 on a read error.
+ssize_t TakeChunk(const ChunkSource& source, char* buffer, std::size_t n, std::uint64_t offset,
+                  const char*& data, bool& last);
+
+// The search text as the scanner takes it: up to its first 0 byte, at most 127 characters.
+std::string_view ScannedText(std::string_view text);
+// "%s: Not a text file.\n Search not possible!": a chunk of a full read without a line feed.
+std::string NotTextMessage(const std::string& path);

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "platform/filetime.h"
 #include "platform/paths.h"
 #include "search/candidate.h"
+#include "search/splitscan.h"
 
 namespace {
 
@@ -172,17 +172,49 @@ void ScanPool::Abort() {
 
 void ScanPool::Scan(Scanner& scanner, ScanJob& job, std::vector<std::string>& messages) {
     if (m_abort.load(std::memory_order_relaxed)) return;
+    if (m_text.empty()) {
+        // Without a text the file is listed unopened, so that unreadable files are listed too.
+        std::time_t lastWrite = 0;
+        if (!job.Dir->FileInfo(job.Info.Name, job.Info.Size, lastWrite)) return;
+        job.PassedDate = PassesDate(lastWrite, m_from, m_to, job.Info);
+        job.Count = job.PassedDate ? 1 : 0;
+        return;
+    }
     CandidateFile file(*job.Dir, job.Info.Name);
     if (!file.Ok()) return;
-    PackedDateTime packed = PackFileTime(file.LastWrite());
     job.Info.Size = file.Size();
-    job.Info.Date = packed.Date;
-    job.Info.Time = packed.Time;
-    if (!FileDateInRange(packed.Date, m_from, m_to)) return;
+    if (!PassesDate(file.LastWrite(), m_from, m_to, job.Info)) return;
     job.PassedDate = true;
     std::string path = JoinPath(job.Dir->Path, job.Info.Name);
-    job.Count = ScanOpenFile(scanner, file.Fd(), file.Size(), path, m_text, m_options);
+    if (m_workers.size() > 1 &&
+        SplitScan::Splits(file.Size(), m_text, m_options, scanner.ChunkSize))
+        job.Count = ScanSplit(scanner, file, path);
+    else
+        job.Count = ScanOpenFile(scanner, file.Fd(), file.Size(), path, m_text, m_options);
     job.Messages = std::move(messages);
+}
+
+std::int64_t ScanPool::ScanSplit(Scanner& scanner, const CandidateFile& file,
+                                 const std::string& path) {
+    auto split =
+        std::make_shared<SplitScan>(file.Fd(), file.Size(), m_text, m_options, scanner.ChunkSize);
+    {
+        std::lock_guard lock(m_mutex);
+        m_splits.push_back(split);
+    }
+    m_workReady.notify_all();
+    while (split->SearchNextRange(scanner)) {
+    }
+    Withdraw(split);
+    // The file stays open until the helpers are done with it.
+    split->AwaitRanges();
+    return FinishSplitScan(scanner, *split, file.Fd(), file.Size(), path, m_text, m_options);
+}
+
+void ScanPool::Withdraw(const std::shared_ptr<SplitScan>& split) {
+    std::lock_guard lock(m_mutex);
+    auto at = std::find(m_splits.begin(), m_splits.end(), split);
+    if (at != m_splits.end()) m_splits.erase(at);
 }
 
 void ScanPool::Work() {
@@ -195,19 +227,24 @@ void ScanPool::Work() {
     for (;;) {
         std::vector<ScanJob*> jobs;
         DirNode* node = nullptr;
+        std::shared_ptr<SplitScan> split;
         {
             std::unique_lock lock(m_mutex);
             ++m_idle;
-            m_workReady.wait(lock,
-                             [this] { return m_stopping || !m_waiting.empty() || CanListAhead(); });
+            m_workReady.wait(lock, [this] {
+                return m_stopping || !m_waiting.empty() || !m_splits.empty() || CanListAhead();
+            });
             --m_idle;
             if (m_stopping) return;
-            // Listings first: the walk waits for them, and they bring the next scans.
+            // Listings first: the walk waits for them, and they bring the next scans. Then the
+            // ranges of a large file, whose scan holds up every commit after it.
             if (CanListAhead()) {
                 node = m_toList.back();
                 m_toList.pop_back();
                 node->Progress = DirNode::State::Reading;
                 ++m_listing;
+            } else if (!m_splits.empty()) {
+                split = m_splits.front();
             } else {
                 // A few jobs at a time: the lock is taken once for them, not once for each.
                 const std::size_t share = m_waiting.size() / m_workers.size() + 1;
@@ -234,6 +271,10 @@ void ScanPool::Work() {
             // The node may be gone from here on: the walk owns it.
             if (wake) m_jobDone.notify_one();
             if (more) m_workReady.notify_one();
+            continue;
+        }
+        if (split) {
+            if (!split->SearchNextRange(scanner)) Withdraw(split);
             continue;
         }
         for (ScanJob* job : jobs) {

@@ -1,7 +1,8 @@
-// Work on threads while the walk goes on: directory listings read ahead of the walk, and the
-// date and content tests of candidate files. Jobs leave the pool strictly in the order they
-// were submitted, with the messages their scans would have shown, so that the caller can
-// commit them exactly as a one-thread walk would have.
+// Work on threads while the walk goes on: directory listings read ahead of the walk, the date
+// and content tests of candidate files (with an empty text, their sizes and dates), and the
+// ranges of large files. Jobs leave the pool strictly in the order they were submitted, with
+// the messages their scans would have shown, so that the caller can commit them exactly as a
+// one-thread walk would have.
 #pragma once
 
 #include <atomic>
@@ -21,12 +22,16 @@
 #include "search/dirtree.h"
 #include "search/scanner.h"
 
+class CandidateFile;
+class SplitScan;
+
 struct ScanJob {
     bool DirectoryEnd = false;              // marks the end of a directory's files; no scan
     std::shared_ptr<const DirListing> Dir;  // the file's directory, to open the file in
     FileEntryInfo Info;                     // the name; size, date and time once tested
-    bool PassedDate = false;                // opened, and its date lies in the range
-    std::int64_t Count = 0;                 // occurrences; 0 also when the date test failed
+    bool PassedDate = false;                // examined, and its date lies in the range
+    std::int64_t Count = 0;                 // occurrences (1 for an empty text); 0 also when
+                                            // the date test failed
     std::vector<std::string> Messages;      // what the scan reported, in order
     bool Done = false;
 };
@@ -52,8 +57,9 @@ class ScanPool {
     // oldest job is done, or for at most WaitSlice when it is not. Returns the number of jobs
     // still in the pool.
     std::size_t TakeDone(std::vector<std::unique_ptr<ScanJob>>& done, bool wait);
-    // The longest TakeDone waits, so that the caller can look for the user's stop meanwhile.
-    static constexpr std::chrono::milliseconds WaitSlice{20};
+    // The longest TakeDone waits, so that the caller can look for the user's stop, and keep a
+    // window's events moving, meanwhile.
+    static constexpr std::chrono::milliseconds WaitSlice{5};
 
     // Makes every scan end as soon as it can, and the scans not yet started not run: their
     // jobs come out done with nothing found.
@@ -74,6 +80,9 @@ class ScanPool {
   private:
     void Work();
     void Scan(Scanner& scanner, ScanJob& job, std::vector<std::string>& messages);
+    // A large file's ranges searched on every worker that has nothing more urgent to do.
+    std::int64_t ScanSplit(Scanner& scanner, const CandidateFile& file, const std::string& path);
+    void Withdraw(const std::shared_ptr<SplitScan>& split);
     class AbortCheck;
     // Under the lock: queues node's children so that the first is taken next.
     void QueueChildren(DirNode& node);
@@ -89,11 +98,12 @@ class ScanPool {
     mutable std::mutex m_mutex;
     std::condition_variable m_workReady;
     std::condition_variable m_jobDone;
-    std::deque<std::unique_ptr<ScanJob>> m_ordered;  // every job not yet taken, in order
-    std::deque<ScanJob*> m_waiting;                  // jobs no worker has started
-    std::vector<DirNode*> m_toList;                  // directories to list, the next one last
-    int m_listing = 0;                               // listings being read by workers
-    std::atomic<std::size_t> m_listedAhead = 0;      // listed by workers, not yet taken by the walk
+    std::deque<std::unique_ptr<ScanJob>> m_ordered;   // every job not yet taken, in order
+    std::deque<ScanJob*> m_waiting;                   // jobs no worker has started
+    std::vector<DirNode*> m_toList;                   // directories to list, the next one last
+    std::deque<std::shared_ptr<SplitScan>> m_splits;  // large files with ranges to search
+    int m_listing = 0;                                // listings being read by workers
+    std::atomic<std::size_t> m_listedAhead = 0;  // listed by workers, not yet taken by the walk
     bool m_stopping = false;
     bool m_callerWaits = false;  // the caller waits for the oldest job
     int m_idle = 0;              // workers waiting for work

@@ -3,9 +3,9 @@
 #include "search/walk.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/dirlist.h"
-#include "platform/filetime.h"
 #include "platform/paths.h"
 #include "search/candidate.h"
 #include "search/dirtree.h"
@@ -31,14 +31,6 @@ void ShowSearching(SearchSession& session, const std::string& directory, const s
     if (!host.StatusDue()) return;
     std::string shown = session.Criteria.SearchText.empty() ? directory : JoinPath(directory, name);
     host.ShowStatus(StatusText(shown, host.StatusMeasure()));
-}
-
-// The date test; fills in the packed date and time the record keeps.
-bool PassesDate(const SearchCriteria& criteria, std::time_t lastWrite, FileEntryInfo& info) {
-    PackedDateTime packed = PackFileTime(lastWrite);
-    info.Date = packed.Date;
-    info.Time = packed.Time;
-    return FileDateInRange(packed.Date, criteria.DateFrom, criteria.DateTo);
 }
 
 // Records a file whose content test passed, in walk order. Returns false when no record
@@ -78,8 +70,11 @@ void CommitJob(SearchSession& session, ScanJob& job) {
 
 // Hands the batch to the pool and commits what the pool has finished. With drain, waits
 // until every job is committed; otherwise waits only while too many jobs are in the pool.
-// While it waits, a stop the user asks for ends the scans under way, and as on one thread,
-// the file whose scan was stopped and those after it are not committed.
+// While it waits, the host is asked between waits (which keeps a window's events moving), and
+// a stop the user asks for ends the scans under way: as on one thread, the file whose scan was
+// stopped and those after it are not committed. After a stop the walk itself met, the jobs it
+// had handed out get a moment to finish (the one-thread walk had examined their files before
+// the stop), but no more than that moment: Esc ends a run at once.
 void CommitReady(SearchSession& session, bool drain) {
     RunState& run = session.Run;
     constexpr std::size_t BatchSize = 32;
@@ -87,8 +82,14 @@ void CommitReady(SearchSession& session, bool drain) {
     run.Pool->Submit(run.Batch);
     std::vector<std::unique_ptr<ScanJob>> done;
     std::size_t left = run.Pool->TakeDone(done, false);
+    using Clock = std::chrono::steady_clock;
+    constexpr std::chrono::milliseconds Moment{30};
+    const bool stoppedBefore = run.SearchAborted;
+    const Clock::time_point finishBy = Clock::now() + Moment;
     for (;;) {
-        if (done.empty() && left > 0 && !run.StoppedInScan && session.Host->StopRequested()) {
+        // Asked even within the moment, where its answer waits: the window's events go on.
+        if (left > 0 && !run.StoppedInScan && session.Host->StopRequested() &&
+            (!stoppedBefore || Clock::now() >= finishBy)) {
             run.SearchAborted = run.StoppedInScan = true;
             run.Pool->Abort();
         }
@@ -110,12 +111,13 @@ bool ExamineNow(SearchSession& session, const DirListing& dir, const std::string
         // Without a text the file is listed unopened, so unreadable files are listed too.
         std::time_t lastWrite = 0;
         if (!dir.FileInfo(name, info.Size, lastWrite)) return true;
-        if (!PassesDate(criteria, lastWrite, info)) return true;
+        if (!PassesDate(lastWrite, criteria.DateFrom, criteria.DateTo, info)) return true;
         ShowSearching(session, dir.Path, name);
         return Record(session, dir.Path, info);
     }
     CandidateFile file(dir, name);
-    if (!file.Ok() || !PassesDate(criteria, file.LastWrite(), info)) return true;
+    if (!file.Ok() || !PassesDate(file.LastWrite(), criteria.DateFrom, criteria.DateTo, info))
+        return true;
     info.Size = file.Size();
     ShowSearching(session, dir.Path, name);
     const std::int64_t count =
@@ -274,9 +276,10 @@ RunOutcome RunSearch(SearchSession& session, const std::string& firstDirectory,
     session.Scan.Errors = &host;
     session.Scan.Interrupt = &stop;
     run.Failed = false;
-    // Threads pay only where files are opened and read.
+    // With a text the threads open and read the files; without one they ask for their sizes
+    // and dates, which the walk itself would wait for one file at a time.
     std::unique_ptr<ScanPool> pool;
-    if (session.Jobs > 1 && !session.Criteria.SearchText.empty())
+    if (session.Jobs > 1)
         pool = std::make_unique<ScanPool>(session.Jobs, session.Criteria, run.Directories);
     run.Pool = pool.get();
     // Nothing of the run outlives it: its threads, its stop and its kept descriptors.

@@ -101,6 +101,28 @@ TEST(FillFileInfoList, SkipsEmptySlotsAndStopsWhenRefused) {
     EXPECT_EQ(host.Messages[0], "Out of memory! File list incomplete.");
 }
 
+// Each line shows its own directory, shortened to the Path column, whatever the lines before
+// it showed.
+TEST(FillFileInfoList, EachLineShowsItsOwnDirectoryShortened) {
+    FoundFileTable table;
+    std::uint64_t total = 0;
+    const char* const dirs[] = {"/home/ann/projects/vaskor", "/home/bob",
+                                "/srv/archive/old/versions/two", "/home/ann/projects/vaskor",
+                                "/home/bob"};
+    for (const char* dir : dirs)
+        AddFoundFile(table, false, dir, FileEntryInfo{"f.txt", 1, 0x21, 0}, 0, total);
+    CharMeasure room20(45 + 20);
+    RecordingHost host;
+    RecordingList list;
+    EXPECT_EQ(FillFileInfoList(table, table.Used(), list, IntlSettings{}, host, &room20), 1);
+    ASSERT_EQ(list.Lines.size(), std::size(dirs));
+    for (std::size_t i = 0; i < std::size(dirs); ++i) {
+        EXPECT_EQ(list.Records[i]->Directory, dirs[i]);
+        EXPECT_EQ(list.Lines[i], FormatListLine(*list.Records[i], IntlSettings{}, &room20));
+    }
+    EXPECT_NE(list.Lines[2].find("/.../versions/two"), std::string::npos) << list.Lines[2];
+}
+
 TEST(AddFoundFile, DuplicateCheckComparesExactly) {
     FoundFileTable table;
     std::uint64_t total = 0;

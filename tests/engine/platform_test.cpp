@@ -1,5 +1,5 @@
 // The non-GUI platform layer: [intl] from locale formats, path resolution, packed file times,
-// the mount table, the process's room for open files.
+// the mount table, the process's room for open files, maps of files that shrink.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include "platform/dirlist.h"
 #include "platform/filetime.h"
 #include "platform/intl.h"
+#include "platform/mappedfile.h"
 #include "platform/mounts.h"
 #include "platform/openfile.h"
 #include "platform/paths.h"
@@ -198,6 +199,31 @@ TEST(Process, RoomForOpenFilesIsMadeAtOnce) {
     for (std::string line; std::getline(status, line);)
         if (line.rfind("FDSize:", 0) == 0) tableSize = std::stol(line.substr(7));
     EXPECT_GE(tableSize, static_cast<long>(std::min<rlim_t>(limit.rlim_cur, 4096)));
+}
+
+// A file cut short while mapped: reading the pages it lost must not raise SIGBUS and end the
+// process; they read as zeros, and the map says that it faulted.
+TEST(MappedFile, PagesAFileLostReadAsZerosAndAreReported) {
+    TempTree tree;
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::string path = tree.Write("f.txt", std::string(8 * page, 'x'));
+    RegularFile file = OpenRegularFile(path);
+    ASSERT_TRUE(file.Fd);
+    const MappedFile map(file.Fd.Get(), file.Size);
+    ASSERT_TRUE(map.Valid());
+    EXPECT_EQ(map.Data()[5 * page], 'x');
+    EXPECT_FALSE(map.Faulted());
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(2 * page)), 0);
+    EXPECT_EQ(map.Data()[page], 'x');
+    EXPECT_FALSE(map.Faulted());
+    EXPECT_EQ(map.Data()[6 * page + 7], 0);
+    EXPECT_TRUE(map.Faulted());
+    EXPECT_EQ(map.Data()[3 * page], 0);
+    // Another map of the same file is a map of its own.
+    const MappedFile again(file.Fd.Get(), 2 * page);
+    ASSERT_TRUE(again.Valid());
+    EXPECT_EQ(again.Data()[page + 1], 'x');
+    EXPECT_FALSE(again.Faulted());
 }
 
 }  // namespace

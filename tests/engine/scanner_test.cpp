@@ -1,15 +1,23 @@
 // The file text scanner: what search mode finds in small and large files, the chunking around
-// the 61440-byte read, its messages, line numbers across chunks and the context window.
+// the 61440-byte read, its messages, line numbers across chunks and the context window; a large
+// file read from its map, and split across threads.
 #include "search/scanner.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/mappedfile.h"
+#include "platform/openfile.h"
 #include "search/criteria.h"
 #include "search/limits.h"
+#include "search/splitscan.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -293,6 +301,205 @@ TEST_F(ContextTest, WindowLargerThanAReadShowsTheCompleteLines) {
     for (int first = 1; first <= 96; ++first) {
         ASSERT_EQ(Show(content, first, 3, first), LinesFrom(first, 3)) << first;
     }
+}
+
+// What a search-mode scan gives: its count and its messages.
+struct Outcome {
+    std::int64_t Count = 0;
+    std::vector<std::string> Messages;
+    bool operator==(const Outcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+    out << o.Count;
+    for (const std::string& m : o.Messages) out << " [" << m << "]";
+    return out;
+}
+
+// The same search of one file read on one thread, read from its map, and split across threads,
+// in chunks of Chunk bytes: ranges of 32 chunks, 2048 bytes.
+class SplitTest : public ::testing::Test {
+  protected:
+    static constexpr std::size_t Chunk = 64;
+    static constexpr std::size_t Range = SplitScan::RangeChunks * Chunk;
+
+    Outcome OneThread(const std::string& path, const std::string& text, int options, bool map) {
+        Messages messages;
+        Scanner scanner;
+        scanner.Errors = &messages;
+        scanner.ChunkSize = Chunk;
+        scanner.MapLargeFiles = map;
+        const std::int64_t count = ScanFile(scanner, path, text, options);
+        return {count, messages.Texts};
+    }
+
+    Outcome Split(const std::string& path, const std::string& text, int options, int threads) {
+        RegularFile file = OpenRegularFile(path);
+        Messages messages;
+        Scanner owner;
+        owner.Errors = &messages;
+        owner.ChunkSize = Chunk;
+        SplitScan split(file.Fd.Get(), file.Size, text, options, Chunk);
+        std::vector<std::thread> helpers;
+        for (int i = 1; i < threads; ++i)
+            helpers.emplace_back([&split] {
+                Scanner helper;
+                helper.ChunkSize = Chunk;
+                while (split.SearchNextRange(helper)) {
+                }
+            });
+        while (split.SearchNextRange(owner)) {
+        }
+        split.AwaitRanges();
+        for (std::thread& helper : helpers) helper.join();
+        const std::int64_t count =
+            FinishSplitScan(owner, split, file.Fd.Get(), file.Size, path, text, options);
+        return {count, messages.Texts};
+    }
+
+    TempTree m_tree;
+};
+
+// A change to the numbered lines: bytes written over them at an offset from a position.
+struct Change {
+    int Offset;
+    std::string Bytes;
+};
+
+// Hits, 0 bytes before hits, and lines too long for a chunk (line feeds overwritten), at and
+// around every range boundary, in files whose lines start at the boundaries or between them:
+// the split gives what one thread gives, however many threads search the ranges.
+TEST_F(SplitTest, GivesTheOneThreadAnswerAroundEveryRangeBoundary) {
+    const std::string needle = "NeEdLe";
+    const std::string nul(1, '\0');
+    const std::string longLine(Chunk, 'x');
+    struct Case {
+        std::vector<Change> Changes;
+        std::vector<int> Options;
+    };
+    const std::vector<Case> cases = {
+        {{{0, needle}}, {0, TextCase, TextWord}},
+        {{{0, "needle"}}, {TextCase, TextWord | TextCase}},
+        {{{0, nul}, {3, needle}}, {0}},
+        {{{0, nul}, {40, needle}}, {0}},
+        {{{0, nul}, {70, needle}}, {0}},
+        {{{-70, needle}, {0, nul}, {5, needle}}, {0}},
+        {{{0, longLine.substr(1)}}, {0}},
+        {{{0, longLine}}, {0}},
+        {{{0, longLine + "y"}, {80, needle}}, {0}},
+        {{{0, longLine + longLine}, {-30, needle}}, {0}},
+        {{{0, longLine + longLine}, {200, needle}}, {0, TextWord}},
+    };
+    const int offsets[] = {-66, -65, -64, -63, -12, -11, -6, -3, -2, -1, 0,
+                           1,   2,   3,   5,   10,  11,  12, 63, 64, 65};
+    int compared = 0;
+    for (const char* head : {"", "x\n"}) {  // the boundaries between lines, or at line starts
+        const std::string lines = head + NumberedLines(600);
+        for (std::size_t boundary = Range; boundary < lines.size(); boundary += Range) {
+            for (int offset : offsets) {
+                for (const Case& c : cases) {
+                    std::string content = lines;
+                    for (const Change& change : c.Changes) {
+                        const std::size_t at = boundary + offset + change.Offset;
+                        content.replace(at, std::min(change.Bytes.size(), content.size() - at),
+                                        change.Bytes);
+                    }
+                    const std::string path = m_tree.Write("f.txt", content);
+                    for (int options : c.Options) {
+                        const Outcome read = OneThread(path, "needle", options, false);
+                        const std::string where = "boundary " + std::to_string(boundary) +
+                                                  ", offset " + std::to_string(offset) +
+                                                  ", options " + std::to_string(options);
+                        ASSERT_EQ(OneThread(path, "needle", options, true), read) << where;
+                        ASSERT_EQ(Split(path, "needle", options, 1), read) << where;
+                        if (++compared % 5 == 0)
+                            ASSERT_EQ(Split(path, "needle", options, 3), read) << where;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Whole files: without any line feed, a hit in the last line without one, a long last line.
+TEST_F(SplitTest, GivesTheOneThreadAnswerForWholeFiles) {
+    const std::string lines = NumberedLines(600);
+    const std::string contents[] = {
+        std::string(3 * Range, 'x'),
+        lines + "needle",
+        lines + std::string(Chunk, 'x') + "needle",
+        std::string(Chunk - 1, 'x') + "\n" + lines,
+        "needle" + std::string(3 * Range, 'x'),
+        lines.substr(0, Range - 20) + std::string(Range + 2 * Chunk, 'x') + "\nneedle\n",
+    };
+    for (const std::string& content : contents) {
+        const std::string path = m_tree.Write("f.txt", content);
+        const Outcome read = OneThread(path, "needle", 0, false);
+        EXPECT_EQ(OneThread(path, "needle", 0, true), read) << content.size();
+        for (int threads : {1, 4}) EXPECT_EQ(Split(path, "needle", 0, threads), read);
+    }
+}
+
+// Regular patterns and texts with a line feed depend on where chunks are cut: they are not split.
+TEST(SplitScanChoice, OnlyPlainTextsWithoutALineFeedInLargeFiles) {
+    const std::uint64_t large = 2 * SplitScan::RangeChunks * limits::TextBufferSize;
+    EXPECT_TRUE(SplitScan::Splits(large, "needle", TextCase | TextWord, limits::TextBufferSize));
+    EXPECT_TRUE(SplitScan::Splits(large, std::string("a\0\nb", 4), 0, limits::TextBufferSize));
+    EXPECT_FALSE(SplitScan::Splits(large - 1, "needle", 0, limits::TextBufferSize));
+    EXPECT_FALSE(SplitScan::Splits(large, "need*", TextRegular, limits::TextBufferSize));
+    EXPECT_FALSE(SplitScan::Splits(large, "a\nb", 0, limits::TextBufferSize));
+    EXPECT_FALSE(SplitScan::Splits(large, "", 0, limits::TextBufferSize));
+}
+
+// A file cut short while it is searched from its map: the scan reads it again and gives what
+// the file now holds, and the process lives on.
+TEST_F(ScanFileTest, AFileThatShrinksWhileMappedIsReadAgain) {
+    class CutShort : public StopCheck {
+      public:
+        std::string Path;
+        off_t To = 0;
+
+      protected:
+        bool StopNow() override {
+            if (!Path.empty()) EXPECT_EQ(truncate(Path.c_str(), To), 0);
+            Path.clear();
+            return false;
+        }
+    } cut;
+    std::string content = NumberedLines(400000);  // 4.4 MB: read from its map
+    content.replace(content.size() - 20, 6, "needle");
+    const std::string path = m_tree.Write("f.txt", content);
+    m_scanner.Interrupt = &cut;
+    for (off_t to : {off_t{3000000}, off_t{0}}) {
+        m_tree.Write("f.txt", content);
+        cut.Path = path;
+        cut.To = to;
+        EXPECT_EQ(ScanFile(m_scanner, path, "needle", 0), 0);
+        EXPECT_TRUE(cut.Path.empty());
+    }
+    // Cut by another thread at any moment, again and again.
+    m_scanner.Interrupt = nullptr;
+    m_tree.Write("f.txt", content);
+    std::atomic<bool> done = false;
+    std::thread cutter([&] {
+        // The file is always a part of content from its start: cut, then written out again.
+        const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        constexpr std::size_t Kept = 1000000;
+        while (!done) {
+            EXPECT_EQ(ftruncate(fd, Kept), 0);
+            std::this_thread::yield();
+            EXPECT_EQ(pwrite(fd, content.data() + Kept, content.size() - Kept, Kept),
+                      static_cast<ssize_t>(content.size() - Kept));
+        }
+        close(fd);
+    });
+    for (int i = 0; i < 40; ++i) {
+        const std::int64_t count = ScanFile(m_scanner, path, "needle", 0);
+        EXPECT_TRUE(count == 0 || count == 1);
+    }
+    done = true;
+    cutter.join();
+    EXPECT_TRUE(m_messages.Texts.empty());
 }
 
 }  // namespace

@@ -280,6 +280,29 @@ TEST_P(Walk, StoppingMidWalkGivesTheOneThreadResult) {
     for (int polls : {0, 5, 37, 80}) EXPECT_EQ(run(GetParam(), polls), run(1, polls)) << polls;
 }
 
+// A host whose stop, once asked for, holds for every later question too (as the main
+// window's Esc does): the files the walk examined before it met the stop are still recorded,
+// as on one thread, when their scans take no longer than a moment.
+TEST_P(Walk, AStopThatHoldsKeepsTheFilesExaminedBeforeIt) {
+    class LastingStop : public RecordingHost {
+        bool StopRequested() override { return AbortAfterPolls >= 0 && Polls > AbortAfterPolls; }
+    } lasting;
+    session.Host = &lasting;
+    for (int d = 0; d < 8; ++d)
+        for (int f = 0; f < 6; ++f)
+            tree.Write("d" + std::to_string(d) + "/f" + std::to_string(f) + ".txt", "needle\n");
+    auto run = [&](int jobs, int polls, const std::string& text) {
+        session.Jobs = jobs;
+        lasting.AbortAfterPolls = polls;
+        lasting.Polls = 0;
+        auto found = Find("*.txt", DepthAll, "0", text);
+        return std::make_pair(found, session.Counters.DirectoriesWithHits);
+    };
+    for (const char* text : {"needle", ""})
+        for (int polls : {3, 21, 40})
+            EXPECT_EQ(run(GetParam(), polls, text), run(1, polls, text)) << polls << text;
+}
+
 TEST_P(Walk, ScannerMessagesComeInWalkOrder) {
     // Files larger than a chunk without a line feed are not text: each gets its message.
     const std::string binary(70000, 'x');
@@ -296,6 +319,41 @@ TEST_P(Walk, ScannerMessagesComeInWalkOrder) {
     ASSERT_EQ(one.size(), 9u);
     EXPECT_EQ(one[0].substr(one[0].find(':')), ": Not a text file.\n Search not possible!");
     EXPECT_EQ(messages(GetParam()), one);
+}
+
+// A file large enough to be split is searched on all the scanning threads at once: the files
+// found and the messages are those of one thread, whether the hit is at the start or the end,
+// a line too long for a chunk stops the scan first, or a 0 byte before the hit leaves it to one
+// thread to decide.
+TEST_P(Walk, LargeFilesSplitAcrossThreadsGiveTheOneThreadResult) {
+    std::string lines;
+    while (lines.size() < 4200000)
+        lines += "an ordinary line of text, " + std::to_string(lines.size()) + "\n";
+    const std::size_t middle = lines.find('\n', lines.size() / 2) + 1;
+    const std::string before = lines.substr(0, middle);
+    const std::string after = lines.substr(middle);
+    tree.Write("a/at-the-end.txt", lines + "the needle\n");
+    tree.Write("a/at-the-start.txt", "needle\n" + lines);
+    tree.Write("a/none.txt", lines);
+    tree.Write("b/long-line.txt", before + std::string(70000, 'x') + "\n" + after + "needle\n");
+    // Whether this hit counts depends on where the chunks of one thread are cut.
+    tree.Write("b/zero-before.txt",
+               before + std::string(1, '\0') + "\n" + after.substr(0, 40000) + "needle\n" + after);
+    tree.Write("c/zero-in-the-line.txt", before + std::string("a\0needle\n", 9) + after);
+    auto run = [&](int jobs) {
+        session.Jobs = jobs;
+        host.Messages.clear();
+        auto found = Find("*.txt", DepthAll, "0", "needle");
+        return std::make_pair(found, host.Messages);
+    };
+    const auto one = run(1);
+    EXPECT_THAT(one.first, ::testing::IsSupersetOf({"a/at-the-end.txt", "a/at-the-start.txt"}));
+    EXPECT_EQ(one.first.size(),
+              2u + std::count(one.first.begin(), one.first.end(), "b/zero-before.txt"));
+    ASSERT_EQ(one.second.size(), 1u);
+    EXPECT_EQ(one.second[0],
+              tree.Path("b/long-line.txt") + ": Not a text file.\n Search not possible!");
+    EXPECT_EQ(run(GetParam()), one);
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, Walk, ::testing::Values(1, 8));
