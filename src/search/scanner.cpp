@@ -42,16 +42,6 @@ bool SizeChanged(int fd, std::uint64_t size) {
 // page cache costs more than the map's page faults.
 constexpr std::uint64_t InPlaceFromChunks = 16;
 
-bool EnsureBuffer(Scanner& scanner, std::size_t size) {
-    if (scanner.m_buffer.size() >= size) return true;
-    try {
-        scanner.m_buffer.resize(size);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    return true;
-}
-
 void PrepareText(Scanner& scanner, std::string_view text, int options) {
     const int key = options & (TextCase | TextRegular);
     if (scanner.m_matcherOptions == key && scanner.m_matcherText == text) return;
@@ -91,9 +81,8 @@ bool ContextChunk(Scanner& scanner, off_t& next, const std::string& path, std::s
 }
 
 // Reads and searches the chunks of the open file. Returns the occurrences counted.
-std::int64_t ScanChunks(Scanner& scanner, const ChunkSource& source, const std::string& path,
-                        std::size_t readSize, int options) {
-    char* buffer = scanner.m_buffer.data();
+std::int64_t ScanChunks(Scanner& scanner, char* buffer, const ChunkSource& source,
+                        const std::string& path, std::size_t readSize, int options) {
     buffer[0] = '\n';  // stands before the first line of every chunk
     std::int64_t count = 0;
     off_t next = 0;
@@ -198,13 +187,31 @@ std::int64_t ScanFile(Scanner& scanner, const std::string& path, std::string_vie
     return ScanOpenFile(scanner, file.Fd.Get(), file.Size, path, text, options);
 }
 
+char* ChunkBuffer(Scanner& scanner, std::size_t size) {
+    // A copy whose destination lies a few bytes past its source's offset in the page stalls
+    // on loads that seem to alias the stores just made (4K aliasing): reads into a buffer from
+    // the allocator's alignment took twice the time of reads into a page-aligned one.
+    constexpr std::size_t Page = 4096;
+    if (scanner.m_buffer.size() < size + Page) {
+        try {
+            scanner.m_buffer.resize(size + Page);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
+    char* base = scanner.m_buffer.data();
+    const auto skip = (Page - 1 - reinterpret_cast<std::uintptr_t>(base) % Page) % Page;
+    return base + skip;
+}
+
 std::int64_t ScanOpenFile(Scanner& scanner, int fd, std::uint64_t size, const std::string& path,
                           std::string_view text, int options) {
     text = ScannedText(text);
     if (text.empty()) return 1;
     const std::size_t chunkSize = std::max<std::size_t>(scanner.ChunkSize, 1);
     const std::size_t readSize = size <= chunkSize ? static_cast<std::size_t>(size) + 2 : chunkSize;
-    if (!EnsureBuffer(scanner, readSize + 3)) {
+    char* buffer = ChunkBuffer(scanner, readSize + 3);
+    if (buffer == nullptr) {
         Report(scanner, "Out of memory!");
         return 0;
     }
@@ -215,13 +222,13 @@ std::int64_t ScanOpenFile(Scanner& scanner, int fd, std::uint64_t size, const st
         if (map.Valid()) {
             StartScan(scanner);
             const std::int64_t count =
-                ScanChunks(scanner, ChunkSource{fd, size, &map}, path, readSize, options);
+                ScanChunks(scanner, buffer, ChunkSource{fd, size, &map}, path, readSize, options);
             // A file that lost pages or changed its size while mapped is read as it is now.
             if (!map.Faulted() && !SizeChanged(fd, size)) return count;
         }
     }
     StartScan(scanner);
-    return ScanChunks(scanner, ChunkSource{fd, size, nullptr}, path, readSize, options);
+    return ScanChunks(scanner, buffer, ChunkSource{fd, size, nullptr}, path, readSize, options);
 }
 
 std::string_view ScannedText(std::string_view text) {

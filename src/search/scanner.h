@@ -47,12 +47,18 @@ struct Scanner {
     bool Interrupted = false;  // the scan was given up on Interrupt's word
     std::size_t LineMark = 0;  // start of the line of the last position counted, in the chunk
 
-    // Kept between calls so that a search allocates nothing per file.
+    // Kept between calls so that a search allocates nothing per file; ChunkBuffer places the
+    // chunks in it.
     std::vector<char> m_buffer;
     TextMatcher m_matcher;
     std::string m_matcherText;
     int m_matcherOptions = -1;
 };
+
+// The scanner's chunk buffer of at least size bytes, with byte 1 (where a chunk's text is read
+// to) on a page boundary, as the page-cache pages it is copied from are; nullptr when there is
+// not the memory for it.
+char* ChunkBuffer(Scanner& scanner, std::size_t size);
 
 // The number of occurrences found (search mode stops at 1); 1 for an empty text without the
 // file being opened; 0 when the path is empty, the file cannot be opened or is not a regular

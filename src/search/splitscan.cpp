@@ -108,8 +108,7 @@ bool SplitScan::ZeroByteBefore(std::uint64_t offset, const char* chunk, std::siz
 // Searches the chunks that begin in range, cut as the one-thread scan cuts them but starting
 // from the range's first line start. Its last chunk may reach into the next range: an
 // occurrence found there twice is the same answer.
-SplitScan::Answer SplitScan::SearchRange(Scanner& scanner, std::size_t range) {
-    char* buffer = scanner.m_buffer.data();
+SplitScan::Answer SplitScan::SearchRange(Scanner& scanner, char* buffer, std::size_t range) {
     const std::uint64_t rangeBytes = RangeChunks * static_cast<std::uint64_t>(m_chunkSize);
     std::uint64_t start = 0;
     if (range > 0 && !LineStartFrom(range * rangeBytes, buffer, start)) return Answer::Undecided;
@@ -158,9 +157,9 @@ bool SplitScan::SearchNextRange(Scanner& scanner) {
     if (range >= m_answers.size()) return false;
     Answer answer = Answer::Absent;
     if (range <= m_decided.load()) {
+        char* buffer = ChunkBuffer(scanner, m_chunkSize + 3);
         try {
-            if (scanner.m_buffer.size() < m_chunkSize + 3) scanner.m_buffer.resize(m_chunkSize + 3);
-            answer = SearchRange(scanner, range);
+            answer = buffer != nullptr ? SearchRange(scanner, buffer, range) : Answer::Undecided;
         } catch (const std::bad_alloc&) {
             answer = Answer::Undecided;
         }

@@ -52,7 +52,7 @@ class SplitScan {
 
   private:
     bool LineStartFrom(std::uint64_t from, char* buffer, std::uint64_t& start) const;
-    Answer SearchRange(Scanner& scanner, std::size_t range);
+    Answer SearchRange(Scanner& scanner, char* buffer, std::size_t range);
     bool ZeroByteBefore(std::uint64_t offset, const char* chunk, std::size_t inChunk) const;
     void Decided(std::size_t range);
 
