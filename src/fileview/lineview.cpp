@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <QStyledItemDelegate>
 
+#include "search/limits.h"
 #include "vaskor_ids.h"
 
 namespace {
@@ -49,7 +50,11 @@ std::size_t CutSequenceLength(const std::string& bytes) {
 }  // namespace
 
 QString EntryText(const std::string& entry) {
-    const std::size_t whole = entry.size() - CutSequenceLength(entry);
+    // Only an entry cut at the length limit can end inside a character: a shorter one that
+    // ends in a byte of 128 or more is Latin-1 text whose last character is that byte.
+    const std::size_t cut =
+        entry.size() >= limits::LineLengthLimit ? CutSequenceLength(entry) : 0;
+    const std::size_t whole = entry.size() - cut;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(QByteArrayView(entry.data(), qsizetype(whole)));
     if (!utf8.hasError()) return text;

@@ -38,8 +38,8 @@ class LineView : public QListWidget, public LineListSink {
     int m_tabLength = 4;
 };
 
-// An entry's bytes as text: UTF-8 when they are (a character cut by the entry's end left
-// out), else Latin-1.
+// An entry's bytes as text: UTF-8 when they are (a character cut where an entry of the
+// longest length ends left out), else Latin-1.
 QString EntryText(const std::string& entry);
 // The text with each tab expanded to spaces up to the next multiple of tabLength (1 for 0).
 QString ExpandTabs(const QString& text, int tabLength);

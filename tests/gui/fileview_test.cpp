@@ -31,6 +31,7 @@
 #include "platform/qt/spincontrol.h"
 #include "platform/qt/toolbar.h"
 #include "search/criteria.h"
+#include "search/limits.h"
 #include "support/env_scope.h"
 #include "vaskor_ids.h"
 
@@ -67,6 +68,7 @@ class FileViewTest : public QObject {
     void SplitterAfterResize();
     void StatusFields();
     void TabColumns();
+    void EntryTexts();
     void MenuStatesAndKeys();
     void EditorLimit();
     void TabsAndContextSizeDialogs();
@@ -554,6 +556,24 @@ void FileViewTest::TabColumns() {
     };
     for (const auto& c : cases)
         QCOMPARE(TabColumn(QString::fromLatin1(c.Text), c.N, c.TabLength), c.Column);
+}
+
+// An entry is UTF-8 when its bytes are, else Latin-1; only one cut at the longest length may
+// end inside a character, which is then left out.
+void FileViewTest::EntryTexts() {
+    const std::string atLimit(limits::LineLengthLimit - 2, 'a');
+    const struct {
+        std::string Bytes;
+        QString Text;
+    } cases[] = {
+        {" 00001: caf\xc3\xa9", QString::fromUtf8(" 00001: caf\xc3\xa9")},
+        {" 00001: TODO caf\xe9", QString::fromLatin1(" 00001: TODO caf\xe9")},
+        {" 00001: \xe9t\xe9", QString::fromLatin1(" 00001: \xe9t\xe9")},
+        {atLimit + "\xc3\xa9", QString::fromUtf8(atLimit + "\xc3\xa9")},
+        {atLimit + "a\xc3", QString::fromLatin1(atLimit + "a")},
+        {atLimit + "\xe9" "a", QString::fromLatin1(atLimit + "\xe9" "a")},
+    };
+    for (const auto& c : cases) QCOMPARE(EntryText(c.Bytes), c.Text);
 }
 
 void FileViewTest::MenuStatesAndKeys() {
