@@ -7,7 +7,9 @@ packages=(cmake make g++ ninja-build pkg-config
           qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
           googletest libgtest-dev libgmock-dev libbenchmark-dev
           librsvg2-bin desktop-file-utils appstream man-db groff-base file dpkg-dev
-          poppler-utils)
+          poppler-utils
+          fonts-noto-mono)  # desktops' usual monospace face, whose recorded average width is
+                            # wider than its characters: the printed pages are tested with it
 if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libclang-rt-dev); fi
 if [ "${1:-}" = "--bench" ]; then packages+=(hyperfine ripgrep ugrep silversearcher-ag grep findutils util-linux jq time); fi
 

@@ -247,13 +247,21 @@ class PdfOutput {
     TempFile m_temp;
 };
 
+// The width of the body font's characters, by which lines are counted and centred: the cell of
+// the fixed-pitch face. Not the average the font records, which can be wider than each of its
+// characters (Noto Sans Mono's is 8 % wider): lines would be cut short and centred texts set
+// off to the left. Fontconfig does not even report every such face as fixed-pitch.
+int BodyCharWidth(const QFontMetrics& body) {
+    return body.horizontalAdvance(QLatin1Char('0'));
+}
+
 // The pages of one document and how they are drawn.
 class PageWriter {
   public:
     PageWriter(QPrinter& printer, const PrintSource& source, bool lineList)
         : m_source(source), m_body(BodyFont(), &printer), m_header(HeaderFont(), &printer) {
         m_geometry = {printer.width(), printer.height(),
-                      m_body.height() + std::max(m_body.leading(), 0), m_body.averageCharWidth(),
+                      m_body.height() + std::max(m_body.leading(), 0), BodyCharWidth(m_body),
                       source.TabLength};
         m_headerTop = printer.logicalDpiY() * 12 / 72;
         m_lineList = lineList;
