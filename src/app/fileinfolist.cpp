@@ -65,9 +65,9 @@ class TabStopDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-QString DecodeText(const std::string& bytes) {
+QString DecodeText(std::string_view bytes, std::size_t cutTail) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    QString text = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size() - cutTail)));
     if (!utf8.hasError()) return text;
     return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }

@@ -3,9 +3,9 @@
 #include "fileview/lineview.h"
 
 #include <QKeyEvent>
-#include <QStringDecoder>
 #include <QStyledItemDelegate>
 
+#include "app/fileinfolist.h"
 #include "search/limits.h"
 #include "vaskor_ids.h"
 
@@ -52,13 +52,8 @@ std::size_t CutSequenceLength(const std::string& bytes) {
 QString EntryText(const std::string& entry) {
     // Only an entry cut at the length limit can end inside a character: a shorter one that
     // ends in a byte of 128 or more is Latin-1 text whose last character is that byte.
-    const std::size_t cut =
-        entry.size() >= limits::LineLengthLimit ? CutSequenceLength(entry) : 0;
-    const std::size_t whole = entry.size() - cut;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(QByteArrayView(entry.data(), qsizetype(whole)));
-    if (!utf8.hasError()) return text;
-    return QString::fromLatin1(entry.data(), qsizetype(entry.size()));
+    return DecodeText(entry,
+                      entry.size() >= limits::LineLengthLimit ? CutSequenceLength(entry) : 0);
 }
 
 QString ExpandTabs(const QString& text, int tabLength) {

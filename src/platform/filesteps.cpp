@@ -124,6 +124,16 @@ std::string DirectoryOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+int MakeDirectories(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+    if (errno != ENOENT) return errno;
+    if (path != "/")
+        if (int error = MakeDirectories(DirectoryOf(path))) return error;
+    if (int error = InjectedFault(FileStep::MakeDirectory)) return error;
+    return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST ? 0 : errno;
+}
+
 int FinalPath(const std::string& path, std::string& resolved) {
     resolved = path;
     struct stat info {};

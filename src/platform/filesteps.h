@@ -69,6 +69,11 @@ void SyncDirectory(const std::string& dir);
 // The directory part of path ("." for a bare name, "/" for a name in the root).
 std::string DirectoryOf(const std::string& path);
 
+// Makes the directory path and those above it that are missing, for this user alone (0700).
+// Returns 0 when path is a directory afterwards, ENOTDIR when it is something else, or the
+// errno of the refusal.
+int MakeDirectories(const std::string& path);
+
 // The file a write to path replaces: where a symbolic link at path points, else path itself.
 // Returns 0, or the errno when path is a link whose target cannot be resolved.
 int FinalPath(const std::string& path, std::string& resolved);

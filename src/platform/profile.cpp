@@ -2,7 +2,6 @@
 #include "platform/profile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +13,7 @@
 #include "platform/ascii.h"
 #include "platform/atomicfile.h"
 #include "platform/fd.h"
+#include "platform/filesteps.h"
 #include "platform/openfile.h"
 
 namespace {
@@ -109,16 +109,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
         start = end;
     }
     return lines;
-}
-
-// Makes dir and the directories above it that are missing. Returns 1 when dir exists after.
-int MakeDirectories(const std::string& dir) {
-    struct stat info {};
-    if (::stat(dir.c_str(), &info) == 0) return S_ISDIR(info.st_mode) ? 1 : 0;
-    std::size_t slash = dir.find_last_not_of('/');
-    slash = slash == std::string::npos ? std::string::npos : dir.rfind('/', slash);
-    if (slash != std::string::npos && slash > 0 && !MakeDirectories(dir.substr(0, slash))) return 0;
-    return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST ? 1 : 0;
 }
 
 std::optional<std::size_t> FindSection(const std::vector<std::string>& lines,
@@ -248,9 +238,7 @@ int Profile::Set(std::string_view section, std::string_view key, std::string_vie
 
 int Profile::Save() const {
     if (!m_readable || m_path.empty()) return 0;
-    std::size_t slash = m_path.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !MakeDirectories(m_path.substr(0, slash)))
-        return 0;
+    if (MakeDirectories(DirectoryOf(m_path)) != 0) return 0;
     return ReplaceFileAtomically(m_path, Text()).Result;
 }
 

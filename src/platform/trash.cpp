@@ -1,7 +1,6 @@
 // Moving files to the freedesktop.org trash with POSIX calls only.
 #include "platform/trash.h"
 
-#include "platform/filefaults.h"
 #include "platform/filesteps.h"
 #include "platform/paths.h"
 
@@ -35,16 +34,6 @@ bool DeviceOf(std::string path, dev_t& device) {
         if (errno != ENOENT || path == "/" || path.empty()) return false;
         path = DirectoryOf(path);
     }
-}
-
-int MakeDirectories(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
-    if (errno != ENOENT) return errno;
-    if (path != "/")
-        if (int error = MakeDirectories(DirectoryOf(path))) return error;
-    if (int error = InjectedFault(FileStep::MakeDirectory)) return error;
-    return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST ? 0 : errno;
 }
 
 // A trash directory at a top directory may be used when it is a real directory (no link) of

@@ -22,16 +22,6 @@ void Report(Scanner& scanner, const std::string& text) {
     if (scanner.Errors != nullptr) scanner.Errors->ReportError(text);
 }
 
-// Reads up to n bytes at offset. A regular file gives fewer only at its end, so one read
-// usually does. Returns the count, or -1 on a read error.
-ssize_t ReadAt(int fd, char* buffer, std::size_t n, off_t offset) {
-    for (;;) {
-        const ssize_t r = ::pread(fd, buffer, n, offset);
-        if (r < 0 && errno == EINTR) continue;
-        return r;
-    }
-}
-
 // The file is no longer as it was mapped.
 bool SizeChanged(int fd, std::uint64_t size) {
     struct stat st {};
@@ -154,11 +144,19 @@ void StartScan(Scanner& scanner) {
 
 }  // namespace
 
+ssize_t ReadAt(int fd, char* buffer, std::size_t n, std::uint64_t offset) {
+    for (;;) {
+        const ssize_t r = ::pread(fd, buffer, n, static_cast<off_t>(offset));
+        if (r < 0 && errno == EINTR) continue;
+        return r;
+    }
+}
+
 ssize_t TakeChunk(const ChunkSource& source, char* buffer, std::size_t n, std::uint64_t offset,
                   const char*& data, bool& last) {
     data = buffer + 1;
     if (source.Map == nullptr) {
-        const ssize_t got = ReadAt(source.Fd, buffer + 1, n, static_cast<off_t>(offset));
+        const ssize_t got = ReadAt(source.Fd, buffer + 1, n, offset);
         last = got >= 0 && (static_cast<std::size_t>(got) < n ||
                             offset + static_cast<std::uint64_t>(got) >= source.Size);
         return got;

@@ -82,6 +82,11 @@ struct ChunkSource {
     std::uint64_t Size = 0;
     const MappedFile* Map = nullptr;
 };
+// Reads up to n bytes at offset with one positioned read: a regular file gives fewer only at its
+// end, so asking for more than is left tells the end without a second read. Returns the count,
+// or -1 on a read error.
+ssize_t ReadAt(int fd, char* buffer, std::size_t n, std::uint64_t offset);
+
 // Takes up to n bytes of the file from offset on, where the byte before them is a line feed
 // (the scanner's own before the first chunk, the file's before the others): data gets their
 // first byte, last whether the file ends with them. The first and the last chunk, and any

@@ -1,10 +1,7 @@
 // Searching the ranges of a split file, and combining their answers in file order.
 #include "search/splitscan.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -14,20 +11,6 @@
 namespace {
 
 constexpr std::size_t None = std::string_view::npos;
-
-// Reads n bytes at offset; a regular file gives fewer only at its end. Returns the count, or
-// -1 on a read error.
-ssize_t ReadAt(int fd, char* buffer, std::size_t n, std::uint64_t offset) {
-    std::size_t done = 0;
-    while (done < n) {
-        const ssize_t r = ::pread(fd, buffer + done, n - done, static_cast<off_t>(offset + done));
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) return -1;
-        if (r == 0) break;
-        done += static_cast<std::size_t>(r);
-    }
-    return static_cast<ssize_t>(done);
-}
 
 // The first occurrence in chunk that the one-thread scan would count, found as FindMatches
 // finds it, except that a 0 byte is read as any other: its offset in chunk, or None.

@@ -3,17 +3,16 @@
 #include "platform/atomicfile.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/filefaults.h"
 #include "support/child_process.h"
+#include "support/file_faults.h"
 #include "support/temp_tree.h"
 
 TEST(ReplaceFileAtomically, NewFileTakesTheUmask) {
@@ -150,15 +149,12 @@ TEST(ReplaceFileAtomically, ReportsTheIdentityOfTheFileWritten) {
 TEST(ReplaceFileAtomically, FailedWriteLeavesTheFileAndNoTemporary) {
     TempTree tree;
     std::string path = tree.Write("f.txt", "old");
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit oldLimit{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
-    rlimit small = oldLimit;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    ReplaceResult result = ReplaceFileAtomically(path, std::string(65536, 'x'));
-    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
-    std::signal(SIGXFSZ, oldHandler);
+    ReplaceResult result;
+    {
+        const FileSizeLimitScope limit(4096);
+        ASSERT_TRUE(limit.Set());
+        result = ReplaceFileAtomically(path, std::string(65536, 'x'));
+    }
     EXPECT_EQ(result.Result, 0);
     EXPECT_EQ(result.Error, EFBIG);
     EXPECT_EQ(ReadWholeFile(path), "old");

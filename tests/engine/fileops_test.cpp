@@ -5,12 +5,10 @@
 #include "fileops/fileops.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -297,16 +295,13 @@ TEST(CopyOneFile, AFailedWriteIsReportedAndKeepsTheOldTarget) {
     Fixture f;
     const std::string source = f.Tree.Write("big.bin", Pattern(200000, 'a'));
     const std::string target = f.Tree.Write("out/big.bin", "old");
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit oldLimit{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
-    rlimit small = oldLimit;
-    small.rlim_cur = 65536;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     ScriptHost host;
-    const FileOpResult result = CopyOneFile(source, target, host);
-    ::setrlimit(RLIMIT_FSIZE, &oldLimit);
-    std::signal(SIGXFSZ, oldHandler);
+    FileOpResult result;
+    {
+        const FileSizeLimitScope limit(65536);
+        ASSERT_TRUE(limit.Set());
+        result = CopyOneFile(source, target, host);
+    }
     EXPECT_EQ(result.Result, -1);
     EXPECT_EQ(result.Messages, (std::vector<std::string>{"File " + source + "\n\t copy failed."}));
     EXPECT_EQ(ReadWholeFile(target), "old");

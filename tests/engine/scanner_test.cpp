@@ -412,8 +412,9 @@ TEST_F(SplitTest, GivesTheOneThreadAnswerAroundEveryRangeBoundary) {
                                                   ", options " + std::to_string(options);
                         ASSERT_EQ(OneThread(path, "needle", options, true), read) << where;
                         ASSERT_EQ(Split(path, "needle", options, 1), read) << where;
-                        if (++compared % 5 == 0)
+                        if (++compared % 5 == 0) {
                             ASSERT_EQ(Split(path, "needle", options, 3), read) << where;
+                        }
                     }
                 }
             }
@@ -461,7 +462,9 @@ TEST_F(ScanFileTest, AFileThatShrinksWhileMappedIsReadAgain) {
 
       protected:
         bool StopNow() override {
-            if (!Path.empty()) EXPECT_EQ(truncate(Path.c_str(), To), 0);
+            if (!Path.empty()) {
+                EXPECT_EQ(truncate(Path.c_str(), To), 0);
+            }
             Path.clear();
             return false;
         }

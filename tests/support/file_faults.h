@@ -1,8 +1,10 @@
 // What the tests of writing files share besides the fault seam (platform/filefaults.h): a
-// child process killed at a chosen moment, a second file system, and the home trash of a test.
+// child process killed at a chosen moment, a file-size limit, a second file system, and the
+// home trash of a test.
 #pragma once
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -48,6 +50,32 @@ inline std::chrono::microseconds TimeInChild(const std::function<void()>& work) 
 }
 
 // A small tmpfs mounted on dir for the life of the object, when the process may mount one.
+// A limit on the size of the files this process writes, for the scope: a write beyond it fails
+// with EFBIG (SIGXFSZ ignored), as a full disk would fail it, on any file system and without
+// privileges. The old limit and handler come back when the scope ends.
+class FileSizeLimitScope {
+  public:
+    explicit FileSizeLimitScope(rlim_t bytes) : m_oldHandler(::signal(SIGXFSZ, SIG_IGN)) {
+        m_set = ::getrlimit(RLIMIT_FSIZE, &m_old) == 0;
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_set = m_set && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimitScope() {
+        if (m_set) ::setrlimit(RLIMIT_FSIZE, &m_old);
+        ::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimitScope(const FileSizeLimitScope&) = delete;
+    FileSizeLimitScope& operator=(const FileSizeLimitScope&) = delete;
+
+    bool Set() const { return m_set; }
+
+  private:
+    sighandler_t m_oldHandler;
+    rlimit m_old{};
+    bool m_set = false;
+};
+
 class ScratchMount {
   public:
     explicit ScratchMount(const std::string& dir, const char* options = "size=64m") : m_dir(dir) {
