@@ -11,8 +11,8 @@
 #include "app/application.h"
 #include "app/mainwindow.h"
 #include "app/shell.h"
+#include "base/limits.h"
 #include "platform/process.h"
-#include "search/limits.h"
 #include "settings/settings.h"
 
 namespace {

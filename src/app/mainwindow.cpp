@@ -2,7 +2,7 @@
 // the menu, the toolbar, and the settings, drives and date it starts with.
 #include "app/mainwindow.h"
 
-#include "search/limits.h"
+#include "base/limits.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,13 +8,13 @@
 #include "app/application.h"
 #include "app/mainwindow.h"
 #include "app/shell.h"
+#include "base/limits.h"
 #include "fileview/fileview.h"
 #include "platform/ascii.h"
 #include "platform/desktopentry.h"
 #include "platform/paths.h"
 #include "platform/qt/launch.h"
 #include "platform/qt/msgbox.h"
-#include "search/limits.h"
 #include "vaskor_ids.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string>
 
+#include "base/limits.h"
 #include "cli/cli_host.h"
 #include "cli/output.h"
 #include "platform/openfile.h"
 #include "search/gather.h"
-#include "search/limits.h"
 #include "search/linelist.h"
 #include "search/scanner.h"
 

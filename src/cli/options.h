@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/limits.h"
 #include "search/gather.h"
-#include "search/limits.h"
 #include "search/scanpool.h"
 
 struct CliOptions {

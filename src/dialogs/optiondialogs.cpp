@@ -23,10 +23,10 @@
 #include <memory>
 
 #include "app/controls.h"
+#include "base/limits.h"
 #include "dialogs/common.h"
 #include "platform/qt/launch.h"
 #include "platform/qt/msgbox.h"
-#include "search/limits.h"
 #include "vaskor_ids.h"
 
 namespace {

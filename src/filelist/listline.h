@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/display.h"
 #include "filelist/record.h"
 #include "platform/intl.h"
-#include "search/host.h"
 
 // The File Info List as the engine sees it: lines added at the end, each naming its record.
 class FileInfoList {

@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "search/limits.h"
+#include "base/limits.h"
 
 struct SortOptions;
 

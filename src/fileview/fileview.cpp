@@ -26,13 +26,13 @@
 #include "app/mainwindow.h"
 #include "app/prompts.h"
 #include "app/shell.h"
+#include "base/limits.h"
 #include "fileview/editview.h"
 #include "fileview/lineview.h"
 #include "platform/qt/dialogunits.h"
 #include "platform/qt/help.h"
 #include "platform/qt/msgbox.h"
 #include "platform/qt/toolbar.h"
-#include "search/limits.h"
 #include "vaskor_ids.h"
 
 namespace {

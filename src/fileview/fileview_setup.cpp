@@ -12,6 +12,7 @@
 #include "app/application.h"
 #include "app/controls.h"
 #include "app/fileinfolist.h"
+#include "base/limits.h"
 #include "fileview/editview.h"
 #include "fileview/fileview.h"
 #include "fileview/foundtext.h"
@@ -19,7 +20,6 @@
 #include "platform/editfile.h"
 #include "platform/qt/toolbar.h"
 #include "search/criteria.h"
-#include "search/limits.h"
 #include "vaskor_ids.h"
 
 void FileView::SetUpFileView(int textOptions) {

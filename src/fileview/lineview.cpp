@@ -6,7 +6,7 @@
 #include <QStyledItemDelegate>
 
 #include "app/fileinfolist.h"
-#include "search/limits.h"
+#include "base/limits.h"
 #include "vaskor_ids.h"
 
 namespace {

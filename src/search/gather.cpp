@@ -1,8 +1,8 @@
 // Reading and checking the typed criteria before a search, stopping at the first error.
 #include "search/gather.h"
 
+#include "base/limits.h"
 #include "platform/paths.h"
-#include "search/limits.h"
 #include "vaskor_ids.h"
 
 namespace {

@@ -1,20 +1,12 @@
-// The interfaces through which the engine talks to whoever runs it (the main window, the
-// command-line tool, a test): a search host for the long search operation, and a width
-// measure for shortening texts to a control. The engine calls them on the caller's thread.
+// The interface through which the search talks to whoever runs it (the main window, the
+// command-line tool, a test) during the long search operation. The engine calls it on the
+// caller's thread.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-// Measures text as a control would draw it; a host without one passes none, and texts are
-// then never shortened.
-class WidthMeasure {
-  public:
-    virtual ~WidthMeasure() = default;
-    virtual int TextWidth(const std::string& text) const = 0;  // in the control's units
-    virtual int AvailableWidth() const = 0;                    // client width of the control
-    virtual int AverageCharWidth() const = 0;                  // at least 1
-};
+#include "base/display.h"
 
 // What a finished search sums up (the Find Results dialog).
 struct FindResults {
@@ -23,16 +15,6 @@ struct FindResults {
     int DirectoriesSearched = 0;
     int DeepestLevel = 0;
     std::uint64_t TotalBytes = 0;
-};
-
-// The icon of a message box.
-enum class BoxIcon { None, Exclamation, Stop, Question, Information };
-
-// Shows the common error box (caption "Vaskor", exclamation icon, OK) and waits for the user.
-class ErrorReporter {
-  public:
-    virtual ~ErrorReporter() = default;
-    virtual void ReportError(const std::string& text) = 0;
 };
 
 class SearchHost : public ErrorReporter {

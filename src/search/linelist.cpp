@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/limits.h"
 #include "search/criteria.h"
-#include "search/limits.h"
 #include "search/matcher.h"
 #include "search/scanner.h"
 

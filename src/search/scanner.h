@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/limits.h"
 #include "search/host.h"
-#include "search/limits.h"
 #include "search/linelist.h"
 #include "search/matcher.h"
 

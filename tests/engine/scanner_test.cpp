@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/limits.h"
 #include "platform/mappedfile.h"
 #include "platform/openfile.h"
 #include "search/criteria.h"
-#include "search/limits.h"
 #include "search/splitscan.h"
 #include "support/temp_tree.h"
 

@@ -18,6 +18,7 @@
 #include <QTextBlock>
 #include <QtTest>
 
+#include "base/limits.h"
 #include "dialogs/fileviewdialogs.h"
 #include "fileview/editview.h"
 #include "fileview/fileview.h"
@@ -31,7 +32,6 @@
 #include "platform/qt/spincontrol.h"
 #include "platform/qt/toolbar.h"
 #include "search/criteria.h"
-#include "search/limits.h"
 #include "support/env_scope.h"
 #include "vaskor_ids.h"
 

@@ -1,4 +1,5 @@
-// Limits that are Vaskor's own behaviour and that several parts of the engine share.
+// Limits that are Vaskor's own behaviour and that several parts share: the search and the file
+// list below the windows, the windows above them. Nothing here includes anything of Vaskor's.
 #pragma once
 
 #include <cstddef>
