@@ -102,8 +102,7 @@ MainWindow::MainWindow(Application& app)
     m_app.SetMain(this);
     m_app.SetCurrentWindow(this);
     SearchSession& session = m_app.Session();
-    session.Host = this;
-    session.Scan.Errors = this;
+    session.Display.Host = this;
     setWindowTitle(AppCaption());
     setWindowIcon(VaskorIcon());
     setAcceptDrops(true);
@@ -138,10 +137,7 @@ MainWindow::~MainWindow() {
     if (m_app.Main() == this) m_app.SetMain(nullptr);
     if (m_app.CurrentWindow() == this) m_app.SetCurrentWindow(nullptr);
     SearchSession& session = m_app.Session();
-    session.Host = nullptr;
-    session.Scan.Errors = nullptr;
-    session.List = nullptr;
-    session.ListMeasure = nullptr;
+    session.Display = SearchDisplay{};
     m_list->Clear();
 }
 
@@ -307,8 +303,8 @@ void MainWindow::BuildListAndStatus(QWidget* panel) {
     PlaceWidget(m_list, du, kList);
     m_list->SetTabStops(ListTabStops(du, m_list->fontMetrics()));
     m_listMeasure = ListWidthMeasure(m_list);
-    m_app.Session().List = m_list;
-    m_app.Session().ListMeasure = &m_listMeasure;
+    m_app.Session().Display.List = m_list;
+    m_app.Session().Display.ListMeasure = &m_listMeasure;
     const struct {
         int Id;
         const char* Text;

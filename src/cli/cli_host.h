@@ -6,7 +6,7 @@
 #include <string>
 
 #include "search/host.h"
-#include "search/walk.h"
+#include "search/session.h"
 
 class CliHost : public SearchHost {
   public:

@@ -78,8 +78,8 @@ int RunFind(CliOptions& options) {
     host.ShowCountsOf(&session);
     Output out;
     PrintedList list(options.Paths, out);
-    session.Host = &host;
-    session.List = &list;
+    session.Display.Host = &host;
+    session.Display.List = &list;
     GatherResult gathered = GatherCriteria(session, fields, intl);
     if (!gathered.Ok) {
         if (gathered.Form == MessageForm::StopWithBeep) host.Beep();

@@ -79,7 +79,7 @@ GatherResult GatherCriteria(SearchSession& session, const CriteriaFields& fields
     criteria.SearchText = fields.SearchText;
     result.AddSearchTextHistory = true;
 
-    if (session.List) session.List->Clear();
+    if (session.Display.List) session.Display.List->Clear();
     session.Table.Clear();
     session.Counters = SearchCounters{};
     result.ClearedList = true;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "search/walk.h"
+#include "search/session.h"
 
 // The texts and states of the main window's criteria controls.
 struct CriteriaFields {

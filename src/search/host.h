@@ -8,6 +8,16 @@
 
 #include "base/display.h"
 
+// What a run counts, reset for every run by GatherCriteria.
+struct SearchCounters {
+    int DirectoriesSearched = 0;   // directories whose entries were examined
+    int DirectoriesWithHits = 0;   // directories in which a file was recorded
+    int CurrentDepth = 0;          // levels below the pattern's directory of the one examined
+    int DeepestLevel = 0;          // the greatest CurrentDepth of the run
+    std::uint64_t TotalBytes = 0;  // sizes of the recorded files
+    int FoundTotal = 0;
+};
+
 // What a finished search sums up (the Find Results dialog).
 struct FindResults {
     int FoundTotal = 0;

@@ -1,14 +1,18 @@
-// The search run and the directory walk: files of a directory first, then its
-// sub-directories depth first, in the order the file system lists them.
+// The search run: the candidates a source offers tested in its order, with the date and
+// content tests on the scanning threads when the run has them, and committed in that order.
 #include "search/walk.h"
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
+#include <vector>
 
 #include "platform/dirlist.h"
 #include "platform/paths.h"
 #include "search/candidate.h"
 #include "search/dirtree.h"
+#include "search/dirwalk.h"
+#include "search/scanner.h"
 #include "search/scanpool.h"
 
 namespace {
@@ -26,226 +30,6 @@ std::string StatusText(const std::string& shown, const WidthMeasure* measure) {
     return "Searching..." + shown.substr(slash == std::string::npos ? from : slash);
 }
 
-void ShowSearching(SearchSession& session, const std::string& directory, const std::string& name) {
-    SearchHost& host = *session.Host;
-    if (!host.StatusDue()) return;
-    std::string shown = session.Criteria.SearchText.empty() ? directory : JoinPath(directory, name);
-    host.ShowStatus(StatusText(shown, host.StatusMeasure()));
-}
-
-// Records a file whose content test passed, in walk order. Returns false when no record
-// could be made ("Out of memory!" has been shown).
-bool Record(SearchSession& session, const std::string& directory, const FileEntryInfo& info) {
-    RunState& run = session.Run;
-    int count = AddFoundFile(session.Table, run.DuplicateCheck, directory, info,
-                             run.RecordedInDirectory, session.Counters.TotalBytes);
-    if (count < 0) {
-        session.Host->ReportError("Out of memory!");
-        run.Failed = true;
-        return false;
-    }
-    run.Recorded += count - run.RecordedInDirectory;
-    run.RecordedInDirectory = count;
-    return true;
-}
-
-// The end of a directory's files: it counts when a file was recorded in it.
-void FinishDirectory(SearchSession& session) {
-    if (session.Run.RecordedInDirectory > 0) ++session.Counters.DirectoriesWithHits;
-    session.Run.RecordedInDirectory = 0;
-}
-
-// Commits a job that a scanning thread finished, as the one-thread walk would have: a full
-// table, or a failure before it, means the file would not even have been scanned.
-void CommitJob(SearchSession& session, ScanJob& job) {
-    if (job.DirectoryEnd) {
-        FinishDirectory(session);
-        return;
-    }
-    if (session.Run.Failed || session.Table.Full()) return;
-    if (job.PassedDate) ShowSearching(session, job.Dir->Path, job.Info.Name);
-    for (const std::string& message : job.Messages) session.Host->ReportError(message);
-    if (job.Count != 0) Record(session, job.Dir->Path, job.Info);
-}
-
-// Hands the batch to the pool and commits what the pool has finished. With drain, waits
-// until every job is committed; otherwise waits only while too many jobs are in the pool.
-// While it waits, the host is asked between waits (which keeps a window's events moving), and
-// a stop the user asks for ends the scans under way: as on one thread, the file whose scan was
-// stopped and those after it are not committed. After a stop the walk itself met, the jobs it
-// had handed out get a moment to finish (the one-thread walk had examined their files before
-// the stop), but no more than that moment: Esc ends a run at once.
-void CommitReady(SearchSession& session, bool drain) {
-    RunState& run = session.Run;
-    constexpr std::size_t BatchSize = 32;
-    if (!drain && run.Batch.size() < BatchSize) return;
-    run.Pool->Submit(run.Batch);
-    std::vector<std::unique_ptr<ScanJob>> done;
-    std::size_t left = run.Pool->TakeDone(done, false);
-    using Clock = std::chrono::steady_clock;
-    constexpr std::chrono::milliseconds Moment{30};
-    const bool stoppedBefore = run.SearchAborted;
-    const Clock::time_point finishBy = Clock::now() + Moment;
-    for (;;) {
-        // Asked even within the moment, where its answer waits: the window's events go on.
-        if (left > 0 && !run.StoppedInScan && session.Host->StopRequested() &&
-            (!stoppedBefore || Clock::now() >= finishBy)) {
-            run.SearchAborted = run.StoppedInScan = true;
-            run.Pool->Abort();
-        }
-        if (!run.StoppedInScan)
-            for (std::unique_ptr<ScanJob>& job : done) CommitJob(session, *job);
-        done.clear();
-        if (left == 0 || (!drain && left < run.Pool->MostInFlight())) return;
-        left = run.Pool->TakeDone(done, true);
-    }
-}
-
-// The content test of a file that passed the name tests, on this thread: the date from the
-// open file, then the scan. Returns false when the walk must unwind.
-bool ExamineNow(SearchSession& session, const DirListing& dir, const std::string& name) {
-    SearchCriteria& criteria = session.Criteria;
-    FileEntryInfo info;
-    info.Name = name;
-    if (criteria.SearchText.empty()) {
-        // Without a text the file is listed unopened, so unreadable files are listed too.
-        std::time_t lastWrite = 0;
-        if (!dir.FileInfo(name, info.Size, lastWrite)) return true;
-        if (!PassesDate(lastWrite, criteria.DateFrom, criteria.DateTo, info)) return true;
-        ShowSearching(session, dir.Path, name);
-        return Record(session, dir.Path, info);
-    }
-    CandidateFile file(dir, name);
-    if (!file.Ok() || !PassesDate(file.LastWrite(), criteria.DateFrom, criteria.DateTo, info))
-        return true;
-    info.Size = file.Size();
-    ShowSearching(session, dir.Path, name);
-    const std::int64_t count =
-        ScanOpenFile(session.Scan, file.Fd(), file.Size(), JoinPath(dir.Path, name),
-                     criteria.SearchText, criteria.TextOptions);
-    if (session.Scan.Interrupted) {
-        // The user stopped the search in the middle of this file: it is not taken.
-        session.Run.SearchAborted = session.Run.StoppedInScan = true;
-        return false;
-    }
-    return count == 0 || Record(session, dir.Path, info);
-}
-
-// The file tests in the walk's order: name, exclude list, date, content. Returns false when
-// the walk must unwind: a record could not be made, or the user stopped the search.
-bool ExamineFile(SearchSession& session, const std::shared_ptr<const DirListing>& dir,
-                 const std::string& name, const std::string& filePattern) {
-    SearchCriteria& criteria = session.Criteria;
-    if (!MatchFileName(filePattern, name) || IsExcluded(criteria, name)) return true;
-    // A full table records nothing more, so the file need not even be examined.
-    if (session.Table.Full()) return true;
-    if (!session.Run.Pool) return ExamineNow(session, *dir, name);
-    // The date and content tests run on a scanning thread; the commit keeps walk order, and
-    // shows the status for the files that passed the date test.
-    auto job = std::make_unique<ScanJob>();
-    job->Dir = dir;
-    job->Info.Name = name;
-    session.Run.Batch.push_back(std::move(job));
-    CommitReady(session, false);
-    return !session.Run.Failed && !session.Run.SearchAborted;
-}
-
-void EndOfFiles(SearchSession& session) {
-    if (session.Run.Pool) {
-        auto marker = std::make_unique<ScanJob>();
-        marker->DirectoryEnd = true;
-        session.Run.Batch.push_back(std::move(marker));
-    } else {
-        FinishDirectory(session);
-    }
-}
-
-// The walk itself; the files it finds are recorded by the commits, possibly later. With the
-// scanning threads the directories may have been listed ahead of it. A sub-directory on a
-// pseudo file system is a system entry: not entered, not counted.
-void WalkTree(SearchSession& session, DirNode& node, const std::string& filePattern, int depth) {
-    RunState& run = session.Run;
-    SearchCounters& counters = session.Counters;
-    if (run.SearchAborted) return;
-    if (run.Pool)
-        run.Pool->AwaitListing(node);
-    else
-        ListNode(node, run.Directories);
-    std::shared_ptr<const DirListing> listing = std::move(node.Listing);
-    if (depth > 0 && listing->Pseudo) return;
-    ++counters.DirectoriesSearched;
-    counters.CurrentDepth = depth;
-    counters.DeepestLevel = std::max(counters.DeepestLevel, depth);
-    for (const DirEntry& entry : listing->Entries) {
-        if (session.Host->PollAbort()) {
-            run.SearchAborted = true;
-            return;
-        }
-        if (entry.Kind == EntryKind::File &&
-            !ExamineFile(session, listing, entry.Name, filePattern))
-            return;
-    }
-    EndOfFiles(session);
-    listing.reset();
-    for (std::unique_ptr<DirNode>& child : node.Children) {
-        WalkTree(session, *child, filePattern, depth + 1);
-        counters.CurrentDepth = depth;
-        // A walk cut short leaves nodes that the scanning threads may still be listing: they
-        // are freed with the whole tree, once the pool has forgotten them.
-        if (run.Failed || run.SearchAborted) return;
-        child.reset();
-    }
-}
-
-}  // namespace
-
-int WalkDirectory(SearchSession& session, const std::string& directory, int depthLimit,
-                  const std::string& filePattern) {
-    RunState& run = session.Run;
-    run.Recorded = 0;
-    run.RecordedInDirectory = 0;
-    DirNode root;
-    root.Path = directory;
-    root.DepthLimit = depthLimit;
-    if (!run.Directories.Cache) run.Directories = StartWalkDirectories();
-    if (run.Pool) run.Pool->ListAhead(root);
-    WalkTree(session, root, filePattern, 0);
-    if (run.Pool) {
-        run.Pool->ForgetListings();
-        CommitReady(session, true);
-    }
-    return run.Failed ? -1 : run.Recorded;
-}
-
-namespace {
-
-// Takes the pattern after the current one; a bad path is reported and, when the user wants to
-// go on, passed over. Returns 1 with the next pattern, 0 at the end of the list, -1 when the
-// user chose to abandon the run.
-int TakeNextPattern(SearchSession& session, std::string& directory, std::string& pattern) {
-    for (;;) {
-        NextPattern next =
-            NextSearchPattern(session.Patterns, nullptr, session.Criteria.DefaultFileType,
-                              session.Criteria.SearchDirectory);
-        if (next.Result == 0) return 0;
-        if (next.Result == 1) {
-            directory = next.Directory;
-            pattern = next.FilePattern;
-            return 1;
-        }
-        session.Host->Beep();
-        if (!session.Host->AskContinueAfterBadPath("Bad path " + next.Directory +
-                                                   "\nspecified! Continue?"))
-            return -1;
-    }
-}
-
-RunOutcome Abandon(SearchSession& session, RunOutcome outcome) {
-    session.Table.Clear();
-    session.Host->EndRun();
-    return outcome;
-}
-
 // The stop a long scan on the run's own thread asks for: the host's.
 class HostStop : public StopCheck {
   public:
@@ -258,60 +42,292 @@ class HostStop : public StopCheck {
     SearchHost& m_host;
 };
 
+// With a text the threads open and read the files; without one they ask for their sizes and
+// dates, which the run itself would wait for one file at a time.
+std::unique_ptr<ScanPool> ScanThreadsFor(const SearchSession& session,
+                                         const WalkDirectories& directories) {
+    if (session.Jobs <= 1) return nullptr;
+    return std::make_unique<ScanPool>(session.Jobs, session.Criteria, directories);
+}
+
+// One run, from the first pattern to the last: what it has recorded, the scanner of its own
+// thread, its scanning threads and the jobs not yet handed to them. Nothing of it outlives the
+// run.
+class SearchRun : public CandidateSink {
+  public:
+    SearchRun(SearchSession& session, SearchHost& host)
+        : m_session(session),
+          m_host(host),
+          m_stop(host),
+          m_directories(StartWalkDirectories()),
+          m_pool(ScanThreadsFor(session, m_directories)) {
+        m_scan.Mode = ScanMode::Search;
+        m_scan.Errors = &host;
+        m_scan.Interrupt = &m_stop;
+    }
+
+    // Tests and records what source offers for one pattern. Returns the number of files
+    // recorded, or -1 when a record could not be made. With scanning threads the content tests
+    // run ahead of the commits, which still happen in the source's order; all are done when it
+    // returns.
+    int SearchPattern(CandidateSource& source, const std::string& directory, int depthLimit,
+                      const std::string& filePattern);
+    // From the first answer to the Sub-Directory Level question on: a file already in the
+    // table is not recorded again.
+    void CheckDuplicates() { m_duplicateCheck = true; }
+    bool Aborted() const { return m_aborted; }
+
+    bool Stopped() const override { return m_failed || m_aborted; }
+    void EnterDirectory(int depth) override;
+    bool OfferEntry(const std::shared_ptr<const DirListing>& dir, const DirEntry& entry) override;
+    void EndOfEntries() override;
+
+  private:
+    void ShowSearching(const std::string& directory, const std::string& name);
+    bool Record(const std::string& directory, const FileEntryInfo& info);
+    void FinishDirectory();
+    void CommitJob(ScanJob& job);
+    void CommitReady(bool drain);
+    bool ExamineNow(const DirListing& dir, const std::string& name);
+    bool ExamineFile(const std::shared_ptr<const DirListing>& dir, const std::string& name);
+
+    SearchSession& m_session;
+    SearchHost& m_host;
+    HostStop m_stop;
+    Scanner m_scan;
+    WalkDirectories m_directories;  // the descriptors kept, the pseudo file systems never entered
+    std::unique_ptr<ScanPool> m_pool;               // the scanning threads, when the run has them
+    std::vector<std::unique_ptr<ScanJob>> m_batch;  // jobs not yet handed to the pool
+    std::string m_filePattern;                      // of the pattern being searched
+    bool m_aborted = false;
+    bool m_stoppedInScan = false;  // the user stopped a scan under way: nothing more is committed
+    bool m_failed = false;         // a record could not be made
+    bool m_duplicateCheck = false;
+    int m_recordedInDirectory = 0;  // files recorded in the directory whose files are committed
+    int m_recorded = 0;             // files recorded for the current pattern
+};
+
+void SearchRun::ShowSearching(const std::string& directory, const std::string& name) {
+    if (!m_host.StatusDue()) return;
+    std::string shown =
+        m_session.Criteria.SearchText.empty() ? directory : JoinPath(directory, name);
+    m_host.ShowStatus(StatusText(shown, m_host.StatusMeasure()));
+}
+
+// Records a file whose content test passed, in the source's order. Returns false when no
+// record could be made ("Out of memory!" has been shown).
+bool SearchRun::Record(const std::string& directory, const FileEntryInfo& info) {
+    int count = AddFoundFile(m_session.Table, m_duplicateCheck, directory, info,
+                             m_recordedInDirectory, m_session.Counters.TotalBytes);
+    if (count < 0) {
+        m_host.ReportError("Out of memory!");
+        m_failed = true;
+        return false;
+    }
+    m_recorded += count - m_recordedInDirectory;
+    m_recordedInDirectory = count;
+    return true;
+}
+
+// The end of a directory's files: it counts when a file was recorded in it.
+void SearchRun::FinishDirectory() {
+    if (m_recordedInDirectory > 0) ++m_session.Counters.DirectoriesWithHits;
+    m_recordedInDirectory = 0;
+}
+
+// Commits a job that a scanning thread finished, as the one-thread run would have: a full
+// table, or a failure before it, means the file would not even have been scanned.
+void SearchRun::CommitJob(ScanJob& job) {
+    if (job.DirectoryEnd) {
+        FinishDirectory();
+        return;
+    }
+    if (m_failed || m_session.Table.Full()) return;
+    if (job.PassedDate) ShowSearching(job.Dir->Path, job.Info.Name);
+    for (const std::string& message : job.Messages) m_host.ReportError(message);
+    if (job.Count != 0) Record(job.Dir->Path, job.Info);
+}
+
+// Hands the batch to the pool and commits what the pool has finished. With drain, waits
+// until every job is committed; otherwise waits only while too many jobs are in the pool.
+// While it waits, the host is asked between waits (which keeps a window's events moving), and
+// a stop the user asks for ends the scans under way: as on one thread, the file whose scan was
+// stopped and those after it are not committed. After a stop the run itself met, the jobs it
+// had handed out get a moment to finish (the one-thread run had examined their files before
+// the stop), but no more than that moment: Esc ends a run at once.
+void SearchRun::CommitReady(bool drain) {
+    constexpr std::size_t BatchSize = 32;
+    if (!drain && m_batch.size() < BatchSize) return;
+    m_pool->Submit(m_batch);
+    std::vector<std::unique_ptr<ScanJob>> done;
+    std::size_t left = m_pool->TakeDone(done, false);
+    using Clock = std::chrono::steady_clock;
+    constexpr std::chrono::milliseconds Moment{30};
+    const bool stoppedBefore = m_aborted;
+    const Clock::time_point finishBy = Clock::now() + Moment;
+    for (;;) {
+        // Asked even within the moment, where its answer waits: the window's events go on.
+        if (left > 0 && !m_stoppedInScan && m_host.StopRequested() &&
+            (!stoppedBefore || Clock::now() >= finishBy)) {
+            m_aborted = m_stoppedInScan = true;
+            m_pool->Abort();
+        }
+        if (!m_stoppedInScan)
+            for (std::unique_ptr<ScanJob>& job : done) CommitJob(*job);
+        done.clear();
+        if (left == 0 || (!drain && left < m_pool->MostInFlight())) return;
+        left = m_pool->TakeDone(done, true);
+    }
+}
+
+// The content test of a file that passed the name tests, on this thread: the date from the
+// open file, then the scan. Returns false when the run must unwind.
+bool SearchRun::ExamineNow(const DirListing& dir, const std::string& name) {
+    SearchCriteria& criteria = m_session.Criteria;
+    FileEntryInfo info;
+    info.Name = name;
+    if (criteria.SearchText.empty()) {
+        // Without a text the file is listed unopened, so unreadable files are listed too.
+        std::time_t lastWrite = 0;
+        if (!dir.FileInfo(name, info.Size, lastWrite)) return true;
+        if (!PassesDate(lastWrite, criteria.DateFrom, criteria.DateTo, info)) return true;
+        ShowSearching(dir.Path, name);
+        return Record(dir.Path, info);
+    }
+    CandidateFile file(dir, name);
+    if (!file.Ok() || !PassesDate(file.LastWrite(), criteria.DateFrom, criteria.DateTo, info))
+        return true;
+    info.Size = file.Size();
+    ShowSearching(dir.Path, name);
+    const std::int64_t count =
+        ScanOpenFile(m_scan, file.Fd(), file.Size(), JoinPath(dir.Path, name), criteria.SearchText,
+                     criteria.TextOptions);
+    if (m_scan.Interrupted) {
+        // The user stopped the search in the middle of this file: it is not taken.
+        m_aborted = m_stoppedInScan = true;
+        return false;
+    }
+    return count == 0 || Record(dir.Path, info);
+}
+
+// The file tests in the run's order: name, exclude list, date, content. Returns false when
+// the run must unwind: a record could not be made, or the user stopped the search.
+bool SearchRun::ExamineFile(const std::shared_ptr<const DirListing>& dir, const std::string& name) {
+    SearchCriteria& criteria = m_session.Criteria;
+    if (!MatchFileName(m_filePattern, name) || IsExcluded(criteria, name)) return true;
+    // A full table records nothing more, so the file need not even be examined.
+    if (m_session.Table.Full()) return true;
+    if (!m_pool) return ExamineNow(*dir, name);
+    // The date and content tests run on a scanning thread; the commit keeps the order, and
+    // shows the status for the files that passed the date test.
+    auto job = std::make_unique<ScanJob>();
+    job->Dir = dir;
+    job->Info.Name = name;
+    m_batch.push_back(std::move(job));
+    CommitReady(false);
+    return !m_failed && !m_aborted;
+}
+
+void SearchRun::EnterDirectory(int depth) {
+    SearchCounters& counters = m_session.Counters;
+    ++counters.DirectoriesSearched;
+    counters.CurrentDepth = depth;
+    counters.DeepestLevel = std::max(counters.DeepestLevel, depth);
+}
+
+bool SearchRun::OfferEntry(const std::shared_ptr<const DirListing>& dir, const DirEntry& entry) {
+    if (m_host.PollAbort()) {
+        m_aborted = true;
+        return false;
+    }
+    return entry.Kind != EntryKind::File || ExamineFile(dir, entry.Name);
+}
+
+// The files the source offered are recorded by the commits, possibly later: with scanning
+// threads the directory's end waits among the jobs for its turn.
+void SearchRun::EndOfEntries() {
+    if (m_pool) {
+        auto marker = std::make_unique<ScanJob>();
+        marker->DirectoryEnd = true;
+        m_batch.push_back(std::move(marker));
+    } else {
+        FinishDirectory();
+    }
+}
+
+int SearchRun::SearchPattern(CandidateSource& source, const std::string& directory, int depthLimit,
+                             const std::string& filePattern) {
+    m_recorded = 0;
+    m_recordedInDirectory = 0;
+    m_filePattern = filePattern;
+    source.Offer(directory, depthLimit, SourceRun{m_directories, m_pool.get()}, *this);
+    m_session.Counters.CurrentDepth = 0;  // back at the pattern's directory
+    if (m_pool) CommitReady(true);
+    return m_failed ? -1 : m_recorded;
+}
+
+// Takes the pattern after the current one; a bad path is reported and, when the user wants to
+// go on, passed over. Returns 1 with the next pattern, 0 at the end of the list, -1 when the
+// user chose to abandon the run.
+int TakeNextPattern(SearchSession& session, std::string& directory, std::string& pattern) {
+    SearchHost& host = *session.Display.Host;
+    for (;;) {
+        NextPattern next =
+            NextSearchPattern(session.Patterns, nullptr, session.Criteria.DefaultFileType,
+                              session.Criteria.SearchDirectory);
+        if (next.Result == 0) return 0;
+        if (next.Result == 1) {
+            directory = next.Directory;
+            pattern = next.FilePattern;
+            return 1;
+        }
+        host.Beep();
+        if (!host.AskContinueAfterBadPath("Bad path " + next.Directory + "\nspecified! Continue?"))
+            return -1;
+    }
+}
+
+RunOutcome Abandon(SearchSession& session, RunOutcome outcome) {
+    session.Table.Clear();
+    session.Display.Host->EndRun();
+    return outcome;
+}
+
 }  // namespace
 
 RunOutcome RunSearch(SearchSession& session, const std::string& firstDirectory,
                      const std::string& firstPattern) {
-    SearchHost& host = *session.Host;
-    RunState& run = session.Run;
+    DirectoryWalk walk;
+    return RunSearch(session, walk, firstDirectory, firstPattern);
+}
+
+RunOutcome RunSearch(SearchSession& session, CandidateSource& source,
+                     const std::string& firstDirectory, const std::string& firstPattern) {
+    SearchHost& host = *session.Display.Host;
     SearchCounters& counters = session.Counters;
     host.BeginRun();
-    run.LevelQuery = 0;
-    run.DuplicateCheck = false;
-    run.SearchAborted = false;
-    run.StoppedInScan = false;
-    run.Directories = StartWalkDirectories();
-    HostStop stop(host);
-    session.Scan.Mode = ScanMode::Search;
-    session.Scan.Errors = &host;
-    session.Scan.Interrupt = &stop;
-    run.Failed = false;
-    // With a text the threads open and read the files; without one they ask for their sizes
-    // and dates, which the walk itself would wait for one file at a time.
-    std::unique_ptr<ScanPool> pool;
-    if (session.Jobs > 1)
-        pool = std::make_unique<ScanPool>(session.Jobs, session.Criteria, run.Directories);
-    run.Pool = pool.get();
-    // Nothing of the run outlives it: its threads, its stop and its kept descriptors.
-    struct RunReset {
-        SearchSession& session;
-        ~RunReset() {
-            session.Run.Pool = nullptr;
-            session.Run.Directories = WalkDirectories{};
-            session.Scan.Interrupt = nullptr;
-        }
-    } runReset{session};
-
+    SearchRun run(session, host);
+    int levelQuery = 0;  // 1: ask before the next pattern; 2: never ask again in this run
     std::string directory = firstDirectory;
     std::string pattern = firstPattern;
     for (;;) {
-        if (run.LevelQuery == 1) {
+        if (levelQuery == 1) {
             bool useForRest = false;
             int limit = host.AskSubDirectoryLevel(session.Criteria.DepthMode,
                                                   session.Criteria.DepthLevel, useForRest);
             if (limit == -1) return Abandon(session, RunOutcome::Abandoned);
             session.Criteria.DepthLimit = limit;
-            run.DuplicateCheck = true;
-            if (useForRest) run.LevelQuery = 2;
+            run.CheckDuplicates();
+            if (useForRest) levelQuery = 2;
         }
-        int found = WalkDirectory(session, directory, session.Criteria.DepthLimit, pattern);
-        if (run.LevelQuery != 2) run.LevelQuery = 1;
+        int found = run.SearchPattern(source, directory, session.Criteria.DepthLimit, pattern);
+        if (levelQuery != 2) levelQuery = 1;
         if (found < 0) {
             host.ShowMessage("Out of memory", BoxIcon::Exclamation);
             return Abandon(session, RunOutcome::OutOfMemory);
         }
         counters.FoundTotal += found;
-        if (run.SearchAborted) break;
+        if (run.Aborted()) break;
         int next = TakeNextPattern(session, directory, pattern);
         if (next < 0) return Abandon(session, RunOutcome::Abandoned);
         if (next == 0) break;
@@ -320,13 +336,13 @@ RunOutcome RunSearch(SearchSession& session, const std::string& firstDirectory,
     if (counters.FoundTotal > 0) {
         std::size_t used = session.Table.Used();
         SortFoundFiles(session.Table, used, session.Sort);
-        if (session.List)
-            FillFileInfoList(session.Table, used, *session.List, CurrentIntl(), host,
-                             session.ListMeasure);
+        if (session.Display.List)
+            FillFileInfoList(session.Table, used, *session.Display.List, CurrentIntl(), host,
+                             session.Display.ListMeasure);
     }
     host.EndRun();
     host.ShowFindResults(FindResults{counters.FoundTotal, counters.DirectoriesWithHits,
                                      counters.DirectoriesSearched, counters.DeepestLevel,
                                      counters.TotalBytes});
-    return RunOutcome::Listed;
+    return run.Aborted() ? RunOutcome::Stopped : RunOutcome::Listed;
 }

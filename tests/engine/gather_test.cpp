@@ -16,8 +16,8 @@ class Gather : public ::testing::Test {
         SetTodayOverride(LocalDate{22, 12, 2026});
         fields.Directory = tree.Root();
         fields.FileNames = "*.txt";
-        session.Host = &host;
-        session.List = &list;
+        session.Display.Host = &host;
+        session.Display.List = &list;
     }
     void TearDown() override { SetTodayOverride(std::nullopt); }
     GatherResult Run() { return GatherCriteria(session, fields, intl); }

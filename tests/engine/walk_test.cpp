@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "search/gather.h"
 #include "search/scanpool.h"
+#include "search/walk.h"
 #include "support/recording_host.h"
 #include "support/temp_tree.h"
 
@@ -30,8 +31,8 @@ class Walk : public ::testing::TestWithParam<int> {
     void SetUp() override {
         IntlSettings intl;
         SetIntlOverride(intl);
-        session.Host = &host;
-        session.List = &list;
+        session.Display.Host = &host;
+        session.Display.List = &list;
         session.Jobs = GetParam();
     }
     void TearDown() override { SetIntlOverride(std::nullopt); }
@@ -193,7 +194,7 @@ TEST_P(Walk, StoppingDuringTheFirstPatternListsWhatWasFound) {
     EXPECT_EQ(found.size(), 2u);
     EXPECT_EQ(host.LevelQuestions, 0);
     EXPECT_EQ(host.FindResultsShown, 1);
-    EXPECT_TRUE(session.Run.SearchAborted);
+    EXPECT_EQ(outcome, RunOutcome::Stopped);
 }
 
 TEST_P(Walk, BadLaterPatternAsksWhetherToGoOn) {
@@ -287,7 +288,7 @@ TEST_P(Walk, AStopThatHoldsKeepsTheFilesExaminedBeforeIt) {
     class LastingStop : public RecordingHost {
         bool StopRequested() override { return AbortAfterPolls >= 0 && Polls > AbortAfterPolls; }
     } lasting;
-    session.Host = &lasting;
+    session.Display.Host = &lasting;
     for (int d = 0; d < 8; ++d)
         for (int f = 0; f < 6; ++f)
             tree.Write("d" + std::to_string(d) + "/f" + std::to_string(f) + ".txt", "needle\n");
@@ -354,6 +355,50 @@ TEST_P(Walk, LargeFilesSplitAcrossThreadsGiveTheOneThreadResult) {
     EXPECT_EQ(one.second[0],
               tree.Path("b/long-line.txt") + ": Not a text file.\n Search not possible!");
     EXPECT_EQ(run(GetParam()), one);
+}
+
+// A source other than the walk, as an index would be: it offers the files it knows, a
+// directory at a time in its own order, and the run tests, records and counts them as it does
+// the walk's.
+TEST_P(Walk, AnotherSourceIsTestedRecordedAndCountedInItsOrder) {
+    class Index : public CandidateSource {
+      public:
+        std::vector<std::pair<std::string, std::vector<std::string>>> Known;  // directory, names
+        void Offer(const std::string& directory, int, const SourceRun&,
+                   CandidateSink& sink) override {
+            int depth = 0;
+            for (const auto& [dir, names] : Known) {
+                if (sink.Stopped()) return;
+                if (dir.rfind(directory, 0) != 0) continue;
+                auto listing = std::make_shared<DirListing>();
+                listing->Path = dir;
+                for (const std::string& name : names) listing->Entries.push_back({name});
+                sink.EnterDirectory(depth++);
+                for (const DirEntry& entry : listing->Entries)
+                    if (!sink.OfferEntry(listing, entry)) return;
+                sink.EndOfEntries();
+            }
+        }
+    } index;
+    tree.Write("a/one.txt", "a needle\n");
+    tree.Write("a/none.txt", "nothing\n");
+    tree.Write("a/other.c", "a needle\n");
+    tree.Write("b/two.txt", "the needle\n");
+    tree.Write("c/three.txt", "no\n");
+    index.Known = {{tree.Path("b"), {"two.txt"}},
+                   {tree.Path("c"), {"three.txt"}},
+                   {tree.Path("a"), {"other.c", "none.txt", "one.txt"}},
+                   {"/elsewhere", {"two.txt"}}};
+    host.AbortAfterPolls = 1000;  // counts the polls
+    gathered = GatherCriteria(session, Fields("*.txt", DepthAll, "0", "needle"), CurrentIntl());
+    ASSERT_TRUE(gathered.Ok);
+    EXPECT_EQ(RunSearch(session, index, gathered.FirstDirectory, gathered.FirstPattern),
+              RunOutcome::Listed);
+    EXPECT_THAT(list.Names(), ElementsAre(tree.Path("b/two.txt"), tree.Path("a/one.txt")));
+    EXPECT_EQ(host.Results.DirectoriesSearched, 3);
+    EXPECT_EQ(host.Results.DirectoriesWithHits, 2);
+    EXPECT_EQ(host.Results.DeepestLevel, 2);
+    EXPECT_EQ(host.Polls, 5);  // every entry offered
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, Walk, ::testing::Values(1, 8));
@@ -532,7 +577,7 @@ TEST_P(Walk, StopDuringALongScanEndsIt) {
     host.StopDuringScans = true;
     EXPECT_TRUE(find("*.txt").empty());
     EXPECT_GT(host.StopQuestions, 0);
-    EXPECT_TRUE(session.Run.SearchAborted);
+    EXPECT_EQ(outcome, RunOutcome::Stopped);
     EXPECT_EQ(host.FindResultsShown, 1);
     host.StopDuringScans = false;
     EXPECT_THAT(find("after.txt"), ElementsAre("sub/after.txt"));
