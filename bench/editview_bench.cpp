@@ -29,7 +29,7 @@ std::string Text(std::size_t size, const std::string& word) {
 const TextFormat kFormat{TextEncoding::Utf8, LineEnds::CrLf};
 
 void BM_DecodeEncode(benchmark::State& state) {
-    const std::string bytes = Text(EditorLimit - 1, "word");
+    const std::string bytes = Text(limits::EditorLimit - 1, "word");
     for (auto _ : state) {
         const FileText text = DecodeFileText(bytes);
         std::string back;
@@ -41,7 +41,7 @@ void BM_DecodeEncode(benchmark::State& state) {
 BENCHMARK(BM_DecodeEncode);
 
 void BM_SearchStep(benchmark::State& state) {
-    MemoryEditBuffer edit(Text(EditorLimit - 1, "word"), kFormat);
+    MemoryEditBuffer edit(Text(limits::EditorLimit - 1, "word"), kFormat);
     const bool down = state.range(0) == 1;
     FindReplaceState find;
     find.RegularMode = state.range(1) == 1;
@@ -54,7 +54,7 @@ void BM_SearchStep(benchmark::State& state) {
 BENCHMARK(BM_SearchStep)->ArgsProduct({{1, 0}, {0, 1}})->ArgNames({"down", "regular"});
 
 void BM_ReplaceAll(benchmark::State& state) {
-    const std::string bytes = Text(EditorLimit - 1, state.range(0) == 1 ? "word" : "needle");
+    const std::string bytes = Text(limits::EditorLimit - 1, state.range(0) == 1 ? "word" : "needle");
     FindReplaceState find;
     int replaced = 0;
     for (auto _ : state) {
@@ -66,7 +66,7 @@ void BM_ReplaceAll(benchmark::State& state) {
 BENCHMARK(BM_ReplaceAll)->Arg(1)->Arg(0)->ArgName("one_hit")->Unit(benchmark::kMillisecond);
 
 void BM_ShownRangeAtTheEnd(benchmark::State& state) {
-    const std::string bytes = Text(EditorLimit - 1, "word");
+    const std::string bytes = Text(limits::EditorLimit - 1, "word");
     const TextRange range{bytes.size() - 8, bytes.size() - 2};
     for (auto _ : state) benchmark::DoNotOptimize(ShownRangeOf(bytes, TextEncoding::Utf8, range));
 }

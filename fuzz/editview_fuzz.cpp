@@ -42,13 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckCodec(bytes);
 
     const FileText text = DecodeFileText(bytes);
-    if (!text.Writable || bytes.size() >= EditorLimit) return 0;
+    if (!text.Writable || bytes.size() >= limits::EditorLimit) return 0;
     MemoryEditBuffer edit(bytes, text.Format);
     FindReplaceState state;
     state.RegularMode = (flags & 1) != 0;
     const FindRequest request{find, with, true, (flags & 2) != 0, (flags & 4) != 0};
     const int replaced = ReplaceAllInEditView(edit, state, request);
-    Check(edit.Bytes().size() < EditorLimit);
+    Check(edit.Bytes().size() < limits::EditorLimit);
     if (replaced == ReplaceUnencodable) Check(edit.Bytes() == bytes);
     if (replaced <= 0 && replaced != ReplaceEditorFull) Check(edit.Bytes() == bytes);
     const FileText after = DecodeFileText(edit.Bytes());

@@ -193,7 +193,7 @@ void MeasureLoadAndReplace(const QString& dir) {
             QStringLiteral("%1/f%2.txt").arg(dir).arg(n, 4, 10, QLatin1Char('0')).toStdString();
         clock.start();
         LoadedFile loaded;
-        LoadEditFile(path, EditorLimit - 1, loaded);
+        LoadEditFile(path, limits::EditorLimit - 1, loaded);
         const TextFormat format = DecodeFileText(loaded.Bytes).Format;
         load += clock.nsecsElapsed();
         clock.start();

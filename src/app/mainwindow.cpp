@@ -239,8 +239,7 @@ void MainWindow::BuildCriteriaControls(QWidget* panel) {
     };
     m_directory = combo(ids::CtlDirectory, kDirectory, int(limits::DirectoryTextLimit) + 1);
     m_fileNames = combo(ids::CtlFileNames, kFileNames, int(limits::PatternListLimit));
-    // One character more than the search accepts, so that "Search text too long!" can be seen.
-    m_searchText = combo(ids::CtlSearchText, kSearchText, int(limits::SearchTextLimit) + 1);
+    m_searchText = combo(ids::CtlSearchText, kSearchText, int(limits::SearchTextBoxLength));
     label("&Directory:", kDirectoryLabel, m_directory);
     label("File Na&me(s) :", kFileNamesLabel, m_fileNames);
     label("&Search Text :", kSearchTextLabel, m_searchText);
@@ -432,7 +431,7 @@ void MainWindow::ApplySettings(const Settings& s) {
     connect(m_levelSpin, &SpinControl::Scrolled, this, &MainWindow::LevelSpinScrolled);
     if (s.LoadClipboard != 0) {
         const QString clip = QApplication::clipboard()->text();
-        if (!clip.isEmpty() && clip.size() <= 128) m_searchText->setEditText(clip);
+        if (!clip.isEmpty() && clip.size() <= qsizetype(limits::SearchTextBoxLength)) m_searchText->setEditText(clip);
     }
     if (s.Save == 1) MarkSaveItem(ids::CmdSaveSettingsOnExit);
 }

@@ -82,7 +82,7 @@ class MainWindow : public QMainWindow, public SearchHost {
     bool AskContinueAfterBadPath(const std::string& text) override;
     void BeginRun() override;
     void EndRun() override;
-    void ShowFindResults(const FindResults& results) override;
+    void ShowFindResults(const SearchCounters& results) override;
 
     // The File Info List as text, as Copy File Info List to Clipboard puts it there.
     QString ListText() const;

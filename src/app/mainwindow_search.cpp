@@ -176,7 +176,7 @@ void MainWindow::EndRun() {
     m_promptField->clear();
 }
 
-void MainWindow::ShowFindResults(const FindResults& results) {
+void MainWindow::ShowFindResults(const SearchCounters& results) {
     if (m_closePending) return;
     ArrowWhileAsking arrow;
     ::ShowFindResults(this, results);

@@ -31,9 +31,9 @@ OpenedFile OpenedFileOf(const FoundFileRecord& record, RecordHandle entry) {
     struct stat st {};
     if (::stat(file.FilePath.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         file.FileSize = std::uint64_t(st.st_size);
-    file.FitsEditor = file.FileSize < limits::TextBufferSize;
-    file.LinesAbove = file.FitsEditor ? 32767 : 100;
-    file.LinesBelow = file.FitsEditor ? 32767 : 150;
+    file.FitsEditor = file.FileSize < limits::EditorLimit;
+    file.LinesAbove = file.FitsEditor ? limits::WholeFileContext : limits::ExcerptLinesAbove;
+    file.LinesBelow = file.FitsEditor ? limits::WholeFileContext : limits::ExcerptLinesBelow;
     return file;
 }
 

@@ -90,7 +90,7 @@ FileViewSettingsDialog::FileViewSettingsDialog(QWidget* owner, const ViewerSetti
         connect(m_viewers[i], &QRadioButton::clicked, this, [this, id] { ChooseViewer(id); });
     }
     m_path = Tag(new QLineEdit(QString::fromStdString(settings.EditorProgram)), ids::CtlEditorPath);
-    m_path->setMaxLength(127);
+    m_path->setMaxLength(int(limits::EditorProgramLimit));
     viewerLayout->addWidget(m_path);
     auto* asks = new QGroupBox(QStringLiteral("Open this window before opening FileView"));
     auto* askLayout = new QVBoxLayout(asks);
@@ -129,7 +129,7 @@ void FileViewSettingsDialog::accept() {
             m_settings.EditorProgram = "notepad.exe";
             break;
         default:
-            m_settings.EditorProgram = m_path->text().left(127).toStdString();
+            m_settings.EditorProgram = m_path->text().left(qsizetype(limits::EditorProgramLimit)).toStdString();
             break;
     }
     QDialog::accept();

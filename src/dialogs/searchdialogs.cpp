@@ -125,7 +125,7 @@ int AskSubDirectoryLevel(QWidget* owner, int depthMode, unsigned level, bool& us
     return result;
 }
 
-FindResultsDialog::FindResultsDialog(QWidget* owner, const FindResults& r) : QDialog(owner) {
+FindResultsDialog::FindResultsDialog(QWidget* owner, const SearchCounters& r) : QDialog(owner) {
     setWindowTitle(QStringLiteral("Find Results"));
     SetHelpContext(*this, ids::DlgFindResults);
     auto* grid = new QGridLayout;
@@ -167,7 +167,7 @@ QString FindResultsDialog::FieldText(int id) const {
     return QString();
 }
 
-void ShowFindResults(QWidget* owner, const FindResults& results) {
+void ShowFindResults(QWidget* owner, const SearchCounters& results) {
     FindResultsDialog dialog(owner, results);
     if (owner) {
         const QRect frame = owner->frameGeometry();

@@ -44,13 +44,13 @@ int AskSubDirectoryLevel(QWidget* owner, int depthMode, unsigned level, bool& us
 class FindResultsDialog : public QDialog {
     Q_OBJECT
   public:
-    FindResultsDialog(QWidget* owner, const FindResults& results);
+    FindResultsDialog(QWidget* owner, const SearchCounters& results);
     QString FieldText(int id) const;
 };
 
 // Shows Find Results over owner (horizontally centred on its frame, top below its caption
 // and menu bar) through the modal-dialog function.
-void ShowFindResults(QWidget* owner, const FindResults& results);
+void ShowFindResults(QWidget* owner, const SearchCounters& results);
 
 // The About box: the name Vaskor and version 2.0, closed with OK.
 void ShowAboutBox(QWidget* owner);

@@ -189,7 +189,7 @@ bool EditView::RoomFor(const QString& text, bool overwrites) {
                                     std::size_t(text.size()));
     const std::size_t size =
         bytes.size() - (replaced.End - replaced.Start) + EncodeForSearch(added, m_format).size();
-    if (size < EditorLimit) return true;
+    if (size < limits::EditorLimit) return true;
     emit Notification(EnMaxText);
     return false;
 }

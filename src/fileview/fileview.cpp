@@ -171,7 +171,7 @@ FileView::~FileView() {
 // dialog could not take.
 int FileView::SetUpFindReplace() {
     const std::string& text = m_app.Session().Criteria.SearchText;
-    if (text.size() >= 128) return 0;
+    if (text.size() > limits::SearchTextLimit) return 0;
     ResetFindReplace(m_find, text);
     return 1;
 }

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "base/limits.h"
 #include "filelist/record.h"
 #include "platform/fileidentity.h"
 #include "search/findreplace.h"
@@ -38,8 +39,8 @@ struct OpenedFile {
     std::uint16_t Date = 0;   // the found-file record's packed date, which printing puts on pages
     bool FitsEditor = false;  // FileSize below the editor limit: the whole file is shown
     // Lines shown above and below the chosen line of an excerpt (Set Context Size edits them).
-    int LinesAbove = 32767;
-    int LinesBelow = 32767;
+    int LinesAbove = limits::WholeFileContext;
+    int LinesBelow = limits::WholeFileContext;
 };
 
 // The state of the one FileView, set when it is created.

@@ -132,7 +132,7 @@ int FileView::SaveEditText(const std::string& path, int* error) {
         if (MessageBox(this, question, AppCaption(), mb::YesNo | mb::IconExclamation) != ids::IdYes)
             return SaveDeclined;
     }
-    const SaveResult saved = SaveEditFile(path, bytes);
+    const ReplaceResult saved = SaveEditFile(path, bytes);
     if (saved.Result != 1) {
         if (error) *error = saved.Error;
         return 0;

@@ -172,7 +172,7 @@ void FileView::ShowExcerpt(const LineListItem& item) {
 
 int FileView::LoadFileIntoEditView(const std::string& path, int* error) {
     LoadedFile loaded;
-    const int result = LoadEditFile(path, EditorLimit - 1, loaded);
+    const int result = LoadEditFile(path, limits::EditorLimit - 1, loaded);
     if (error) *error = loaded.Error;
     if (result != 1) return result;
     m_editView->ShowBytes(std::move(loaded.Bytes), false);

@@ -13,13 +13,12 @@
 #include <QVBoxLayout>
 
 #include "app/controls.h"
+#include "base/limits.h"
 #include "dialogs/common.h"
 #include "search/history.h"
 #include "vaskor_ids.h"
 
 namespace {
-
-constexpr int kTextLimit = 127;  // characters of a find or replace text
 
 // The history as the box's list, newest first; the typed text stays as it is.
 void FillHistory(QComboBox* box, const std::vector<std::string>& history) {
@@ -111,9 +110,9 @@ FindReplaceDialog::FindReplaceDialog(QWidget* owner, Kind kind, FindReplaceState
 QComboBox* FindReplaceDialog::TextBox(int id, QLineEdit*& field, const std::string& text,
                                       const std::vector<std::string>& history) {
     auto* box = Tag(new ExtendedCombo(this), id);
-    box->lineEdit()->setMaxLength(kTextLimit);
+    box->lineEdit()->setMaxLength(int(limits::SearchTextLimit));
     FillHistory(box, history);
-    box->setEditText(QString::fromStdString(text).left(kTextLimit));
+    box->setEditText(QString::fromStdString(text).left(qsizetype(limits::SearchTextLimit)));
     field = Tag(new QLineEdit(box->currentText(), this),
                 id == ids::CtlFindWhat ? ids::CtlFindWhatField : ids::CtlReplaceWithField);
     field->hide();

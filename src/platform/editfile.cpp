@@ -22,7 +22,7 @@ int Fail(LoadedFile& loaded, int failure, int error = 0) {
 
 int LoadEditFile(const std::string& path, std::uint64_t maxSize, LoadedFile& loaded) {
     loaded = LoadedFile{};
-    if (maxSize > EditorLimit) return LoadTooLarge;
+    if (maxSize > limits::EditorLimit) return LoadTooLarge;
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!fd) return Fail(loaded, LoadCannotOpen, errno);
     // The identity comes before the read: a change made while reading then shows as a change,
@@ -52,11 +52,10 @@ int DiskFileChanged(const std::string& path, const FileIdentity& identity) {
     return IdentityOf(info) == identity ? 0 : 1;
 }
 
-SaveResult SaveEditFile(const std::string& path, std::string_view bytes) {
+ReplaceResult SaveEditFile(const std::string& path, std::string_view bytes) {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
         ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-        return SaveResult{0, errno, {}};
-    const ReplaceResult replaced = ReplaceFileAtomically(path, bytes);
-    return SaveResult{replaced.Result, replaced.Error, replaced.Written};
+        return ReplaceResult{0, errno, {}};
+    return ReplaceFileAtomically(path, bytes);
 }

@@ -8,10 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/limits.h"
+#include "platform/atomicfile.h"
 #include "platform/fileidentity.h"
-
-// The editor holds files of at most this many bytes, counted as the file holds them.
-inline constexpr std::size_t EditorLimit = 61440;
 
 // Why a load failed.
 enum LoadFailure : int {
@@ -37,15 +36,9 @@ int LoadEditFile(const std::string& path, std::uint64_t maxSize, LoadedFile& loa
 // and modification time), 1 when it was changed, replaced or removed since.
 int DiskFileChanged(const std::string& path, const FileIdentity& identity);
 
-struct SaveResult {
-    int Result = 0;  // 1 when path holds bytes; 0 when it was left as it was
-    int Error = 0;   // errno of the step that failed
-    FileIdentity Written;
-};
-
 // Makes bytes the whole content of path with ReplaceFileAtomically (platform/atomicfile.h):
 // the old content stays until the new one is flushed and renamed into its place, an existing
 // file keeps its permission bits, and a failure leaves no temporary file. An existing file
 // that this process may not write is refused (EACCES, or EROFS on a read-only file system),
-// as the editor asks of a target before it replaces it.
-SaveResult SaveEditFile(const std::string& path, std::string_view bytes);
+// as the editor asks of a target before it replaces it. Gives what the replace gives.
+ReplaceResult SaveEditFile(const std::string& path, std::string_view bytes);

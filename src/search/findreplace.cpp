@@ -152,7 +152,7 @@ int SearchStep(EditBuffer& edit, FindReplaceState& state, const FindRequest& req
     state.WholeWord = request.WholeWord;
     state.SearchDown = request.Down;
     const std::string_view text = edit.Bytes();
-    if (text.size() >= EditorLimit) return 0;
+    if (text.size() >= limits::EditorLimit) return 0;
     Search search;
     TextRange hit;
     bool found = false;
@@ -176,7 +176,7 @@ int ReplaceSelection(EditBuffer& edit, FindReplaceState& state, const FindReques
     const TextRange selection = edit.Selection();
     const std::size_t newSize =
         edit.Bytes().size() - (selection.End - selection.Start) + bytes.size();
-    if (newSize >= EditorLimit) return ReplaceEditorFull;
+    if (newSize >= limits::EditorLimit) return ReplaceEditorFull;
     edit.ReplaceSelection(request.ReplaceWith);
     state.Position += bytes.size();
     return 1;

@@ -8,7 +8,8 @@
 
 #include "base/display.h"
 
-// What a run counts, reset for every run by GatherCriteria.
+// What a run counts, reset for every run by GatherCriteria; a finished search sums it up (the
+// Find Results dialog).
 struct SearchCounters {
     int DirectoriesSearched = 0;   // directories whose entries were examined
     int DirectoriesWithHits = 0;   // directories in which a file was recorded
@@ -16,15 +17,6 @@ struct SearchCounters {
     int DeepestLevel = 0;          // the greatest CurrentDepth of the run
     std::uint64_t TotalBytes = 0;  // sizes of the recorded files
     int FoundTotal = 0;
-};
-
-// What a finished search sums up (the Find Results dialog).
-struct FindResults {
-    int FoundTotal = 0;
-    int DirectoriesWithHits = 0;
-    int DirectoriesSearched = 0;
-    int DeepestLevel = 0;
-    std::uint64_t TotalBytes = 0;
 };
 
 class SearchHost : public ErrorReporter {
@@ -61,5 +53,5 @@ class SearchHost : public ErrorReporter {
     virtual void BeginRun() {}
     virtual void EndRun() {}
     // After a run that ended without error: the Find Results summary.
-    virtual void ShowFindResults(const FindResults&) {}
+    virtual void ShowFindResults(const SearchCounters&) {}
 };

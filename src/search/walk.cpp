@@ -341,8 +341,6 @@ RunOutcome RunSearch(SearchSession& session, CandidateSource& source,
                              session.Display.ListMeasure);
     }
     host.EndRun();
-    host.ShowFindResults(FindResults{counters.FoundTotal, counters.DirectoriesWithHits,
-                                     counters.DirectoriesSearched, counters.DeepestLevel,
-                                     counters.TotalBytes});
+    host.ShowFindResults(counters);
     return run.Aborted() ? RunOutcome::Stopped : RunOutcome::Listed;
 }

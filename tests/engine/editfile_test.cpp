@@ -35,7 +35,7 @@ TEST(LoadEditFile, ReadsWholeFilesWithinTheLimitOnly) {
     TempTree tree;
     const std::string text = "line one\nline two\n";
     const std::string path = tree.Write("f.txt", text);
-    const std::string full = tree.Write("full.txt", std::string(EditorLimit, 'x'));
+    const std::string full = tree.Write("full.txt", std::string(limits::EditorLimit, 'x'));
     struct Case {
         std::string Path;
         std::uint64_t MaxSize;
@@ -43,10 +43,10 @@ TEST(LoadEditFile, ReadsWholeFilesWithinTheLimitOnly) {
     };
     const Case cases[] = {
         {path, text.size(), 1},
-        {path, EditorLimit, 1},
+        {path, limits::EditorLimit, 1},
         {path, text.size() - 1, LoadTooLarge},  // refused, never cut short
-        {path, EditorLimit + 1, LoadTooLarge},
-        {full, EditorLimit, 1},  // exactly the limit is accepted
+        {path, limits::EditorLimit + 1, LoadTooLarge},
+        {full, limits::EditorLimit, 1},  // exactly the limit is accepted
         {tree.Mkdir("dir"), 100, LoadNotAFile},
         {tree.Fifo("fifo"), 100, LoadNotAFile},  // refused without waiting for a writer
         {"/dev/null", 100, LoadNotAFile},
@@ -119,7 +119,7 @@ TEST(DiskFileChanged, SeesEveryChangeOfTheVersionLoaded) {
         const std::string path = tree.Write("f.txt", "abcdef\n");
         tree.SetTime("f.txt", 2020, 5, 6);
         LoadedFile loaded;
-        ASSERT_EQ(LoadEditFile(path, EditorLimit, loaded), 1);
+        ASSERT_EQ(LoadEditFile(path, limits::EditorLimit, loaded), 1);
         c.Change(tree, path);
         EXPECT_EQ(DiskFileChanged(path, loaded.Identity), c.Changed) << c.What;
     }
@@ -131,8 +131,8 @@ TEST(SaveEditFile, KeepsPermissionBitsAndKnowsWhatItWrote) {
         const std::string path = tree.Write("f.txt", "old\n");
         tree.Chmod("f.txt", mode);
         LoadedFile loaded;
-        ASSERT_EQ(LoadEditFile(path, EditorLimit, loaded), 1);
-        const SaveResult saved = SaveEditFile(path, "new text\n");
+        ASSERT_EQ(LoadEditFile(path, limits::EditorLimit, loaded), 1);
+        const ReplaceResult saved = SaveEditFile(path, "new text\n");
         ASSERT_EQ(saved.Result, 1) << saved.Error;
         EXPECT_EQ(ReadWholeFile(path), "new text\n");
         EXPECT_EQ(ModeOf(path), mode);
@@ -190,7 +190,7 @@ TEST(SaveEditFile, FullFileSystemLeavesTheFile) {
     const std::string path = dir + "/f.txt";
     const std::string old(40000, 'o');
     ASSERT_EQ(SaveEditFile(path, old).Result, 1);
-    const SaveResult result = SaveEditFile(path, std::string(EditorLimit - 1, 'n'));
+    const ReplaceResult result = SaveEditFile(path, std::string(limits::EditorLimit - 1, 'n'));
     EXPECT_EQ(result.Result, 0);
     EXPECT_EQ(result.Error, ENOSPC);
     EXPECT_EQ(ReadWholeFile(path), old);
@@ -255,7 +255,7 @@ TEST(SaveEditFile, KilledAtRandomMomentsLeavesOldOrNewContent) {
     // Later saves and loads work beside the leftovers, and leave none of their own.
     ASSERT_EQ(SaveEditFile(path, "after\n").Result, 1);
     LoadedFile loaded;
-    ASSERT_EQ(LoadEditFile(path, EditorLimit, loaded), 1);
+    ASSERT_EQ(LoadEditFile(path, limits::EditorLimit, loaded), 1);
     EXPECT_EQ(loaded.Bytes, "after\n");
     EXPECT_EQ(TempFilesIn(tree.Root()).size(), leftovers.size());
 }

@@ -149,24 +149,24 @@ TEST(SearchStep, MissPlacesTheCaretByDirectionAndAction) {
 // The editor's limit counts bytes as Save would write them: a text that reaches it is not
 // searched, and a replacement that would make it reach it is refused.
 TEST(SearchStep, EditorLimitStays) {
-    std::string text(EditorLimit - 4, 'x');
+    std::string text(limits::EditorLimit - 4, 'x');
     text += "abc";  // 61439 bytes: the most the editor holds
     MemoryEditBuffer edit(text, kUtf8);
     FindReplaceState state;
     const FindRequest grow{"abc", "abcd", true, false, false};
     ASSERT_EQ(SearchStep(edit, state, grow, SearchAction::Replace), 1);
-    EXPECT_EQ(edit.Selection(), Range(EditorLimit - 4, EditorLimit - 1));
+    EXPECT_EQ(edit.Selection(), Range(limits::EditorLimit - 4, limits::EditorLimit - 1));
     EXPECT_EQ(ReplaceSelection(edit, state, grow), ReplaceEditorFull);
     EXPECT_EQ(edit.Bytes(), text);
 
-    MemoryEditBuffer full(std::string(EditorLimit, 'a'), kUtf8);
+    MemoryEditBuffer full(std::string(limits::EditorLimit, 'a'), kUtf8);
     full.Select({3, 5});
     EXPECT_EQ(SearchStep(full, state, {"a", "", true, false, false}, SearchAction::FindNext), 0);
     EXPECT_EQ(full.Selection(), Range(3, 5));  // nothing changed, not even the selection
 
     ScriptHost host;
     // 61439 bytes, but 61438 characters shown: the bytes count.
-    MemoryEditBuffer crlf("ab\r\n"s + std::string(EditorLimit - 5, 'y'), kCrLf);
+    MemoryEditBuffer crlf("ab\r\n"s + std::string(limits::EditorLimit - 5, 'y'), kCrLf);
     BeginReplace(state, crlf);
     ReplaceStep(crlf, state, {"ab", "abc", true, false, false}, SearchAction::ReplaceAll, host);
     EXPECT_EQ(host.Log, (Log{"editor full"}));
@@ -408,10 +408,10 @@ TEST(ReplaceAllInEditView, OnAFilesBytesInMemory) {
     EXPECT_EQ(latin.Bytes(), "a\xE9");
 
     // Two replacements fit, the third would reach the limit.
-    MemoryEditBuffer full(std::string(EditorLimit - 12, 'x') + "a a a a a", kUtf8);
+    MemoryEditBuffer full(std::string(limits::EditorLimit - 12, 'x') + "a a a a a", kUtf8);
     EXPECT_EQ(ReplaceAllInEditView(full, state, {"a", "aa", true, false, false}),
               ReplaceEditorFull);
-    EXPECT_EQ(full.Bytes().size(), EditorLimit - 1);
+    EXPECT_EQ(full.Bytes().size(), limits::EditorLimit - 1);
 }
 
 TEST(AddToHistory, NewestFirstWithoutDuplicatesUpToTheLimit) {

@@ -109,7 +109,7 @@ class ScriptHost : public ReplaceAllHost {
     // Opens the entry's file in the editor, as FileView does.
     void Open(int index) {
         LoadedFile loaded;
-        ASSERT_EQ(LoadEditFile(PathOf(index), EditorLimit - 1, loaded), 1);
+        ASSERT_EQ(LoadEditFile(PathOf(index), limits::EditorLimit - 1, loaded), 1);
         const TextFormat format = DecodeFileText(loaded.Bytes).Format;
         Editor.emplace(loaded.Bytes, format);
         Identity = loaded.Identity;
@@ -190,7 +190,7 @@ std::string SaveQuestion(const std::string& name) {
 // alone, and the copies are committed in list order once "Save all files?" is answered Yes.
 TEST(ReplaceInAllFiles, WithoutConfirmationReplacesEveryEnabledFile) {
     Listed f({{"a.txt", "a needle\n"},
-              {"b.txt", std::string(EditorLimit, 'x') + " needle\n"},  // read: "Disk read error"
+              {"b.txt", std::string(limits::EditorLimit, 'x') + " needle\n"},  // read: "Disk read error"
               {"c.txt", "c needle\n"},
               {"d.txt", "d nothing\n"},
               {"e.txt", "e needle\n"}},
@@ -214,7 +214,7 @@ TEST(ReplaceInAllFiles, WithoutConfirmationReplacesEveryEnabledFile) {
     EXPECT_EQ(f.Content(2), "c pin\n");
     EXPECT_EQ(f.Content(3), "d nothing\n");
     EXPECT_EQ(f.Content(4), "e pin\n");
-    EXPECT_EQ(f.Content(1), std::string(EditorLimit, 'x') + " needle\n");
+    EXPECT_EQ(f.Content(1), std::string(limits::EditorLimit, 'x') + " needle\n");
     // The copies lay beside their files with the files' permission bits until the commit.
     std::sort(copyModes.begin(), copyModes.end());
     EXPECT_EQ(copyModes, (std::vector<unsigned>{0600, 0640, 0644}));
@@ -357,8 +357,8 @@ TEST(ReplaceInAllFiles, UnsavedChangesOfTheStartFileStay) {
 // status line: Ignore passes over them, Retry reads again, Abort ends the run; none is changed.
 TEST(ReplaceInAllFiles, FilesThatCannotBeReadAreAskedAbout) {
     Listed f({{"start.txt", "start needle\n"},
-              {"big.txt", std::string(EditorLimit, 'x') + "needle"},
-              {"limit.txt", std::string(EditorLimit - 8, 'x') + "needle\n"},
+              {"big.txt", std::string(limits::EditorLimit, 'x') + "needle"},
+              {"limit.txt", std::string(limits::EditorLimit - 8, 'x') + "needle\n"},
               {"gone.txt", "needle\n"},
               {"nul.txt", std::string("needle\0\n", 8)},
               {"mixed.txt", "needle\r\nneedle\n"},
@@ -381,8 +381,8 @@ TEST(ReplaceInAllFiles, FilesThatCannotBeReadAreAskedAbout) {
             EXPECT_EQ(icon, BoxIcon::Question);
         }
     }
-    EXPECT_EQ(f.Content(1), std::string(EditorLimit, 'x') + "needle");
-    EXPECT_EQ(f.Content(2), std::string(EditorLimit - 8, 'x') + "pin\n");  // 61439 bytes: fits
+    EXPECT_EQ(f.Content(1), std::string(limits::EditorLimit, 'x') + "needle");
+    EXPECT_EQ(f.Content(2), std::string(limits::EditorLimit - 8, 'x') + "pin\n");  // 61439 bytes: fits
     EXPECT_EQ(f.Content(4), std::string("needle\0\n", 8));
     EXPECT_EQ(f.Content(5), "needle\r\nneedle\n");
     EXPECT_EQ(f.Content(6), "pin later\n");

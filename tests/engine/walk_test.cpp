@@ -490,7 +490,7 @@ TEST_P(Walk, AnyLimitOfOpenFilesFindsWhatAnUnlimitedWalkFinds) {
         host.Messages.clear();
         std::vector<std::string> found = Find(top + "/*.txt", DepthAll, "0", text);
         EXPECT_TRUE(host.Messages.empty()) << host.Messages.front();
-        const FindResults& r = host.Results;
+        const SearchCounters& r = host.Results;
         return Outcome{found,          r.FoundTotal, r.DirectoriesWithHits, r.DirectoriesSearched,
                        r.DeepestLevel, r.TotalBytes};
     };

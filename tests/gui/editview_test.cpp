@@ -270,8 +270,8 @@ void EditViewTest::EditorLimitCountsBytes() {
         QByteArray File;
         const char* Fits;  // typed at the end, bringing the file to 61439 bytes
     } cases[] = {
-        {"a\xC3\xA9" + QByteArray(EditorLimit - 6, 'x'), "\xC3\xA9"},
-        {"a\r\n" + QByteArray(EditorLimit - 6, 'x'), "\n"},
+        {"a\xC3\xA9" + QByteArray(limits::EditorLimit - 6, 'x'), "\xC3\xA9"},
+        {"a\r\n" + QByteArray(limits::EditorLimit - 6, 'x'), "\n"},
     };
     for (const auto& c : cases) {
         Fixture f;
@@ -284,11 +284,11 @@ void EditViewTest::EditorLimitCountsBytes() {
         else
             Type(v, QString::fromUtf8(c.Fits));
         QVERIFY(f.Script.Boxes.empty());
-        QCOMPARE(edit->EditTextLength(), std::size_t(EditorLimit - 1));
+        QCOMPARE(edit->EditTextLength(), std::size_t(limits::EditorLimit - 1));
         Type(v, QStringLiteral("Z"));
         QCOMPARE(f.Script.Boxes.size(), std::size_t(1));
         QCOMPARE(f.Script.Boxes.back().Request.Icon, BoxIcon::Stop);
-        QCOMPARE(edit->EditTextLength(), std::size_t(EditorLimit - 1));
+        QCOMPARE(edit->EditTextLength(), std::size_t(limits::EditorLimit - 1));
         // In overwrite mode a character of two bytes over the "a" of one byte needs room too.
         Press(v, Qt::Key_Home);
         Press(v, Qt::Key_Insert);
@@ -470,7 +470,7 @@ void EditViewTest::WhatCannotBeWritten() {
     CloseAndWait(v);
 
     QByteArray big;
-    while (big.size() < qsizetype(EditorLimit)) big += "a line of the large file\n";
+    while (big.size() < qsizetype(limits::EditorLimit)) big += "a line of the large file\n";
     f.Write(QStringLiteral("big.txt"), big);
     v = f.SearchAndOpen(QStringLiteral("big.txt"), QStringLiteral("line"));
     QVERIFY(v);

@@ -39,7 +39,7 @@ class RecordingHost : public SearchHost {
         Messages.push_back(text);
         return ContinueAfterBadPath;
     }
-    void ShowFindResults(const FindResults& results) override {
+    void ShowFindResults(const SearchCounters& results) override {
         Results = results;
         ++FindResultsShown;
     }
@@ -55,7 +55,7 @@ class RecordingHost : public SearchHost {
     std::deque<LevelAnswer> LevelAnswers;
     std::vector<std::string> Messages;
     std::vector<std::string> Statuses;
-    FindResults Results;
+    SearchCounters Results;
     const WidthMeasure* Measure = nullptr;
 };
 

@@ -173,7 +173,7 @@ Load Run::LoadEntry(int entry, FileBytes& text) {
     VisitedFile file = Visit(entry);
     for (;;) {
         LoadedFile loaded;
-        const int result = LoadEditFile(file.Path, EditorLimit - 1, loaded);
+        const int result = LoadEditFile(file.Path, limits::EditorLimit - 1, loaded);
         std::string failure;
         if (result == 1) {
             if (m_seen.count({loaded.Identity.Device, loaded.Identity.Inode})) return Load::Skip;
@@ -302,7 +302,7 @@ Saved Run::SaveDirect(VisitedFile& file, std::string_view bytes) {
     }
     return Save(file, [&]() -> std::string {
         if (Unwritable(bytes)) return UnwritableText(file.Name);
-        const SaveResult result = SaveEditFile(file.Path, bytes);
+        const ReplaceResult result = SaveEditFile(file.Path, bytes);
         if (result.Result != 1) return WriteFailure(file.Name, result.Error);
         file.Read = result.Written;
         // The file has a new inode now, which another of its names leads to as well.
