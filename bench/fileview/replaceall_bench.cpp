@@ -157,14 +157,15 @@ Run MeasureRun(MainWindow& main, Application& app, AnswerScript& script, const Q
     Timeline timeline;
     StatusWatch watch(timeline);
     dialog->Control(ids::CtlReplaceStatus)->installEventFilter(&watch);
-    SetFileFaultHook([&timeline](FileStep step) {
-        timeline.Marks.push_back({Timeline::Step, step, timeline.Started.nsecsElapsed()});
-        return 0;
-    });
-    timeline.Started.start();
-    static_cast<QPushButton*>(dialog->Control(ids::CtlReplaceAllFiles))->click();
-    result.Nanoseconds = timeline.Started.nsecsElapsed();
-    SetFileFaultHook({});
+    {
+        FileStepHook marks([&timeline](FileStep step) {
+            timeline.Marks.push_back({Timeline::Step, step, timeline.Started.nsecsElapsed()});
+            return 0;
+        });
+        timeline.Started.start();
+        static_cast<QPushButton*>(dialog->Control(ids::CtlReplaceAllFiles))->click();
+        result.Nanoseconds = timeline.Started.nsecsElapsed();
+    }
 
     for (int n = 0; n < kFiles; ++n) {
         QFile file(QStringLiteral("%1/f%2.txt").arg(dir).arg(n, 4, 10, QLatin1Char('0')));

@@ -1,7 +1,7 @@
-// Today's date in local time, from a clock that tests can set.
+// Today's date in local time, from the system clock or, on a test's thread, from the test.
 #pragma once
 
-#include <optional>
+#include "platform/testseam.h"
 
 struct LocalDate {
     int Day = 1;
@@ -10,5 +10,10 @@ struct LocalDate {
 };
 
 LocalDate Today();
-// Makes Today() answer date until called with nullopt.
-void SetTodayOverride(std::optional<LocalDate> date);
+
+// While it lives, Today() answers date on the thread that made it (tests only).
+class TodayOverride : public ThreadSeam<TodayOverride> {
+  public:
+    explicit TodayOverride(LocalDate date) : ThreadSeam(SeamKey{}), Date(date) {}
+    const LocalDate Date;
+};

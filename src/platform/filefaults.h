@@ -7,13 +7,17 @@
 //   FileFault once(FileStep::Rename, EIO, 1, 1);   // the second rename fails, and only it
 //   FailNthStep nth(3, EIO);                       // the third step, of whatever kind, fails
 //
-// One fault at a time, installed on the thread that writes; each object removes its fault when
-// it goes. Cleaning up after a failure (removing the temporary file) is never failed.
+// One fault at a time per thread, made on the thread that writes, and holding for it alone
+// (platform/testseam.h); each object removes its fault when it goes. Cleaning up after a
+// failure (removing the temporary file) is never failed.
 #pragma once
 
 #include <cerrno>
 #include <functional>
+#include <utility>
 #include <vector>
+
+#include "platform/testseam.h"
 
 // The steps that can fail, in the order a replace or a copy takes them.
 enum class FileStep {
@@ -35,11 +39,23 @@ enum class FileStep {
 
 // Called before each step: 0 lets the step run, an errno makes it fail with that error.
 using FileFaultHook = std::function<int(FileStep)>;
-// Installs hook for every following step; an empty function removes it.
-void SetFileFaultHook(FileFaultHook hook);
-// The error the installed hook gives step, or 0 (always 0 without a hook). The file code asks
-// it before each step.
-int InjectedFault(FileStep step);
+
+// While it lives, hook is asked before every step taken on the thread that made it.
+class FileStepHook : public ThreadSeam<FileStepHook> {
+  public:
+    explicit FileStepHook(FileFaultHook hook) : ThreadSeam(SeamKey{}), m_hook(std::move(hook)) {}
+    int Ask(FileStep step) { return m_hook(step); }
+
+  private:
+    FileFaultHook m_hook;
+};
+
+// The error the hook of this thread gives step, or 0 (always 0 without a hook). The file code
+// asks it before each step; without a hook that costs one test of a pointer.
+inline int InjectedFault(FileStep step) {
+    FileStepHook* hook = FileStepHook::Installed();
+    return hook ? hook->Ask(step) : 0;
+}
 
 // Runs call, a system call that returns -1 with errno set when it fails, unless the seam fails
 // step first: then -1 with the seam's errno, as if the system had refused.
@@ -56,26 +72,41 @@ auto RunStep(FileStep step, Call call) -> decltype(call()) {
 // (-1: every time).
 class FileFault {
   public:
-    FileFault(FileStep step, int error, int skip = 0, int times = -1);
-    ~FileFault();
-    FileFault(const FileFault&) = delete;
-    FileFault& operator=(const FileFault&) = delete;
+    FileFault(FileStep step, int error, int skip = 0, int times = -1)
+        : m_hook([this, step, error, skip, times](FileStep now) mutable {
+              if (now != step) return 0;
+              if (skip > 0) {
+                  --skip;
+                  return 0;
+              }
+              if (times == 0) return 0;
+              if (times > 0) --times;
+              ++m_failures;
+              return error;
+          }) {}
     // How many steps it has failed so far.
     int Failures() const { return m_failures; }
 
   private:
     int m_failures = 0;
+    FileStepHook m_hook;
 };
 
 // While it lives, the nth step (counted from 1) of any kind fails with error. A test fails each
 // step in turn with n = 1, 2, ... until Fired stays false: then the work had fewer steps.
 class FailNthStep {
   public:
-    FailNthStep(int nth, int error);
-    ~FailNthStep();
-    FailNthStep(const FailNthStep&) = delete;
-    FailNthStep& operator=(const FailNthStep&) = delete;
+    FailNthStep(int nth, int error)
+        : m_hook([this, nth, error](FileStep step) {
+              Steps.push_back(step);
+              if (static_cast<int>(Steps.size()) != nth) return 0;
+              Fired = true;
+              return error;
+          }) {}
 
     bool Fired = false;
     std::vector<FileStep> Steps;  // every step seen, the failed one included
+
+  private:
+    FileStepHook m_hook;
 };

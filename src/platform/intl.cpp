@@ -8,11 +8,6 @@
 
 namespace {
 
-std::optional<IntlSettings>& Override() {
-    static std::optional<IntlSettings> value;
-    return value;
-}
-
 // Expands the composite conversions that date and time formats may use.
 std::string Expand(const std::string& format) {
     std::string out;
@@ -99,11 +94,7 @@ IntlSettings IntlFromFormats(const std::string& dateFormat, const std::string& t
 }
 
 const IntlSettings& CurrentIntl() {
-    if (Override()) return *Override();
+    if (const IntlOverride* intl = IntlOverride::Installed()) return intl->Intl;
     static const IntlSettings fromLocale = FromLocale();
     return fromLocale;
-}
-
-void SetIntlOverride(std::optional<IntlSettings> intl) {
-    Override() = std::move(intl);
 }

@@ -2,8 +2,10 @@
 // s2359), taken from the locale's LC_TIME. Tests put values of their own in place.
 #pragma once
 
-#include <optional>
 #include <string>
+#include <utility>
+
+#include "platform/testseam.h"
 
 struct IntlSettings {
     int iDate = 0;     // 0 month-day-year, 1 day-month-year, 2 year-month-day
@@ -14,10 +16,15 @@ struct IntlSettings {
     std::string s2359 = "PM";
 };
 
-// The values of the user's locale (LC_TIME), or the override when one is set.
+// The values of the user's locale (LC_TIME), or on a test's thread the test's.
 const IntlSettings& CurrentIntl();
-// Replaces the locale's values until called with nullopt.
-void SetIntlOverride(std::optional<IntlSettings> intl);
+
+// While it lives, CurrentIntl() answers intl on the thread that made it (tests only).
+class IntlOverride : public ThreadSeam<IntlOverride> {
+  public:
+    explicit IntlOverride(IntlSettings intl) : ThreadSeam(SeamKey{}), Intl(std::move(intl)) {}
+    const IntlSettings Intl;
+};
 // The values for a date format such as "%m/%d/%y", a time format such as "%I:%M:%S %p" and
 // the AM and PM strings; exposed so that the derivation can be tested for any locale.
 IntlSettings IntlFromFormats(const std::string& dateFormat, const std::string& timeFormat,

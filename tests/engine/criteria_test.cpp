@@ -124,8 +124,7 @@ TEST(PatternHome, TildeStartsAtHome) {
 
 class Dates : public ::testing::Test {
   protected:
-    void SetUp() override { SetTodayOverride(LocalDate{22, 12, 2026}); }
-    void TearDown() override { SetTodayOverride(std::nullopt); }
+    TodayOverride today{LocalDate{22, 12, 2026}};
     IntlSettings Intl(int iDate, char sDate = '/') {
         IntlSettings intl;
         intl.iDate = iDate;

@@ -504,10 +504,12 @@ TEST(RenameFile, NeverReplacesAndAnEmptyNameFails) {
 TEST(RenameNoReplace, TheStandInNeverReplacesEither) {
     TempTree tree;
     const std::string a = tree.Write("a", "alpha"), b = tree.Write("b", "beta");
-    SetFileFaultHook([](FileStep step) { return step == FileStep::RenameNoReplace ? EINVAL : 0; });
-    EXPECT_EQ(RenameNoReplace(a, b), EEXIST);
-    EXPECT_EQ(RenameNoReplace(a, tree.Path("c")), 0);
-    SetFileFaultHook({});
+    {
+        FileStepHook noSystemCall(
+            [](FileStep step) { return step == FileStep::RenameNoReplace ? EINVAL : 0; });
+        EXPECT_EQ(RenameNoReplace(a, b), EEXIST);
+        EXPECT_EQ(RenameNoReplace(a, tree.Path("c")), 0);
+    }
     EXPECT_FALSE(fs::exists(a));
     EXPECT_EQ(ReadWholeFile(tree.Path("c")), "alpha");
     EXPECT_EQ(ReadWholeFile(b), "beta");

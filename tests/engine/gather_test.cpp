@@ -13,15 +13,14 @@ namespace {
 class Gather : public ::testing::Test {
   protected:
     void SetUp() override {
-        SetTodayOverride(LocalDate{22, 12, 2026});
         fields.Directory = tree.Root();
         fields.FileNames = "*.txt";
         session.Display.Host = &host;
         session.Display.List = &list;
     }
-    void TearDown() override { SetTodayOverride(std::nullopt); }
     GatherResult Run() { return GatherCriteria(session, fields, intl); }
 
+    TodayOverride today{LocalDate{22, 12, 2026}};
     TempTree tree;
     IntlSettings intl;
     CriteriaFields fields;

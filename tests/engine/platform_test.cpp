@@ -1,5 +1,6 @@
 // The non-GUI platform layer: [intl] from locale formats, path resolution, packed file times,
-// the mount table, the process's room for open files, maps of files that shrink.
+// the mount table, the process's room for open files, maps of files that shrink, the test
+// seams.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -9,8 +10,11 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 
+#include "platform/clock.h"
 #include "platform/dirlist.h"
+#include "platform/filefaults.h"
 #include "platform/filetime.h"
 #include "platform/intl.h"
 #include "platform/mappedfile.h"
@@ -224,6 +228,34 @@ TEST(MappedFile, PagesAFileLostReadAsZerosAndAreReported) {
     ASSERT_TRUE(again.Valid());
     EXPECT_EQ(again.Data()[page + 1], 'x');
     EXPECT_FALSE(again.Faulted());
+}
+
+// A test's date, [intl] values and file faults hold for the thread that made them: the scanning
+// threads of a run beside it, or any other thread, see the system's. Two of a kind at once on
+// one thread are a mistake that stops the program.
+TEST(TestSeams, HoldOnlyForTheThreadThatMadeThem) {
+    const LocalDate system = Today();
+    const char systemSeparator = CurrentIntl().sDate;
+    IntlSettings own;
+    own.sDate = systemSeparator == '.' ? '-' : '.';
+    TodayOverride today(LocalDate{1, 2, 1999});
+    IntlOverride intl(own);
+    FileStepHook faults([](FileStep) { return EIO; });
+    LocalDate other{};
+    char otherSeparator = 0;
+    int otherFault = -1;
+    std::thread([&] {
+        other = Today();
+        otherSeparator = CurrentIntl().sDate;
+        otherFault = InjectedFault(FileStep::Write);
+    }).join();
+    EXPECT_EQ(Today().Year, 1999);
+    EXPECT_EQ(CurrentIntl().sDate, own.sDate);
+    EXPECT_EQ(InjectedFault(FileStep::Write), EIO);
+    EXPECT_EQ(other.Year, system.Year);
+    EXPECT_EQ(otherSeparator, systemSeparator);
+    EXPECT_EQ(otherFault, 0);
+    EXPECT_DEATH(TodayOverride second(LocalDate{}), "a second one on the same thread");
 }
 
 }  // namespace

@@ -29,13 +29,10 @@ namespace {
 class Walk : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
-        IntlSettings intl;
-        SetIntlOverride(intl);
         session.Display.Host = &host;
         session.Display.List = &list;
         session.Jobs = GetParam();
     }
-    void TearDown() override { SetIntlOverride(std::nullopt); }
 
     // The main window's fields for a search of the tree.
     CriteriaFields Fields(const std::string& names, int depthMode = DepthNone,
@@ -67,6 +64,7 @@ class Walk : public ::testing::TestWithParam<int> {
         return FindWith(Fields(names, depthMode, level, text));
     }
 
+    IntlOverride intl{IntlSettings{}};
     TempTree tree;
     RecordingHost host;
     RecordingList list;
@@ -134,7 +132,7 @@ TEST_P(Walk, ExcludeListAppliesOnlyWhenOn) {
 }
 
 TEST_P(Walk, DateRangeFiltersByLastWriteDate) {
-    SetTodayOverride(LocalDate{22, 12, 2026});
+    TodayOverride today(LocalDate{22, 12, 2026});
     tree.Write("old.txt");
     tree.Write("new.txt");
     tree.SetTime("old.txt", 1996, 12, 21);
@@ -143,7 +141,6 @@ TEST_P(Walk, DateRangeFiltersByLastWriteDate) {
     fields.DateFrom = "1/1/2000";
     fields.DateTo = "12/22/26";
     EXPECT_THAT(FindWith(fields), ElementsAre("new.txt"));
-    SetTodayOverride(std::nullopt);
 }
 
 TEST_P(Walk, TableLimitKeepsTheFirstFilesInWalkOrder) {
@@ -540,7 +537,7 @@ TEST_P(Walk, NoPathLeadsIntoAPseudoFileSystem) {
 // The status line names the candidates in walk order that passed the name and the date test,
 // whichever thread tested them.
 TEST_P(Walk, StatusNamesOnlyFilesInTheDateRange) {
-    SetTodayOverride(LocalDate{22, 12, 2026});
+    TodayOverride today(LocalDate{22, 12, 2026});
     std::vector<std::string> inRange;
     for (int i = 0; i < 40; ++i) {
         const std::string name = "f" + std::to_string(i) + ".txt";
@@ -559,7 +556,6 @@ TEST_P(Walk, StatusNamesOnlyFilesInTheDateRange) {
     const std::vector<std::string> one = statuses(1);
     EXPECT_THAT(one, UnorderedElementsAreArray(inRange));
     EXPECT_EQ(statuses(GetParam()), one);
-    SetTodayOverride(std::nullopt);
 }
 
 // A stop asked for while one file takes long to search ends that search at once, on the

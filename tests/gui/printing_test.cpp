@@ -181,8 +181,6 @@ struct SpoolingCanceller {
 class PrintingTest : public QObject {
     Q_OBJECT
   private slots:
-    void init() { SetIntlOverride(std::nullopt); }
-    void cleanup() { SetIntlOverride(std::nullopt); }
     void PageCountAtTheBoundary();
     void HeaderPageNumbersAndLongLines();
     void LineListSubtitleOnTheFirstPage();
@@ -235,7 +233,7 @@ void PrintingTest::HeaderPageNumbersAndLongLines() {
     IntlSettings intl;
     intl.iDate = 1;
     intl.sDate = '.';
-    SetIntlOverride(intl);
+    IntlOverride dayMonthYear(intl);
     Fixture f;
     std::tm date{};
     date.tm_year = 96, date.tm_mon = 11, date.tm_mday = 1, date.tm_hour = 12;
@@ -295,7 +293,7 @@ void PrintingTest::LineListSubtitleOnTheFirstPage() {
 // The pages name the file FileView shows, with its own date, whichever entry the File Info List
 // has selected since, and also once the list is cleared.
 void PrintingTest::PrintsTheFileFileViewShows() {
-    SetIntlOverride(IntlSettings{});  // month/day/year
+    IntlOverride monthDayYear(IntlSettings{});
     Fixture f;
     std::tm date{};
     date.tm_year = 99, date.tm_mon = 0, date.tm_mday = 2, date.tm_hour = 12;

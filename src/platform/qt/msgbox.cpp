@@ -1,8 +1,6 @@
 // Message boxes and modal dialogs, shown by Qt or answered by a test's script.
 #include "platform/qt/msgbox.h"
 
-#include <cassert>
-
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -12,11 +10,6 @@
 #include "vaskor_ids.h"
 
 namespace {
-
-AnswerScript*& InstalledScript() {
-    static AnswerScript* script = nullptr;
-    return script;
-}
 
 QMessageBox::Icon QtIcon(BoxIcon icon) {
     switch (icon) {
@@ -129,7 +122,8 @@ int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsi
                bool& escaped) {
     MessageBoxRequest request{owner, caption, text, IconOfFlags(flags), flags & mb::ButtonMask};
     escaped = false;
-    if (AnswerScript* script = InstalledScript()) return script->AnswerBox(request, escaped);
+    if (AnswerScript* script = AnswerScript::Installed())
+        return script->AnswerBox(request, escaped);
     Box box(QtIcon(request.Icon), caption, text, QMessageBox::NoButton, owner);
     AddButtons(box, request.Buttons);
     box.exec();
@@ -138,7 +132,7 @@ int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsi
 }
 
 int RunModalDialog(QDialog& dialog) {
-    AnswerScript* script = InstalledScript();
+    AnswerScript* script = AnswerScript::Installed();
     if (!script) return dialog.exec();
     dialog.setResult(0);
     dialog.show();
@@ -147,15 +141,6 @@ int RunModalDialog(QDialog& dialog) {
     if (!dialog.isVisible()) return dialog.result();
     dialog.hide();
     return answer;
-}
-
-AnswerScript::AnswerScript() {
-    assert(!InstalledScript());
-    InstalledScript() = this;
-}
-
-AnswerScript::~AnswerScript() {
-    InstalledScript() = nullptr;
 }
 
 int AnswerScript::AnswerBox(const MessageBoxRequest& request, bool& escaped) {

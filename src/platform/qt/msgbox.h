@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "platform/testseam.h"
 #include "search/host.h"
 
 class QDialog;
@@ -59,9 +60,10 @@ using DialogAnswer = std::function<int(QDialog&)>;
 
 // Answers for the message boxes and modal dialogs that follow, for tests. Each kind has its own
 // queue, consumed in order, so that a dialog whose answer asks a question that opens another
-// dialog gets every answer where it belongs. Installed from construction to destruction; one
-// at a time.
-class AnswerScript {
+// dialog gets every answer where it belongs. Installed from construction to destruction, one
+// at a time, for the thread that makes it, which is the GUI thread, where every box is shown
+// (platform/testseam.h).
+class AnswerScript : public ThreadSeam<AnswerScript> {
   public:
     struct Shown {
         MessageBoxRequest Request;
@@ -69,10 +71,7 @@ class AnswerScript {
         int Answer = 0;           // as queued: a button id or Escape
     };
 
-    AnswerScript();
-    ~AnswerScript();
-    AnswerScript(const AnswerScript&) = delete;
-    AnswerScript& operator=(const AnswerScript&) = delete;
+    AnswerScript() : ThreadSeam(SeamKey{}) {}
 
     // An answer that closes the box with Esc.
     static constexpr int Escape = -1;
