@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/child_process.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -167,10 +168,11 @@ TEST(Profile, NeverReplacesAFileItCouldNotRead) {
     EXPECT_EQ(WritePrivateProfileString("A", "k", "v", tree.Path("dir.ini")), 0);
     EXPECT_TRUE(std::filesystem::is_directory(tree.Path("dir.ini/sub")));
 
+    // Written as an unprivileged user, since root reads the file anyway.
     std::string path = tree.Write("locked.ini", "[A]\nother=keep\n");
-    tree.Chmod("locked.ini", 0200);
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads anyway";
-    EXPECT_EQ(WritePrivateProfileString("A", "k", "v", path), 0);
+    tree.Chmod("", 0777);
+    tree.Chmod("locked.ini", 0222);
+    EXPECT_EQ(RunInChild([&] { return WritePrivateProfileString("A", "k", "v", path); }, true), 0);
     tree.Chmod("locked.ini", 0600);
     EXPECT_EQ(ReadWholeFile(path), "[A]\nother=keep\n");
 }

@@ -16,6 +16,7 @@
 #include "search/gather.h"
 #include "search/scanpool.h"
 #include "search/walk.h"
+#include "support/child_process.h"
 #include "support/recording_host.h"
 #include "support/temp_tree.h"
 
@@ -115,12 +116,23 @@ TEST_P(Walk, HiddenSystemAndLinkedDirectoriesAreNeverSeen) {
     EXPECT_EQ((*link)->Size, 1u);  // the target's size
 }
 
+// The search runs as an unprivileged user, since root reads every directory.
 TEST_P(Walk, AnUnreadableDirectoryYieldsNothingButCounts) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads every directory";
     tree.Write("locked/a.txt");
+    tree.Chmod("", 0755);
     tree.Chmod("locked", 0);
-    EXPECT_TRUE(Find("*.txt", DepthAll).empty());
-    EXPECT_EQ(session.Counters.DirectoriesSearched, 2);
+    struct Seen {
+        bool NothingFound;
+        int DirectoriesSearched;
+    };
+    const std::optional<Seen> seen = ResultInChild<Seen>(
+        [&] {
+            return Seen{Find("*.txt", DepthAll).empty(), session.Counters.DirectoriesSearched};
+        },
+        true);
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(seen->NothingFound);
+    EXPECT_EQ(seen->DirectoriesSearched, 2);
 }
 
 TEST_P(Walk, ExcludeListAppliesOnlyWhenOn) {

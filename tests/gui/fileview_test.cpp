@@ -32,6 +32,7 @@
 #include "platform/qt/spincontrol.h"
 #include "platform/qt/toolbar.h"
 #include "search/criteria.h"
+#include "support/child_process.h"
 #include "support/env_scope.h"
 #include "vaskor_ids.h"
 
@@ -936,12 +937,16 @@ void FileViewTest::ChangedAndOddFiles() {
 }
 
 // A file that can no longer be read opens empty and says so.
+// It is opened as an unprivileged user, since root reads files whatever their permission bits.
 void FileViewTest::UnreadableFile() {
-    if (::geteuid() == 0) QSKIP("runs as root, which reads files whatever their permission bits");
     Fixture f;
     f.Write(QStringLiteral("closed.txt"), "needle\n");
     f.Search(QStringLiteral("needle"));
+    QFile::setPermissions(f.Files.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ExeOwner | QFileDevice::ExeOther);
     QFile::setPermissions(f.Path(QStringLiteral("closed.txt")), QFileDevice::WriteOwner);
+    FileAccessAsNobody nobody;
+    QVERIFY(nobody.Unprivileged());
     FileView* v = f.Open(QStringLiteral("closed.txt"));
     QVERIFY(v);
     QVERIFY(!v->State().FileLoaded);
