@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps build run check test asan-test tsan-test fuzz bench bench-fileview bench-replaceall bench-window screenshots install package clean
+.PHONY: all deps build run check test asan-test tsan-test fuzz bench bench-fileview bench-replaceall bench-window screenshots install package plain-cmake clean
 
 all: build
 
@@ -72,6 +72,17 @@ install: build
 # The Debian package, under /usr, in $(BUILD)/vaskor_<version>_<arch>.deb.
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# The build as most people make a CMake project, without this Makefile: the default generator
+# (Unix Makefiles), no build type, installed into a staging tree, which is then checked as
+# `make check` checks the installed tree. In a scratch directory of its own; a few minutes.
+plain-cmake: deps
+	scratch=$$(mktemp -d) && trap 'rm -rf "$$scratch"' EXIT && \
+	  cmake -S . -B "$$scratch/b" && cmake --build "$$scratch/b" -j $(JOBS) && \
+	  cmake --install "$$scratch/b" --prefix "$$scratch/STAGE" && \
+	  grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$$scratch/b/CMakeCache.txt" && \
+	  tests/install/install_test.sh "$$scratch/b" "$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' \
+	    "$$scratch/b/CMakeCache.txt")" "$$PWD"
 
 # How fast FileView opens a 60 KB file with 1000 hits and a 200 MB file as an excerpt.
 bench-fileview: build
