@@ -225,7 +225,7 @@ class PdfOutput {
         if (m_target.isEmpty()) return ENOENT;
         std::string path = m_target.toStdString();
         if (FinalPath(path, m_final) != 0) m_final = path;
-        const int error = m_temp.Create(DirectoryOf(m_final), 0666);
+        const int error = m_temp.Create(DirectoryOf(m_final), 0666, true);
         if (error == 0) printer.setOutputFileName(QString::fromStdString(m_temp.Name()));
         return error;
     }
@@ -233,7 +233,9 @@ class PdfOutput {
     int Commit() {
         struct stat old {};
         if (m_temp.Flush() != 0) return 0;
-        if (::stat(m_final.c_str(), &old) == 0 && m_temp.TakeOwnerAndMode(old) != 0) return 0;
+        TempFile::Kept kept;
+        if (::stat(m_final.c_str(), &old) == 0 && m_temp.TakeIdentity(m_final, old, kept) != 0)
+            return 0;
         return m_temp.Place(m_final, true) == 0 ? 1 : 0;
     }
     ~PdfOutput() {

@@ -1,9 +1,12 @@
-// Replacing a file through a temporary file and a rename (platform/filesteps.h).
+// Replacing a file through a temporary file and a rename (platform/filesteps.h), or in place
+// where a new file could not keep what the old one is (platform/inplace.h).
 #include "platform/atomicfile.h"
 
-#include "platform/filesteps.h"
+#include "platform/inplace.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -29,32 +32,47 @@ int FindTarget(const std::string& path, Target& target) {
     return S_ISREG(target.Info.st_mode) ? 0 : EINVAL;
 }
 
-// Everything from the first write to the rename. Sets written to the identity of the file put
-// in place.
-int WriteAndPlace(TempFile& temp, const Target& target, std::string_view bytes,
-                  FileIdentity& written) {
-    if (int error = temp.Write(bytes)) return error;
-    if (int error = temp.Flush()) return error;
-    if (target.Exists)
-        if (int error = temp.TakeOwnerAndMode(target.Info)) return error;
-    struct stat info {};
-    if (::fstat(temp.Fd(), &info) != 0) return errno;
-    written = IdentityOf(info);  // a rename changes neither inode nor modification time
-    return temp.Place(target.Path, true);
+ReplaceResult InPlace(const Target& target, std::string_view bytes) {
+    ReplaceResult result{1, 0, {}};
+    if (int error = WriteInPlace(target.Path, bytes, result.Written)) return Failed(error);
+    return result;
 }
 
 }  // namespace
+
+ReplaceWay ChooseReplaceWay(const struct stat& info, const TempFile::Kept& kept) {
+    // A second name would keep the old inode, and with it the old content.
+    if (info.st_nlink > 1) return ReplaceWay::InPlace;
+    return kept.All() ? ReplaceWay::Rename : ReplaceWay::InPlace;
+}
+
+int CheckWriteAccess(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
 
 ReplaceResult ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     if (path.empty()) return Failed(ENOENT);
     Target target;
     if (int error = FindTarget(path, target)) return Failed(error);
+    if (target.Exists && ChooseReplaceWay(target.Info, {}) == ReplaceWay::InPlace)
+        return InPlace(target, bytes);
     TempFile temp;
     // An existing file's content may be private: its copy stays owner-only until its own
     // bits are given to it.
     if (int error = temp.Create(DirectoryOf(target.Path), target.Exists ? 0600 : 0644))
         return Failed(error);
-    ReplaceResult result{1, 0, {}};
-    if (int error = WriteAndPlace(temp, target, bytes, result.Written)) return Failed(error);
-    return result;
+    // The identity first, so that no bytes are written for a file that must be written in place.
+    if (target.Exists) {
+        TempFile::Kept kept;
+        if (int error = temp.TakeIdentity(target.Path, target.Info, kept)) return Failed(error);
+        if (ChooseReplaceWay(target.Info, kept) == ReplaceWay::InPlace)
+            return InPlace(target, bytes);
+    }
+    int error = temp.Write(bytes);
+    if (!error) error = temp.Flush();
+    if (!error) error = temp.Place(target.Path, true);
+    if (error) return Failed(error);
+    return ReplaceResult{1, 0, IdentityOf(temp.Status())};
 }

@@ -53,9 +53,6 @@ int DiskFileChanged(const std::string& path, const FileIdentity& identity) {
 }
 
 ReplaceResult SaveEditFile(const std::string& path, std::string_view bytes) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-        return ReplaceResult{0, errno, {}};
+    if (int error = CheckWriteAccess(path)) return ReplaceResult{0, error, {}};
     return ReplaceFileAtomically(path, bytes);
 }

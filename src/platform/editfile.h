@@ -32,13 +32,15 @@ struct LoadedFile {
 // save can never shorten it. Returns 1, or a LoadFailure with loaded.Bytes empty.
 int LoadEditFile(const std::string& path, std::uint64_t maxSize, LoadedFile& loaded);
 
-// 0 when the file at path is still the version identity describes (same device, inode, size
-// and modification time), 1 when it was changed, replaced or removed since.
+// 0 when the file at path is still the version identity describes (same device, inode, size,
+// modification and status-change time), 1 when it was changed, replaced or removed since: also
+// by a program that set the size and modification time back as they were.
 int DiskFileChanged(const std::string& path, const FileIdentity& identity);
 
 // Makes bytes the whole content of path with ReplaceFileAtomically (platform/atomicfile.h):
-// the old content stays until the new one is flushed and renamed into its place, an existing
-// file keeps its permission bits, and a failure leaves no temporary file. An existing file
+// the old content stays until the new one is flushed and in its place, an existing file keeps
+// its owner, group, names, extended attributes and permission bits, and a failure leaves no
+// temporary file. An existing file
 // that this process may not write is refused (EACCES, or EROFS on a read-only file system),
 // as the editor asks of a target before it replaces it. Gives what the replace gives.
 ReplaceResult SaveEditFile(const std::string& path, std::string_view bytes);

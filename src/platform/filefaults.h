@@ -35,6 +35,8 @@ enum class FileStep {
     Link,             // the hard link that stands in for it where the system lacks it
     Unlink,           // removing a file (the source of a move, a file that cannot go to a trash)
     MakeDirectory,    // making a trash directory
+    Backup,           // keeping the old bytes of a file written in place in the state directory
+    Restore,          // putting those bytes back after a write in place failed
 };
 
 // Called before each step: 0 lets the step run, an errno makes it fail with that error.

@@ -2,7 +2,9 @@
 // only, each through the fault seam.
 #include "platform/filesteps.h"
 
+#include "platform/attributes.h"
 #include "platform/filefaults.h"
+#include "platform/temprecord.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -24,25 +26,63 @@ int WriteBytes(int fd, std::string_view bytes) {
     return 0;
 }
 
+// An unnamed file gets its name through its descriptor's entry in /proc, which an
+// unprivileged process may link; where /proc is missing, files are named from the start.
+bool CanNameUnnamedFiles() {
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
+std::string RandomTempName(const std::string& dir) {
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<int> pick(0, sizeof(kChars) - 2);
+    std::string name = dir + "/tmp";
+    for (int i = 0; i < 6; ++i) name += kChars[pick(random)];
+    return name;
+}
+
+// Links the unnamed file open as fd to path, only while nothing has that name.
+int LinkUnnamed(int fd, const std::string& path, FileStep step) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return RunStep(step, [&] {
+               return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+           }) == 0
+               ? 0
+               : errno;
+}
+
 }  // namespace
 
 TempFile::~TempFile() {
-    if (!m_name.empty() && !m_placed) ::unlink(m_name.c_str());
+    if (!m_name.empty() && !m_placed) {
+        ::unlink(m_name.c_str());
+        ForgetTemporaryFile(m_name);
+    }
 }
 
-int TempFile::Create(const std::string& dir, mode_t mode) {
-    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device random;
-    std::uniform_int_distribution<int> pick(0, sizeof(kChars) - 2);
+int TempFile::Create(const std::string& dir, mode_t mode, bool named) {
+    m_dir = dir;
+    if (!named && CanNameUnnamedFiles()) {
+        const int fd = RunStep(FileStep::CreateTemp, [&] {
+            return ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        });
+        if (fd >= 0) {
+            m_fd.Reset(fd);
+            return 0;
+        }
+        // Only a file system without unnamed files falls back to a named one.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = dir + "/tmp";
-        for (int i = 0; i < 6; ++i) name += kChars[pick(random)];
+        std::string name = RandomTempName(dir);
         const int fd = RunStep(FileStep::CreateTemp, [&] {
             return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         });
         if (fd >= 0) {
             m_fd.Reset(fd);
             m_name = std::move(name);
+            (void)RecordTemporaryFile(m_name, fd);
             return 0;
         }
         if (errno != EEXIST) return errno;
@@ -62,27 +102,79 @@ int TempFile::Flush() {
     return RunStep(FileStep::Flush, [&] { return ::fsync(m_fd.Get()); }) == 0 ? 0 : errno;
 }
 
-int TempFile::TakeOwnerAndMode(const struct stat& like) {
+int TempFile::TakeIdentity(const std::string& likePath, const struct stat& like, Kept& kept) {
+    kept = Kept{};
     if (const int error = InjectedFault(FileStep::Permissions)) return error;
     struct stat own {};
     if (::fstat(m_fd.Get(), &own) != 0) return errno;
-    if (own.st_uid != like.st_uid || own.st_gid != like.st_gid)
-        (void)::fchown(m_fd.Get(), like.st_uid, like.st_gid);
+    // Only a privileged process may give a file away; a member of the file's group may still
+    // give it that group.
+    if ((own.st_uid != like.st_uid || own.st_gid != like.st_gid) &&
+        ::fchown(m_fd.Get(), like.st_uid, like.st_gid) != 0) {
+        kept.Owner = own.st_uid == like.st_uid;
+        kept.Group = own.st_gid == like.st_gid || ::fchown(m_fd.Get(), -1, like.st_gid) == 0;
+    }
+    kept.Attributes = CopyExtendedAttributes(likePath, m_fd.Get());
+    // The bits last: a change of owner clears the set-user-id bits, and with an ACL the group
+    // bits are its mask, which the ACL just set gave already.
     return ::fchmod(m_fd.Get(), like.st_mode & 07777) == 0 ? 0 : errno;
 }
 
 int TempFile::Close() {
+    if (m_closed) return 0;
     if (const int error = InjectedFault(FileStep::Close)) return error;
-    return m_fd.Close() ? 0 : errno;
+    // A copy of the descriptor stays open: an unnamed file lives by it, and the status after
+    // the rename is read through it.
+    UniqueFd kept(::fcntl(m_fd.Get(), F_DUPFD_CLOEXEC, 0));
+    if (!kept) return errno;
+    if (!m_fd.Close()) return errno;
+    m_fd = std::move(kept);
+    m_closed = true;
+    return 0;
+}
+
+int TempFile::GiveName() {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = RandomTempName(m_dir);
+        (void)RecordTemporaryFile(name, m_fd.Get());
+        const int error = LinkUnnamed(m_fd.Get(), name, FileStep::Link);
+        if (error == 0) {
+            m_name = std::move(name);
+            return 0;
+        }
+        ForgetTemporaryFile(name);
+        if (error != EEXIST) return error;
+    }
+    return EEXIST;
 }
 
 int TempFile::Place(const std::string& path, bool replace) {
-    if (m_fd.Valid())
-        if (const int error = Close()) return error;
-    const int error = replace ? RenameOver(m_name, path) : RenameNoReplace(m_name, path);
+    if (const int error = Close()) return error;
+    int error = 0;
+    if (m_name.empty() && !replace) {
+        error = LinkUnnamed(m_fd.Get(), path, FileStep::RenameNoReplace);
+    } else {
+        // An unnamed file cannot be linked over a name: it takes a name of its own first.
+        if (m_name.empty())
+            if ((error = GiveName())) return error;
+        error = replace ? RenameOver(m_name, path) : RenameNoReplace(m_name, path);
+        if (error == 0) ForgetTemporaryFile(m_name);
+    }
     if (error != 0) return error;
     m_placed = true;
+    (void)::fstat(m_fd.Get(), &m_status);
+    m_fd.Reset();
     SyncDirectory(DirectoryOf(path));
+    return 0;
+}
+
+int TempFile::Keep() {
+    if (const int error = Close()) return error;
+    if (m_name.empty())
+        if (const int error = GiveName()) return error;
+    m_placed = true;
+    (void)::fstat(m_fd.Get(), &m_status);
+    m_fd.Reset();
     return 0;
 }
 

@@ -12,9 +12,11 @@
 
 #include "platform/fd.h"
 
-// The new content of a file, written beside the file it will become: dir/tmpXXXXXX (six random
-// letters and digits), on the target's file system so that a rename can put it in place. It is
-// removed again when it goes, unless Place put it in place or Keep kept it.
+// The new content of a file, written beside the file it will become, on the target's file
+// system so that a rename can put it in place: an unnamed file (O_TMPFILE) where the file system
+// offers one, so that a kill leaves nothing, else dir/tmpXXXXXX (six random letters and digits),
+// recorded (platform/temprecord.h) so that the next start removes what a kill left. It is removed
+// again when it goes, unless Place put it in place or Keep kept it.
 class TempFile {
   public:
     TempFile() = default;
@@ -22,34 +24,52 @@ class TempFile {
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
-    // Creates the file exclusively in dir with mode less the umask (and any default ACL of dir).
+    // What of a file's identity a new file could take (TakeIdentity).
+    struct Kept {
+        bool Owner = true;
+        bool Group = true;
+        bool Attributes = true;  // every extended attribute, ACLs included
+        bool All() const { return Owner && Group && Attributes; }
+    };
+
+    // Creates the file exclusively in dir with mode less the umask (and any default ACL of dir);
+    // named, it always has a name (for a writer that opens it by name).
     // Each of the following returns 0 or the errno of the step that failed.
-    int Create(const std::string& dir, mode_t mode);
+    int Create(const std::string& dir, mode_t mode, bool named = false);
     // Writes all of bytes.
     int Write(std::string_view bytes);
     // Flushes the content to disk.
     int Flush();
-    // Gives the file the owner and group of like, where the system allows it (only a privileged
-    // process may give a file away: a refusal is no failure), then like's permission bits. The
-    // owner goes first, since a change of owner clears the set-user-id bits.
-    int TakeOwnerAndMode(const struct stat& like);
-    // Closes the file; a delayed write error shows here.
+    // Gives the file the identity of the file at likePath, whose status is like: its owner and
+    // group where the system allows it (the group alone when only the owner cannot be set), every
+    // extended attribute the system lets this process set (user.*, security.*, the ACLs of
+    // system.posix_acl_*; an ACL the new file inherited from its directory goes), and last its
+    // permission bits themselves. kept tells what could not be carried over; that is no failure.
+    int TakeIdentity(const std::string& likePath, const struct stat& like, Kept& kept);
+    // Ends the writing: a delayed write error shows here. The file stays open for Place.
     int Close();
-    // Closes the file if open and renames it to path, over whatever file has that name when
+    // Closes the file if open and gives it the name path, over whatever file has that name when
     // replace is set, else only while nothing has that name (EEXIST). Then flushes path's
     // directory.
     int Place(const std::string& path, bool replace);
-    // Leaves the closed file on disk when the object goes: its owner renames or removes it
-    // later by Name().
-    void Keep() { m_placed = true; }
+    // Gives the closed file a recorded "tmp" name and leaves it on disk when the object goes: its
+    // owner renames or removes it later by Name() and then calls ForgetTemporaryFile.
+    int Keep();
 
     int Fd() const { return m_fd.Get(); }
     const std::string& Name() const { return m_name; }
+    // The status of the file as placed or kept (a rename and a link move its status-change time).
+    const struct stat& Status() const { return m_status; }
 
   private:
+    int GiveName();
+
     UniqueFd m_fd;
-    std::string m_name;
+    std::string m_dir;
+    std::string m_name;  // "" while the file is unnamed
     bool m_placed = false;
+    bool m_closed = false;
+    struct stat m_status {};
 };
 
 // Renames from to to only when to does not exist. Returns 0, EEXIST when something is there,

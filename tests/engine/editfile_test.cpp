@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,7 +92,18 @@ TEST(DiskFileChanged, SeesEveryChangeOfTheVersionLoaded) {
     const Case cases[] = {
         {"nothing", [](TempTree&, const std::string&) {}, 0},
         {"read", [](TempTree&, const std::string& p) { (void)ReadWholeFile(p); }, 0},
-        {"permission bits", [](TempTree& t, const std::string&) { t.Chmod("f.txt", 0600); }, 0},
+        // A change of status cannot be told from a change that set the size and time back.
+        {"permission bits", [](TempTree& t, const std::string&) { t.Chmod("f.txt", 0600); }, 1},
+        {"rewritten with size and modification time set back (cp -p, touch -r)",
+         [](TempTree& t, const std::string& p) {
+             struct stat before {};
+             ::stat(p.c_str(), &before);
+             std::ofstream(p, std::ios::binary | std::ios::in) << "XYZ";
+             const timespec times[2] = {before.st_atim, before.st_mtim};
+             ::utimensat(AT_FDCWD, p.c_str(), times, 0);
+             (void)t;
+         },
+         1},
         {"rewritten in place, same size, older time",
          [](TempTree& t, const std::string& p) {
              std::ofstream(p, std::ios::binary | std::ios::in) << "XYZ";

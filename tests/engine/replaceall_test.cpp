@@ -199,6 +199,7 @@ TEST(ReplaceInAllFiles, WithoutConfirmationReplacesEveryEnabledFile) {
     f.Tree.Chmod("a.txt", 0600);
     f.Tree.Chmod("c.txt", 0644);
     f.Tree.Chmod("e.txt", 0640);
+    f.Host.Open(2);  // a change of mode is a change of the file's status
     std::vector<unsigned> copyModes;
     f.Host.OnAsk = [&](const std::string& text) {
         if (text != kSaveAll) return;
@@ -468,15 +469,16 @@ TEST(ReplaceInAllFiles, FilesChangedMeanwhileAreNotOverwritten) {
     }
 }
 
-// Two names of one file (a symbolic link beside it) are one file: it is replaced once, and
-// the link stays a link. Names with spaces, quotes and leading dashes are names like others.
+// Two names of one file (a symbolic link beside it) are one file: it is replaced once, the
+// name passed over is named, and the link stays a link. Names with spaces, quotes and leading dashes are names like others.
 TEST(ReplaceInAllFiles, FileNamesAndLinks) {
     Listed f({{"-n a 'b' \"c\".txt", "needle\n"}, {"d/--x.txt", "needle needle\n"}});
     f.Tree.Symlink(f.Host.PathOf(1), "d/link.txt");
     f.Host.List(f.Tree.Path("d/link.txt"));
     RunAll(f.Host, 0, true, "needle", "needle needle");
     EXPECT_EQ(f.Host.Log,
-              (Log{SaveQuestion("-n a 'b' \"c\".txt"), SaveQuestion("--x.txt"), "close"}));
+              (Log{SaveQuestion("-n a 'b' \"c\".txt"), SaveQuestion("--x.txt"), "close",
+                   "link.txt is the same file as --x.txt: replaced once."}));
     EXPECT_EQ(f.Content(0), "needle needle\n");
     EXPECT_EQ(f.Content(1), "needle needle needle needle\n");
     EXPECT_TRUE(fs::is_symlink(f.Tree.Path("d/link.txt")));

@@ -9,11 +9,19 @@
 #include <functional>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 // Runs body in a forked child that exits with body's result. With asNobody, the child first
 // gives up root for user and group 65534 when it has root. Returns the child's exit status, or
 // -1 when it did not exit normally or could not drop root.
 int RunInChild(const std::function<int()>& body, bool asNobody);
+
+// Runs body in a forked child as user uid with primary group gid and the supplementary groups
+// (when the tests run as root; else as the user who runs them). The child has a state
+// directory of its own that it may write (XDG_STATE_HOME), as a user's home gives one.
+// Returns as RunInChild.
+int RunAsUser(const std::function<int()>& body, uid_t uid, gid_t gid,
+              const std::vector<gid_t>& groups = {});
 
 // The same for a body that gives a value (a plain record of what the child saw), handed back
 // to the parent, where the test asserts on it; nullopt when the child failed.

@@ -10,14 +10,17 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "filelist/record.h"
+#include "platform/atomicfile.h"
 #include "platform/editfile.h"
 #include "platform/filesteps.h"
 #include "platform/paths.h"
+#include "platform/temprecord.h"
 #include "platform/textfile.h"
 
 namespace {
@@ -34,6 +37,9 @@ struct VisitedFile {
     std::string Name;       // as messages name it
     FileIdentity Read;      // the version read, or saved last
     FileIdentity Copy;      // the temporary copy, while it has one
+    // The new bytes of a file that a rename could not keep as it is (a second name, an owner
+    // or attribute the copy could not take): written in place at the commit, from memory.
+    std::optional<std::string> InPlace;
 };
 
 // A file's text as read, for the replacements.
@@ -97,6 +103,8 @@ class Run {
     RunAnswer AskWriteFailure(const VisitedFile& file, const std::string& reason);
     void End(bool stopped);
     void CommitTemporaryCopies();
+    std::optional<FileIdentity> Commit(const VisitedFile& file, const std::string& copy,
+                                       std::set<std::string>& directories);
     std::string CopyPath(const VisitedFile& file);
     bool IsStart(const VisitedFile& file) const { return file.Entry == m_start; }
 
@@ -106,7 +114,9 @@ class Run {
     FindReplaceState& m_state;
     ReplaceAllHost& m_host;
     std::vector<VisitedFile> m_files;  // in the order visited, the start file first
-    std::set<std::pair<std::uint64_t, std::uint64_t>> m_seen;  // device and inode of each
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> m_seen;  // device and inode
+                                                                            // of each, its name
+    std::vector<std::string> m_sameFiles;  // names passed over as another name's file
     bool m_anyReplaced = false;
     bool m_startKept = false;  // the start file's replacements stay in the editor, unsaved
 };
@@ -141,7 +151,8 @@ void Run::Go() {
         VisitedFile start = Visit(m_start);
         start.Read = m_host.StartIdentity();
         struct stat info {};
-        if (::stat(start.FinalPath.c_str(), &info) == 0) m_seen.insert({info.st_dev, info.st_ino});
+        if (::stat(start.FinalPath.c_str(), &info) == 0)
+            m_seen.insert({{info.st_dev, info.st_ino}, start.Name});
         m_files.push_back(std::move(start));
         stopped = ReplaceStart() == Step::Stop;
     }
@@ -176,10 +187,15 @@ Load Run::LoadEntry(int entry, FileBytes& text) {
         const int result = LoadEditFile(file.Path, limits::EditorLimit - 1, loaded);
         std::string failure;
         if (result == 1) {
-            if (m_seen.count({loaded.Identity.Device, loaded.Identity.Inode})) return Load::Skip;
+            const auto seen = m_seen.find({loaded.Identity.Device, loaded.Identity.Inode});
+            if (seen != m_seen.end()) {
+                m_sameFiles.push_back(file.Name + " is the same file as " + seen->second +
+                                      ": replaced once.");
+                return Load::Skip;
+            }
             const FileText decoded = DecodeFileText(loaded.Bytes);
             if (decoded.Writable) {
-                m_seen.insert({loaded.Identity.Device, loaded.Identity.Inode});
+                m_seen.insert({{loaded.Identity.Device, loaded.Identity.Inode}, file.Name});
                 file.Read = loaded.Identity;
                 text = {std::move(loaded.Bytes), decoded.Format};
                 m_files.push_back(std::move(file));
@@ -304,9 +320,11 @@ Saved Run::SaveDirect(VisitedFile& file, std::string_view bytes) {
         if (Unwritable(bytes)) return UnwritableText(file.Name);
         const ReplaceResult result = SaveEditFile(file.Path, bytes);
         if (result.Result != 1) return WriteFailure(file.Name, result.Error);
+        // The file may have a new inode now, which another of its names leads to as well; its
+        // old inode is free, and another file saved later may get its number.
+        m_seen.erase({file.Read.Device, file.Read.Inode});
+        m_seen.insert_or_assign({result.Written.Device, result.Written.Inode}, file.Name);
         file.Read = result.Written;
-        // The file has a new inode now, which another of its names leads to as well.
-        m_seen.insert({result.Written.Device, result.Written.Inode});
         if (IsStart(file)) m_host.StartSaved(result.Written);
         return {};
     });
@@ -316,24 +334,31 @@ Saved Run::SaveTemporary(VisitedFile& file, std::string_view bytes) {
     return Save(file, [&] { return WriteCopy(file, bytes); });
 }
 
-// The temporary copy beside the file, written whole and flushed, with the file's owner and
-// permission bits. A copy that fails at any step is removed at once, so that no half-written
-// copy can ever be put in the file's place.
+// The temporary copy beside the file, written whole and flushed, with the file's identity. A
+// copy that fails at any step is removed at once, so that no half-written copy can ever be put
+// in the file's place. A file that a renamed copy could not keep as it is keeps its new bytes in
+// memory instead, for a write in place at the commit.
 std::string Run::WriteCopy(VisitedFile& file, std::string_view bytes) {
     if (Unwritable(bytes)) return UnwritableText(file.Name);
     struct stat like {};
     if (::stat(file.FinalPath.c_str(), &like) != 0) return WriteFailure(file.Name, errno);
     TempFile copy;
-    struct stat info {};
-    int error = copy.Create(DirectoryOf(file.FinalPath), 0600);
-    if (error == 0) error = copy.Write(bytes);
-    if (error == 0) error = copy.Flush();
-    if (error == 0) error = copy.TakeOwnerAndMode(like);
-    if (error == 0 && ::fstat(copy.Fd(), &info) != 0) error = errno;
-    if (error == 0) error = copy.Close();
+    TempFile::Kept kept;
+    int error = 0;
+    if (ChooseReplaceWay(like, kept) == ReplaceWay::Rename) {
+        error = copy.Create(DirectoryOf(file.FinalPath), 0600);
+        if (error == 0) error = copy.TakeIdentity(file.FinalPath, like, kept);
+    }
     if (error != 0) return WriteFailure(file.Name, error);
-    copy.Keep();
-    file.Copy = IdentityOf(info);  // a rename changes neither inode nor modification time
+    if (ChooseReplaceWay(like, kept) == ReplaceWay::InPlace) {
+        file.InPlace = std::string(bytes);
+        return {};
+    }
+    error = copy.Write(bytes);
+    if (error == 0) error = copy.Flush();
+    if (error == 0) error = copy.Keep();
+    if (error != 0) return WriteFailure(file.Name, error);
+    file.Copy = IdentityOf(copy.Status());
     const std::string& path = copy.Name();
     m_host.EntryRecord(file.Entry)->TempName = path.substr(path.rfind('/') + 1);
     return {};
@@ -358,15 +383,39 @@ void Run::End(bool stopped) {
         CommitTemporaryCopies();
     else if (m_startKept)
         m_host.SetStartModified(true);
+    for (const std::string& text : m_sameFiles)
+        m_host.Ask(text, RunButtons::Ok, BoxIcon::Information);
 }
 
 std::string Run::CopyPath(const VisitedFile& file) {
     return JoinPath(DirectoryOf(file.FinalPath), m_host.EntryRecord(file.Entry)->TempName);
 }
 
-// Every copy goes, in list order: with Yes renamed over its file in one step (the file is never
-// deleted first, so a failure leaves it as it was), with No removed. The directories are
-// flushed once each at the end.
+// Puts one file's new content in its place: its copy renamed over it in one step (the file is
+// never deleted first, so a failure leaves it as it was), or its bytes written in place. A file
+// that changed on disk since the run read it, or that may not be written (a read-only file, as
+// Save refuses it), is left. Returns the identity of the file written, or nullopt.
+std::optional<FileIdentity> Run::Commit(const VisitedFile& file, const std::string& copy,
+                                        std::set<std::string>& directories) {
+    if (DiskFileChanged(file.FinalPath, file.Read) != 0 || CheckWriteAccess(file.FinalPath) != 0)
+        return std::nullopt;
+    if (file.InPlace) {
+        const ReplaceResult result = ReplaceFileAtomically(file.FinalPath, *file.InPlace);
+        if (result.Result != 1) return std::nullopt;
+        return result.Written;
+    }
+    if (RenameOver(copy, file.FinalPath) != 0) return std::nullopt;
+    ForgetTemporaryFile(copy);
+    directories.insert(DirectoryOf(file.FinalPath));
+    // The rename moved the copy's status-change time on.
+    struct stat info {};
+    if (::stat(file.FinalPath.c_str(), &info) == 0 && IdentityOf(info).Inode == file.Copy.Inode)
+        return IdentityOf(info);
+    return file.Copy;
+}
+
+// Every copy goes, in list order: with Yes put in its file's place, with No removed. The
+// directories are flushed once each at the end.
 void Run::CommitTemporaryCopies() {
     const bool yes = m_host.Ask(kSaveAll, RunButtons::YesNo, BoxIcon::Question) == RunAnswer::Yes;
     std::sort(m_files.begin(), m_files.end(),
@@ -374,23 +423,22 @@ void Run::CommitTemporaryCopies() {
     std::set<std::string> directories;
     for (const VisitedFile& file : m_files) {
         FoundFileRecord* record = m_host.EntryRecord(file.Entry);
-        if (record->TempName.empty()) continue;
-        const std::string copy = CopyPath(file);
+        if (record->TempName.empty() && !file.InPlace) continue;
+        const std::string copy = record->TempName.empty() ? std::string() : CopyPath(file);
         record->TempName.clear();
-        if (!yes) {
+        const std::optional<FileIdentity> written =
+            yes ? Commit(file, copy, directories) : std::nullopt;
+        if (written) {
+            if (IsStart(file)) m_host.StartSaved(*written);
+            continue;
+        }
+        if (!copy.empty()) {
             ::unlink(copy.c_str());
-            if (IsStart(file)) m_host.SetStartModified(true);
-            continue;
+            ForgetTemporaryFile(copy);
         }
-        if (DiskFileChanged(file.FinalPath, file.Read) == 0 &&
-            RenameOver(copy, file.FinalPath) == 0) {
-            directories.insert(DirectoryOf(file.FinalPath));
-            if (IsStart(file)) m_host.StartSaved(file.Copy);
-            continue;
-        }
-        ::unlink(copy.c_str());
         if (IsStart(file)) m_host.SetStartModified(true);
-        m_host.Ask("Unable to save " + file.Name + "!", RunButtons::Ok, BoxIcon::Exclamation);
+        if (yes)
+            m_host.Ask("Unable to save " + file.Name + "!", RunButtons::Ok, BoxIcon::Exclamation);
     }
     for (const std::string& dir : directories) SyncDirectory(dir);
 }
