@@ -49,7 +49,10 @@ ReplaceWay ChooseReplaceWay(const struct stat& info, const TempFile::Kept& kept)
 int CheckWriteAccess(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
-    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0 ? 0 : errno;
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+    // A file its owner made read-only stays so, also for an owner whom the system would let
+    // write all the same (root).
+    return info.st_uid == ::geteuid() && (info.st_mode & S_IWUSR) == 0 ? EACCES : 0;
 }
 
 ReplaceResult ReplaceFileAtomically(const std::string& path, std::string_view bytes) {

@@ -37,6 +37,7 @@ ReplaceResult ReplaceFileAtomically(const std::string& path, std::string_view by
 // giving it the file's identity. Rename when the temporary file kept all of it.
 ReplaceWay ChooseReplaceWay(const struct stat& info, const TempFile::Kept& kept);
 
-// EACCES (or EROFS) when the existing file at path may not be written by this process, as an
-// editor asks of a file before it replaces it; else 0. A file that is not there may be made.
+// EACCES (or EROFS) when the existing file at path may not be written by this process, or when
+// it is this process's own file and its owner's write bit is off, as an editor asks of a file
+// before it replaces it; else 0. A file that is not there may be made.
 int CheckWriteAccess(const std::string& path);

@@ -239,6 +239,8 @@ int Profile::Set(std::string_view section, std::string_view key, std::string_vie
 int Profile::Save() const {
     if (!m_readable || m_path.empty()) return 0;
     if (MakeDirectories(DirectoryOf(m_path)) != 0) return 0;
+    // A file its user made read-only is left as it is, as the editor leaves one.
+    if (CheckWriteAccess(m_path) != 0) return 0;
     return ReplaceFileAtomically(m_path, Text()).Result;
 }
 
