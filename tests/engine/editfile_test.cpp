@@ -19,7 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/temprecord.h"
 #include "support/child_process.h"
+#include "support/env_scope.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -211,13 +213,15 @@ TEST(SaveEditFile, FullFileSystemLeavesTheFile) {
 
 // A child saves a 60 KB file over and over, alternating two contents, and is killed with
 // SIGKILL at random moments. After every kill the file is one of the two, whole. A kill
-// between creating the temporary file and renaming it leaves that "tmp" file behind: its bits
-// are never more open than the file's own, and later saves do not trip over it.
+// between naming the temporary file and renaming it leaves that "tmp" file behind: its bits
+// are never more open than the file's own, later saves do not trip over it, and the next start
+// removes it.
 TEST(SaveEditFile, KilledAtRandomMomentsLeavesOldOrNewContent) {
     TempTree tree;
     const std::string oldText(60 * 1024, 'o');
     std::string newText(60 * 1024, 'n');
     newText.back() = '\n';
+    const EnvScope state("XDG_STATE_HOME", tree.Mkdir("state").c_str());
     const std::string path = tree.Write("f.txt", oldText);
     tree.Chmod("f.txt", 0640);
 
@@ -270,4 +274,6 @@ TEST(SaveEditFile, KilledAtRandomMomentsLeavesOldOrNewContent) {
     ASSERT_EQ(LoadEditFile(path, limits::EditorLimit, loaded), 1);
     EXPECT_EQ(loaded.Bytes, "after\n");
     EXPECT_EQ(TempFilesIn(tree.Root()).size(), leftovers.size());
+    EXPECT_EQ(RemoveLeftTemporaryFiles(), static_cast<int>(leftovers.size()));
+    EXPECT_TRUE(TempFilesIn(tree.Root()).empty());
 }

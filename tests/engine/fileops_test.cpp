@@ -15,6 +15,8 @@
 #include <random>
 
 #include "platform/filecopy.h"
+#include "platform/temprecord.h"
+#include "support/env_scope.h"
 #include "support/file_faults.h"
 #include "support/temp_tree.h"
 
@@ -648,6 +650,7 @@ TEST(FaultInjection, RenamesFailAndLoseNothing) {
 // always the old file or the whole copy, the source always whole.
 TEST(CrashSafety, CopyKilledAtRandomMoments) {
     Fixture f;
+    const EnvScope state("XDG_STATE_HOME", f.Tree.Mkdir("state").c_str());
     const std::string content = Pattern(8 << 20, 'c');
     const std::string source = f.Tree.Write("big.bin", content);
     const std::string target = f.Tree.Path("out/big.bin");
@@ -666,14 +669,15 @@ TEST(CrashSafety, CopyKilledAtRandomMoments) {
         const std::string now = ReadWholeFile(target);
         EXPECT_TRUE(now == "old" || now == content) << "round " << round << ": " << now.size();
         EXPECT_EQ(ReadWholeFile(source).size(), content.size());
-        for (const std::string& temp : TempFilesIn(f.Tree.Path("out")))
-            fs::remove(temp);  // what a kill may leave: never the target
+        (void)RemoveLeftTemporaryFiles();  // the next start
+        EXPECT_TRUE(TempFilesIn(f.Tree.Path("out")).empty()) << round;
     }
     EXPECT_GT(killedMidway, 0);
 }
 
 TEST(CrashSafety, MoveAcrossFileSystemsKilledAtRandomMoments) {
     Fixture f;
+    const EnvScope state("XDG_STATE_HOME", f.Tree.Mkdir("state").c_str());
     const std::string other = f.Tree.Mkdir("other");
     ScratchMount mount(other, "size=64m");
     if (!mount.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
@@ -700,7 +704,8 @@ TEST(CrashSafety, MoveAcrossFileSystemsKilledAtRandomMoments) {
             EXPECT_EQ(ReadWholeFile(target), content) << round;
         }
         EXPECT_TRUE(sourceThere || targetThere) << "round " << round << ": the file is lost";
-        for (const std::string& temp : TempFilesIn(other)) fs::remove(temp);
+        (void)RemoveLeftTemporaryFiles();  // the next start
+        EXPECT_TRUE(TempFilesIn(other).empty()) << round;
     }
     EXPECT_GT(killedMidway, 0);
 }

@@ -6,6 +6,8 @@
 #include "fileview/engine/replaceall.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <random>
@@ -25,7 +28,11 @@
 #include "platform/editfile.h"
 #include "platform/filefaults.h"
 #include "platform/filesteps.h"
+#include "platform/inplace.h"
+#include "platform/temprecord.h"
 #include "support/child_process.h"
+#include "support/env_scope.h"
+#include "support/file_identity.h"
 #include "support/file_faults.h"
 #include "support/temp_tree.h"
 
@@ -469,6 +476,81 @@ TEST(ReplaceInAllFiles, FilesChangedMeanwhileAreNotOverwritten) {
     }
 }
 
+// What the commit must see before it puts a copy in place: a change that kept the size and
+// the modification time (cp -p, touch -r), and a file made read-only meanwhile, which Save
+// would refuse as well. Either file is named and left as it is; the others are replaced.
+TEST(ReplaceInAllFiles, CommitLeavesFilesChangedOrMadeReadOnly) {
+    struct Case {
+        const char* What;
+        void (*Change)(const std::string& path);
+        std::string After;
+    };
+    const Case cases[] = {
+        {"rewritten with its size and time set back",
+         [](const std::string& path) {
+             const struct stat before = StatusOf(path);
+             std::ofstream(path, std::ios::binary | std::ios::trunc) << "f1 NEEDLE\n";
+             const timespec times[2] = {before.st_atim, before.st_mtim};
+             ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+         },
+         "f1 NEEDLE\n"},
+        {"made read-only", [](const std::string& path) { ::chmod(path.c_str(), 0444); },
+         "f1 needle\n"},
+    };
+    for (const Case& c : cases) {
+        Listed f({{"f0.txt", "f0 needle\n"}, {"f1.txt", "f1 needle\n"}, {"f2.txt", "f2 needle\n"}});
+        f.Host.OnAsk = [&](const std::string& text) {
+            if (text == kSaveAll) c.Change(f.Host.PathOf(1));
+        };
+        RunAll(f.Host, 0, false);
+        EXPECT_EQ(f.Host.Log, (Log{"close", kSaveAll, "Unable to save f1.txt!"})) << c.What;
+        EXPECT_EQ(f.Content(1), c.After) << c.What;
+        EXPECT_EQ(f.Content(0), "f0 pin\n") << c.What;
+        EXPECT_EQ(f.Content(2), "f2 pin\n") << c.What;
+        EXPECT_TRUE(f.Leftovers().empty()) << c.What;
+    }
+}
+
+// A file with two names (a hard link), both listed: replaced once, in place, so that both
+// names show the new text; the name passed over is named.
+TEST(ReplaceInAllFiles, TwoHardNamesOfOneFile) {
+    for (const bool confirm : {false, true}) {
+        Listed f({{"a.txt", "needle\n"}, {"c.txt", "needle\n"}});
+        const std::string second = f.Tree.Path("b.txt");
+        ASSERT_EQ(::link(f.Host.PathOf(0).c_str(), second.c_str()), 0);
+        f.Host.List(second);
+        f.Host.Open(0);  // the link moved the status-change time
+        RunAll(f.Host, 0, confirm);
+        EXPECT_EQ(f.Host.Log.back(), "b.txt is the same file as a.txt: replaced once.") << confirm;
+        EXPECT_EQ(ReadWholeFile(second), "pin\n") << confirm;
+        EXPECT_EQ(f.Content(0), "pin\n") << confirm;
+        EXPECT_EQ(f.Content(1), "pin\n") << confirm;
+        EXPECT_EQ(StatusOf(second).st_nlink, 2u) << confirm;
+        f.ExpectEditorTrue();
+    }
+}
+
+// A run killed while "Save all files?" waits leaves its copies beside the files; the next start
+// removes them, and every file is as it was.
+TEST(ReplaceInAllFiles, KilledWhileSaveAllFilesWaits) {
+    Listed f(Files(5));
+    const EnvScope state("XDG_STATE_HOME", f.Tree.Mkdir("state").c_str());
+    const int status = RunInChild(
+        [&] {
+            f.Host.OnAsk = [](const std::string& text) {
+                if (text == kSaveAll) ::raise(SIGKILL);
+            };
+            RunAll(f.Host, 0, false);
+            return 0;
+        },
+        false);
+    ASSERT_EQ(status, -1);
+    EXPECT_EQ(f.Leftovers().size(), 5u);
+    EXPECT_EQ(RemoveLeftTemporaryFiles(), 5);
+    EXPECT_TRUE(f.Leftovers().empty());
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(f.Content(i), Files(5)[std::size_t(i)].second);
+}
+
 // Two names of one file (a symbolic link beside it) are one file: it is replaced once, the
 // name passed over is named, and the link stays a link. Names with spaces, quotes and leading dashes are names like others.
 TEST(ReplaceInAllFiles, FileNamesAndLinks) {
@@ -637,10 +719,13 @@ TEST(ReplaceInAllFiles, ReadOnlyDirectory) {
 }
 
 // A real process runs over 20 files without confirmation, answering Yes to "Save all files?",
-// and is killed with SIGKILL at random moments: every listed file is afterwards its old or its
-// new content, byte for byte, and nothing but "tmp" files of the run is left beside them.
+// and is killed with SIGKILL at random moments; then the next start runs. Every listed file is
+// afterwards its old or its new content, byte for byte, with its identity (an ACL and an
+// extended attribute, a second name, a group owner, its mode), and nothing is left beside them.
 TEST(ReplaceInAllFilesCrash, KilledAtRandomMomentsLeavesEveryFileOldOrNew) {
     TempTree tree;
+    const EnvScope state("XDG_STATE_HOME", tree.Mkdir("state").c_str());
+    const bool root = ::geteuid() == 0;
     std::vector<std::string> paths, olds, news, names;
     for (int i = 0; i < 20; ++i) {
         std::string old;
@@ -650,13 +735,25 @@ TEST(ReplaceInAllFilesCrash, KilledAtRandomMomentsLeavesEveryFileOldOrNew) {
         olds.push_back(old + "the needle of file " + std::to_string(i) + "\n");
         news.push_back(old + "the pin of file " + std::to_string(i) + "\n");
     }
+    auto secondName = [&](int i) { return tree.Path("links/" + names[std::size_t(i)]); };
+    bool acls = true;
     auto reset = [&] {
         for (int i = 0; i < 20; ++i) {
-            tree.Write(paths[std::size_t(i)].substr(tree.Root().size() + 1), olds[std::size_t(i)]);
-            tree.Chmod(paths[std::size_t(i)].substr(tree.Root().size() + 1), i % 3 ? 0644 : 0600);
+            const std::string& path = paths[std::size_t(i)];
+            fs::remove(path);
+            tree.Write(path.substr(tree.Root().size() + 1), olds[std::size_t(i)]);
+            tree.Chmod(path.substr(tree.Root().size() + 1), i % 3 ? 0644 : 0600);
+            if (i % 4 == 1) {
+                acls = acls && SetAttribute(path, kAccessAcl, TeamAcl());
+                ASSERT_TRUE(SetAttribute(path, "user.origin", names[std::size_t(i)]));
+            }
+            if (i % 4 == 2) {
+                tree.Mkdir("links");
+                fs::remove(secondName(i));
+                ASSERT_EQ(::link(path.c_str(), secondName(i).c_str()), 0);
+            }
+            if (i % 4 == 3 && root) ASSERT_EQ(::chown(path.c_str(), 0, 4242), 0);
         }
-        for (const char* dir : {"even", "odd"})
-            for (const std::string& t : TempFilesIn(tree.Path(dir))) fs::remove(t);
     };
     auto run = [&] {
         ScriptHost host;
@@ -665,6 +762,11 @@ TEST(ReplaceInAllFilesCrash, KilledAtRandomMomentsLeavesEveryFileOldOrNew) {
         RunAll(host, 0, false, "needle", "pin");
     };
     reset();
+    const std::vector<struct stat> identity = [&] {
+        std::vector<struct stat> all;
+        for (const std::string& p : paths) all.push_back(StatusOf(p));
+        return all;
+    }();
     const auto duration = TimeInChild(run);
     for (int i = 0; i < 20; ++i)
         ASSERT_EQ(ReadWholeFile(paths[std::size_t(i)]), news[std::size_t(i)]);
@@ -674,20 +776,30 @@ TEST(ReplaceInAllFilesCrash, KilledAtRandomMomentsLeavesEveryFileOldOrNew) {
         reset();
         std::uniform_int_distribution<long> pick(0, duration.count());
         killedMidway += RunAndKill(run, std::chrono::microseconds(pick(random)));
+        (void)RecoverInterruptedWrites();  // the next start
+        (void)RemoveLeftTemporaryFiles();
         int changed = 0;
         for (int i = 0; i < 20; ++i) {
-            const std::string now = ReadWholeFile(paths[std::size_t(i)]);
+            const std::string& path = paths[std::size_t(i)];
+            const std::string now = ReadWholeFile(path);
             ASSERT_TRUE(now == olds[std::size_t(i)] || now == news[std::size_t(i)])
                 << "round " << round << " file " << i << ": " << now.size() << " bytes";
-            ASSERT_EQ(ModeOf(paths[std::size_t(i)]), i % 3 ? 0644u : 0600u);
+            const struct stat after = StatusOf(path);
+            ASSERT_EQ(after.st_mode, identity[std::size_t(i)].st_mode) << i;
+            ASSERT_EQ(after.st_gid, identity[std::size_t(i)].st_gid) << i;
+            if (i % 4 == 1) {
+                if (acls) ASSERT_EQ(AttributeOf(path, kAccessAcl), TeamAcl()) << i;
+                ASSERT_EQ(AttributeOf(path, "user.origin"), names[std::size_t(i)]) << i;
+            }
+            if (i % 4 == 2) ASSERT_EQ(ReadWholeFile(secondName(i)), now) << i;
             changed += now == news[std::size_t(i)];
         }
         mixed += changed > 0 && changed < 20;
-        for (const char* dir : {"even", "odd"})
+        for (const char* dir : {"even", "odd", "links"})
             for (const auto& entry : fs::directory_iterator(tree.Path(dir))) {
                 const std::string name = entry.path().filename().string();
                 const bool listed = std::find(names.begin(), names.end(), name) != names.end();
-                ASSERT_TRUE(listed || name.rfind("tmp", 0) == 0) << name;
+                ASSERT_TRUE(listed) << name << " left after the next start";
             }
     }
     EXPECT_GT(killedMidway, 0);

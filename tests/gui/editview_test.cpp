@@ -330,10 +330,12 @@ void EditViewTest::RoundTrip() {
     QFETCH(QString, typed);
     QFETCH(QByteArray, saved);
     Fixture f;
+    const QString path = f.Path(QStringLiteral("a.txt"));
+    // The mode before the file is opened: a change of mode afterwards is a change of the file.
+    f.Write(QStringLiteral("a.txt"), file);
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
     FileView* v = OpenAt(f, QStringLiteral("a.txt"), file, caret);
     QVERIFY(v);
-    const QString path = f.Path(QStringLiteral("a.txt"));
-    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0640) == 0);
     QCOMPARE(v->DISPLAYDLGPROC(ids::CmdFvSave), 1);
     QCOMPARE(Contents(path), file);
     if (typed == QStringLiteral("\n"))
