@@ -5,6 +5,8 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <new>
+#include <system_error>
 
 #include "platform/paths.h"
 #include "search/candidate.h"
@@ -57,7 +59,15 @@ ScanPool::ScanPool(int workers, const SearchCriteria& criteria, WalkDirectories 
       m_to(criteria.DateTo),
       m_directories(directories.Cache ? std::move(directories) : StartWalkDirectories()),
       m_budget(DirectoriesAllowed(*m_directories.Cache)) {
-    for (int i = 0; i < std::max(1, workers); ++i) m_workers.emplace_back([this] { Work(); });
+    // A process at its limit of threads or address space (ulimit -u, ulimit -v) runs with the
+    // workers that could be started, maybe none: the walk then scans alone, with the same
+    // results.
+    try {
+        m_workers.reserve(static_cast<std::size_t>(std::max(1, workers)));
+        for (int i = 0; i < std::max(1, workers); ++i) m_workers.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 ScanPool::~ScanPool() {

@@ -46,6 +46,7 @@ class ScanPool {
   public:
     // Starts workers threads that apply the date range and the content test of criteria, and
     // that list directories with the run's directories (a fresh set when they have no cache).
+    // Where the system refuses threads, as many start as it allows (Workers()), maybe none.
     ScanPool(int workers, const SearchCriteria& criteria, WalkDirectories directories);
     ~ScanPool();
     ScanPool(const ScanPool&) = delete;
@@ -68,6 +69,8 @@ class ScanPool {
     // The most jobs the caller should keep in the pool: beyond it, the directories they keep
     // open could exhaust the process's open files.
     std::size_t MostInFlight() const { return m_budget.InFlight; }
+    // How many workers started.
+    std::size_t Workers() const { return m_workers.size(); }
 
     // Lets the workers list root and the directories below it ahead of the walk, in the order
     // the walk visits them. The nodes must live until ForgetListings() has returned.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <new>
+#include <system_error>
 #include <vector>
 
 #include "platform/dirlist.h"
@@ -47,7 +49,9 @@ class HostStop : public StopCheck {
 std::unique_ptr<ScanPool> ScanThreadsFor(const SearchSession& session,
                                          const WalkDirectories& directories) {
     if (session.Jobs <= 1) return nullptr;
-    return std::make_unique<ScanPool>(session.Jobs, session.Criteria, directories);
+    auto pool = std::make_unique<ScanPool>(session.Jobs, session.Criteria, directories);
+    if (pool->Workers() == 0) return nullptr;  // no thread could start: the run scans alone
+    return pool;
 }
 
 // One run, from the first pattern to the last: what it has recorded, the scanner of its own
@@ -293,6 +297,9 @@ RunOutcome Abandon(SearchSession& session, RunOutcome outcome) {
     return outcome;
 }
 
+RunOutcome RunSearchGuarded(SearchSession& session, CandidateSource& source,
+                            const std::string& firstDirectory, const std::string& firstPattern);
+
 }  // namespace
 
 RunOutcome RunSearch(SearchSession& session, const std::string& firstDirectory,
@@ -301,8 +308,23 @@ RunOutcome RunSearch(SearchSession& session, const std::string& firstDirectory,
     return RunSearch(session, walk, firstDirectory, firstPattern);
 }
 
+// A process at its limit of memory (ulimit -v) ends the run as a record that could not be made
+// ends it, never the program with it, whose window may hold unsaved text.
 RunOutcome RunSearch(SearchSession& session, CandidateSource& source,
                      const std::string& firstDirectory, const std::string& firstPattern) {
+    try {
+        return RunSearchGuarded(session, source, firstDirectory, firstPattern);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::system_error&) {
+    }
+    session.Display.Host->ShowMessage("Out of memory", BoxIcon::Exclamation);
+    return Abandon(session, RunOutcome::OutOfMemory);
+}
+
+namespace {
+
+RunOutcome RunSearchGuarded(SearchSession& session, CandidateSource& source,
+                            const std::string& firstDirectory, const std::string& firstPattern) {
     SearchHost& host = *session.Display.Host;
     SearchCounters& counters = session.Counters;
     host.BeginRun();
@@ -344,3 +366,5 @@ RunOutcome RunSearch(SearchSession& session, CandidateSource& source,
     host.ShowFindResults(counters);
     return run.Aborted() ? RunOutcome::Stopped : RunOutcome::Listed;
 }
+
+}  // namespace

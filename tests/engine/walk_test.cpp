@@ -18,6 +18,7 @@
 #include "search/walk.h"
 #include "support/child_process.h"
 #include "support/recording_host.h"
+#include "support/child_process.h"
 #include "support/temp_tree.h"
 
 using ::testing::ElementsAre;
@@ -273,6 +274,29 @@ TEST_P(Walk, ContentTestsGiveTheOneThreadResultInWalkOrder) {
         EXPECT_EQ(many, one) << capacity;
         EXPECT_EQ(host.Results.FoundTotal, static_cast<int>(one.first.size()));
     }
+}
+
+// A process that may start no more threads (ulimit -u) searches all the same, alone, with the
+// one-thread result: the refused thread is no reason to end the program.
+TEST_P(Walk, RefusedThreadsGiveTheOneThreadResult) {
+    tree.Chmod("", 0755);
+    for (int d = 0; d < 3; ++d)
+        for (int f = 0; f < 30; ++f)
+            tree.Write("d" + std::to_string(d) + "/f" + std::to_string(f) + ".txt",
+                       (f % 4 == 0) ? "has the needle\n" : "nothing here\n");
+    session.Jobs = 1;
+    const std::vector<std::string> one = Find("*.txt", DepthAll, "0", "needle");
+    ASSERT_EQ(one.size(), 24u);
+    const int result = RunInChild(
+        [&] {
+            const rlimit none{0, 0};
+            if (::setrlimit(RLIMIT_NPROC, &none) != 0) return 2;
+            session.Jobs = GetParam() > 1 ? GetParam() : 4;
+            list = RecordingList();
+            return Find("*.txt", DepthAll, "0", "needle") == one ? 0 : 1;
+        },
+        true);
+    EXPECT_EQ(result, 0);
 }
 
 TEST_P(Walk, StoppingMidWalkGivesTheOneThreadResult) {
