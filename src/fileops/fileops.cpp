@@ -8,6 +8,7 @@
 #include "platform/trash.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <new>
@@ -31,9 +32,39 @@ std::size_t ExtensionDot(const std::string& name) {
     return dot != std::string::npos && dot > 0 ? dot : std::string::npos;
 }
 
+// For a symbolic link the question says that the link goes, not what it points to.
 std::string OverwriteQuestion(const std::string& target) {
-    return "File " + target + "\n already exists!\n Overwrite?";
+    struct stat info {};
+    std::string link(4096, '\0');
+    const ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
+    if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode) || length < 0)
+        return "File " + target + "\n already exists!\n Overwrite?";
+    link.resize(static_cast<std::size_t>(length));
+    return "File " + target + "\n already exists!\n It is a link to " + link +
+           ": the link is replaced, not " + link + ".\n Overwrite?";
 }
+
+bool IsLink(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+std::string NowhereText(const std::string& target) {
+    return "The link " + target + "\nleads nowhere from its new place.";
+}
+
+// The host's progress for one copy.
+class HostProgress : public CopyProgress {
+  public:
+    HostProgress(FileOpsHost& host, const std::string& source) : m_host(host), m_source(source) {}
+    bool Copied(std::uint64_t done, std::uint64_t total) override {
+        return m_host.CopyProgress(m_source, done, total);
+    }
+
+  private:
+    FileOpsHost& m_host;
+    const std::string& m_source;
+};
 
 std::string ConfirmText(FileOpKind kind, const std::string& source, const std::string& target) {
     switch (kind) {
@@ -51,16 +82,19 @@ std::string ConfirmText(FileOpKind kind, const std::string& source, const std::s
 // (a full disk) is reported too: the target is then as it was, and the user must know that
 // the copy is not there.
 FileOpResult CopyOpened(int sourceFd, mode_t mode, const std::string& source,
-                        const std::string& target, bool replace) {
+                        const std::string& target, bool replace, FileOpsHost& host) {
     CopyResult copy;
+    HostProgress progress(host, source);
     try {
-        copy = CopyToFile(sourceFd, mode, target, replace);
+        copy = CopyToFile(sourceFd, mode, target, replace, &progress);
     } catch (const std::bad_alloc&) {
         return {-1, {"Out of memory!"}};
     }
     switch (copy.Failure) {
         case CopyFailure::None:
             return {1, {}};
+        case CopyFailure::Stopped:
+            return {0, {}, true};
         case CopyFailure::Transfer:
             return {-1, {"File " + source + "\n\t copy failed."}};
         case CopyFailure::Create:
@@ -80,12 +114,18 @@ bool MayWriteTarget(const std::string& target, FileOpsHost& host, bool& replace)
 
 // Across file systems: the copy is flushed and in place before the source goes, so that at
 // every moment one of the two is whole.
-FileOpResult MoveAcross(const std::string& source, const std::string& target, bool replace) {
-    mode_t mode = 0;
-    UniqueFd fd(OpenCopySource(source, mode));
+FileOpResult MoveAcross(const std::string& source, const std::string& target, bool replace,
+                        FileOpsHost& host) {
     FileOpResult result;
-    if (fd.Valid()) result = CopyOpened(fd.Get(), mode, source, target, replace);
-    fd.Reset();
+    if (IsLink(source)) {
+        // A link goes as a link, as the system's own move does, never its target's content.
+        result.Result = CopyLink(source, target, replace) == 0 ? 1 : -1;
+    } else {
+        mode_t mode = 0;
+        UniqueFd fd(OpenCopySource(source, mode));
+        if (fd.Valid()) result = CopyOpened(fd.Get(), mode, source, target, replace, host);
+    }
+    if (result.Stopped) return result;
     if (result.Result == 1 && RemoveFile(source) == 0) {
         SyncDirectory(DirectoryOf(source));
         return result;
@@ -114,7 +154,7 @@ FileOpResult RunOne(FileOpKind kind, const std::string& source, const std::strin
                     FileOpsHost& host) {
     switch (kind) {
         case FileOpKind::Delete:
-            return DeleteOneFile(source);
+            return DeleteOneFile(source, host);
         case FileOpKind::Copy:
             return CopyOneFile(source, target, host);
         case FileOpKind::Move:
@@ -164,6 +204,7 @@ FileOpRun RunFileOperation(FileOpKind kind, const std::vector<FileOpEntry>& entr
         const FileOpResult result = RunOne(kind, source, target, host);
         for (const std::string& message : result.Messages) host.ShowFailure(message);
         run.Removed[i] = kind != FileOpKind::Copy && result.Result == 1;
+        if (result.Stopped) break;
     }
     return run;
 }
@@ -203,14 +244,16 @@ std::optional<std::string> TargetPath(const std::string& destination, const std:
     return JoinPath(*full, name);
 }
 
-FileOpResult DeleteOneFile(const std::string& source) {
+FileOpResult DeleteOneFile(const std::string& source, FileOpsHost& host) {
     const TrashResult trash = MoveToTrash(source);
     if (trash.Result == 1) return {1, {}};
-    if (trash.Result == 0 && RemoveFile(source) == 0) {
-        SyncDirectory(DirectoryOf(source));
-        return {1, {}};
-    }
-    return {-1, {}};
+    if (trash.Result != 0) return {-1, {}};
+    if (!host.AskDeletePermanently("File " + source +
+                                   "\ncannot be put in the trash.\nDelete it permanently?"))
+        return {0, {}};
+    if (RemoveFile(source) != 0) return {-1, {}};
+    SyncDirectory(DirectoryOf(source));
+    return {1, {}};
 }
 
 FileOpResult CopyOneFile(const std::string& source, const std::string& target, FileOpsHost& host) {
@@ -220,19 +263,28 @@ FileOpResult CopyOneFile(const std::string& source, const std::string& target, F
     if (!fd.Valid()) return {};
     bool replace = false;
     if (!MayWriteTarget(target, host, replace)) return {};
-    return CopyOpened(fd.Get(), mode, source, target, replace);
+    return CopyOpened(fd.Get(), mode, source, target, replace, host);
 }
 
 FileOpResult MoveOneFile(const std::string& source, const std::string& target, FileOpsHost& host) {
     if (SameFileOnDisk(source, target)) return {};
     bool replace = false;
     if (!MayWriteTarget(target, host, replace)) return {};
+    // A relative link that led somewhere from its old place may lead nowhere from the new one.
+    const bool linkLed = IsLink(source) && !LinkLeadsNowhere(source);
     const int error = replace ? RenameOver(source, target) : RenameNoReplace(source, target);
-    if (error == EXDEV) return MoveAcross(source, target, replace);
-    if (error != 0) return {-1, {"Illegal destination name " + target}};
-    SyncDirectory(DirectoryOf(target));
-    SyncDirectory(DirectoryOf(source));
-    return {1, {}};
+    FileOpResult result{1, {}};
+    if (error == EXDEV) {
+        result = MoveAcross(source, target, replace, host);
+    } else if (error != 0) {
+        return {-1, {"Illegal destination name " + target}};
+    } else {
+        SyncDirectory(DirectoryOf(target));
+        SyncDirectory(DirectoryOf(source));
+    }
+    if (result.Result == 1 && linkLed && LinkLeadsNowhere(target))
+        result.Messages.push_back(NowhereText(target));
+    return result;
 }
 
 RenameResult RenameFile(const FileOpEntry& entry, const std::string& typed,

@@ -24,6 +24,7 @@ std::string SourcePath(const FileOpEntry& entry);
 struct FileOpResult {
     int Result = 0;
     std::vector<std::string> Messages;
+    bool Stopped = false;  // the user stopped a long copy: the run ends
 };
 
 // What a run tells the list: for each entry, whether its file was deleted or moved, so that
@@ -58,16 +59,19 @@ DestinationCheck CheckDestination(const std::string& typed, const std::string& c
 std::optional<std::string> TargetPath(const std::string& destination, const std::string& sourceName,
                                       const std::string& currentDirectory);
 
-// Moves source to the trash, or deletes it where no trash can take it. A file that stays gives
-// -1 and no message.
-FileOpResult DeleteOneFile(const std::string& source);
+// Moves source to the trash. Where no trash can take it, the file is deleted for good only
+// after the host's question, which says so (the run's "Yes to all" does not answer it). A file
+// that stays gives -1 and no message (0 when the user said No).
+FileOpResult DeleteOneFile(const std::string& source, FileOpsHost& host);
 // Copies source to target. The same file by another path copies nothing; a source that cannot
 // be opened copies nothing and says nothing; an existing target is replaced only after the
-// overwrite question.
+// overwrite question, and a symbolic link there is replaced itself, never the file it points
+// to. A copy that lasts is shown through the host's progress, which may stop it.
 FileOpResult CopyOneFile(const std::string& source, const std::string& target, FileOpsHost& host);
 // Moves source to target: a rename on the same file system, else a copy that is flushed before
-// the source is removed. The same file does nothing; an existing target is replaced only after
-// the overwrite question.
+// the source is removed. A symbolic link is moved as a link either way; a relative one that
+// leads nowhere from its new place is named. The same file does nothing; an existing target
+// (a link there itself, never what it points to) is replaced only after the overwrite question.
 FileOpResult MoveOneFile(const std::string& source, const std::string& target, FileOpsHost& host);
 
 // What a rename did: Result 1 with NewPath the file's new full path, or -1 with Message.

@@ -3,6 +3,7 @@
 // engine calls it on the caller's thread and waits for each answer.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,4 +32,16 @@ class FileOpsHost {
     // A failure: the text in a message box with the application's caption, the exclamation
     // icon and OK. Returns when the user closed it.
     virtual void ShowFailure(const std::string& text) = 0;
+    // "File ...\ncannot be put in the trash ... permanently?" with Yes and No, No the default:
+    // true for Yes. Asked for each such file, whatever the run's answers were.
+    virtual bool AskDeletePermanently(const std::string& text) {
+        (void)text;
+        return false;
+    }
+    // How far the copy of source has come (bytes of total), between its pieces; false stops it.
+    // A host shows it once a copy has lasted a moment.
+    virtual bool CopyProgress(const std::string& source, std::uint64_t done, std::uint64_t total) {
+        (void)source, (void)done, (void)total;
+        return true;
+    }
 };

@@ -2,6 +2,7 @@
 #include "platform/trash.h"
 
 #include "platform/filesteps.h"
+#include "platform/mounts.h"
 #include "platform/paths.h"
 
 #include <sys/stat.h>
@@ -49,6 +50,21 @@ int OwnTrashDirectory(const std::string& dir) {
     return info.st_uid == ::getuid() ? 0 : EPERM;
 }
 
+// The mount point of the mount dir lies on, from the mount table: for a bind mount that is where
+// it is mounted, which the device number cannot tell (the mount and its source share one).
+// The last mount listed at a path is the one that covers the others.
+std::string MountTop(const std::string& dir) {
+    std::string top;
+    for (const MountPoint& mount : ListMounts()) {
+        const std::string& path = mount.Path;
+        const bool inside = path == "/" || dir == path ||
+                            (dir.size() > path.size() && dir.compare(0, path.size(), path) == 0 &&
+                             dir[path.size()] == '/');
+        if (inside && path.size() >= top.size()) top = path;
+    }
+    return top;
+}
+
 // The highest directory above dir on the same file system.
 std::string TopDirectory(std::string dir, dev_t device) {
     while (dir != "/") {
@@ -69,7 +85,8 @@ std::vector<TrashDirectory> Candidates(const std::string& realDir, dev_t device)
     std::vector<TrashDirectory> trashes;
     if (!home.empty() && DeviceOf(home, homeDevice) && homeDevice == device)
         trashes.push_back({home, true});
-    const std::string top = TopDirectory(realDir, device);
+    std::string top = MountTop(realDir);
+    if (top.empty()) top = TopDirectory(realDir, device);
     const std::string uid = std::to_string(::getuid());
     // An administrator's shared .Trash counts only when no one can have planted it as a link
     // and the sticky bit keeps users out of each other's directories.

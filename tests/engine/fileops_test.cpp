@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "platform/filecopy.h"
 #include "platform/temprecord.h"
 #include "support/env_scope.h"
+#include "support/child_process.h"
 #include "support/file_faults.h"
 #include "support/temp_tree.h"
 
@@ -48,10 +50,22 @@ struct ScriptHost : FileOpsHost {
         return OverwriteYes;
     }
     void ShowFailure(const std::string& text) override { Failures.push_back(text); }
+    bool AskDeletePermanently(const std::string& text) override {
+        Permanents.push_back(text);
+        return PermanentYes;
+    }
+    bool CopyProgress(const std::string&, std::uint64_t done, std::uint64_t total) override {
+        Progress.push_back({done, total});
+        return Progress.size() < StopAfter;
+    }
 
     std::optional<std::string> Destination;  // nullopt: Cancel
     std::deque<ConfirmAnswer> ConfirmAnswers;
     bool OverwriteYes = true;
+    bool PermanentYes = false;
+    std::vector<std::string> Permanents;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> Progress;
+    std::size_t StopAfter = SIZE_MAX;  // the progress says stop at this call
     int DestinationQuestions = 0;
     std::vector<std::string> Names;
     std::string DestinationCwd;
@@ -227,7 +241,7 @@ TEST(CopyOneFile, OverwritesALongerFileOnlyAfterYes) {
     }
 }
 
-TEST(CopyOneFile, KeepsThePermissionBitsLessTheUmaskAndTakesTheCurrentTime) {
+TEST(CopyOneFile, KeepsThePermissionBitsLessTheUmaskAndTheModificationTime) {
     struct Case {
         unsigned Mode;
         mode_t Umask;
@@ -242,9 +256,7 @@ TEST(CopyOneFile, KeepsThePermissionBitsLessTheUmaskAndTakesTheCurrentTime) {
         ScriptHost host;
         ASSERT_EQ(CopyOneFile(source, f.Tree.Path("b.sh"), host).Result, 1);
         EXPECT_EQ(ModeOf(f.Tree.Path("b.sh")), c.Expected) << std::oct << c.Mode;
-        const auto age =
-            fs::file_time_type::clock::now() - fs::last_write_time(f.Tree.Path("b.sh"));
-        EXPECT_LT(age, std::chrono::minutes(1));
+        EXPECT_EQ(fs::last_write_time(f.Tree.Path("b.sh")), fs::last_write_time(source));
     }
 }
 
@@ -263,15 +275,122 @@ TEST(CopyOneFile, TheSameFileByAnotherPathCopiesNothing) {
     EXPECT_TRUE(fs::is_symlink(link));
 }
 
-TEST(CopyOneFile, WritesThroughALinkAtTheTarget) {
+// A link in the destination is a name like others: Copy and Move, on one file system and
+// across two, replace the link itself after a question that says so, never the file the link
+// points to, which the user never named.
+TEST(CopyAndMove, ReplaceALinkAtTheTargetNeverItsFile) {
     Fixture f;
-    const std::string real = f.Tree.Write("real/t.txt", "old");
-    const std::string link = f.Tree.Symlink(real, "t.txt");
-    const std::string source = f.Tree.Write("a.txt", "new");
+    const std::string other = f.Tree.Mkdir("other");
+    ScratchMount mount(other, "size=1m");
+    for (const bool across : {false, true}) {
+        if (across && !mount.Mounted()) continue;  // no second file system here
+        for (const FileOpKind kind : {FileOpKind::Copy, FileOpKind::Move}) {
+            const std::string real = f.Tree.Write("real/t.txt", "the user's");
+            const std::string link = (across ? other : f.Tree.Path("out")) + "/t.txt";
+            f.Tree.Mkdir("out");
+            fs::remove(link);
+            fs::create_symlink(real, link);
+            const std::string source = f.Tree.Write("a.txt", "new");
+            ScriptHost host;
+            const FileOpResult result = kind == FileOpKind::Copy ? CopyOneFile(source, link, host)
+                                                                 : MoveOneFile(source, link, host);
+            ASSERT_EQ(result.Result, 1) << across;
+            EXPECT_EQ(host.Overwrites,
+                      (std::vector<std::string>{"File " + link + "\n already exists!\n It is a link to " +
+                                                real + ": the link is replaced, not " + real +
+                                                ".\n Overwrite?"}));
+            EXPECT_FALSE(fs::is_symlink(link)) << across;
+            EXPECT_EQ(ReadWholeFile(link), "new") << across;
+            EXPECT_EQ(ReadWholeFile(real), "the user's") << across;
+        }
+    }
+}
+
+// A listed link is moved as a link, on one file system and across two, as mv moves it; a
+// relative one that leads nowhere from its new place is named.
+TEST(MoveFiles, ALinkMovesAsALink) {
+    Fixture f;
+    const std::string other = f.Tree.Mkdir("other");
+    ScratchMount mount(other, "size=1m");
+    for (const bool across : {false, true}) {
+        if (across && !mount.Mounted()) continue;
+        for (const bool relative : {true, false}) {
+            const std::string real = f.Tree.Write("src/real.txt", "content");
+            const std::string link = f.Tree.Path("src/link.txt");
+            fs::remove(link);
+            fs::create_symlink(relative ? "real.txt" : real, link);
+            const std::string target = (across ? other : f.Tree.Mkdir("dest")) + "/link.txt";
+            fs::remove(target);
+            ScriptHost host;
+            const FileOpResult result = MoveOneFile(link, target, host);
+            ASSERT_EQ(result.Result, 1) << across << relative;
+            EXPECT_TRUE(fs::is_symlink(target)) << across << relative;
+            EXPECT_EQ(fs::read_symlink(target), relative ? fs::path("real.txt") : fs::path(real));
+            EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+            EXPECT_EQ(ReadWholeFile(real), "content");
+            EXPECT_EQ(result.Messages,
+                      relative ? std::vector<std::string>{"The link " + target +
+                                                          "\nleads nowhere from its new place."}
+                               : std::vector<std::string>{});
+        }
+    }
+}
+
+// A sparse file is copied with its holes, its data by the kernel, its modification time kept.
+TEST(CopyOneFile, ASparseFileKeepsItsHoles) {
+    Fixture f;
+    const std::string source = f.Tree.Path("sparse.bin");
+    {
+        std::ofstream out(source, std::ios::binary);
+        out << "head";
+        out.seekp(8 << 20);
+        out << "middle";
+        out.seekp(16 << 20);
+        out << "tail";
+    }
+    fs::resize_file(source, 24u << 20);  // a hole at the end too
+    struct stat before {};
+    ASSERT_EQ(::stat(source.c_str(), &before), 0);
+    if (before.st_blocks * 512 > (1 << 20)) GTEST_SKIP() << "this file system has no holes";
     ScriptHost host;
-    ASSERT_EQ(CopyOneFile(source, link, host).Result, 1);
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(ReadWholeFile(real), "new");
+    const std::string target = f.Tree.Path("out/sparse.bin");
+    f.Tree.Mkdir("out");
+    ASSERT_EQ(CopyOneFile(source, target, host).Result, 1);
+    struct stat after {};
+    ASSERT_EQ(::stat(target.c_str(), &after), 0);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_LT(after.st_blocks * 512, 1 << 20) << "the holes were filled";
+    EXPECT_EQ(ReadWholeFile(target), ReadWholeFile(source));
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+// The progress of a long copy can stop it: the target is as it was, nothing is left beside it,
+// the source stays (also for a move across file systems), and the run ends there.
+TEST(CopyAndMove, StoppedFromTheProgressLeavesTheTargetAsItWas) {
+    Fixture f;
+    const std::string other = f.Tree.Mkdir("other");
+    ScratchMount mount(other, "size=64m");
+    const std::string content = Pattern(24 << 20, 'p');
+    const std::string a = f.Tree.Write("a.bin", content), b = f.Tree.Write("b.bin", content);
+    for (const FileOpKind kind : {FileOpKind::Copy, FileOpKind::Move}) {
+        if (kind == FileOpKind::Move && !mount.Mounted()) continue;
+        const std::string dir = kind == FileOpKind::Copy ? f.Tree.Mkdir("out") : other;
+        std::ofstream(dir + "/a.bin") << "old";
+        ScriptHost host;
+        host.Destination = dir + "/";
+        host.StopAfter = 2;
+        const FileOpRun run =
+            RunFileOperation(kind, {EntryOf(a), EntryOf(b)}, false, f.Tree.Root(), host);
+        EXPECT_EQ(host.Progress.size(), 2u);
+        EXPECT_EQ(host.Progress.back().second, content.size());
+        EXPECT_EQ(run.Removed, (std::vector<bool>{false, false}));
+        EXPECT_EQ(ReadWholeFile(dir + "/a.bin"), "old");
+        EXPECT_FALSE(fs::exists(dir + "/b.bin")) << "the run went on after the stop";
+        EXPECT_EQ(ReadWholeFile(a).size(), content.size());
+        EXPECT_TRUE(TempFilesIn(dir).empty());
+        EXPECT_TRUE(host.Failures.empty());
+    }
 }
 
 TEST(CopyOneFile, FailuresGiveTheirMessagesAndLeaveNoTemporary) {
@@ -420,6 +539,38 @@ TEST(DeleteFiles, CancelNoAndYesToAll) {
         EXPECT_EQ(f.Trashed(), c.Trashed);
         for (std::size_t i = 0; i < entries.size(); ++i)
             EXPECT_EQ(fs::exists(SourcePath(entries[i])), !c.Removed[i]) << i;
+    }
+}
+
+// Where no trash can take a file, it is deleted for good only after a question that says so,
+// asked for every such file: "Yes to all" of the run does not answer it, and No keeps it.
+TEST(DeleteFiles, NoTrashAsksBeforeDeletingForGood) {
+    using A = ConfirmAnswer;
+    for (const bool yes : {false, true}) {
+        Fixture f;
+        f.Tree.Chmod("", 0755);
+        f.Tree.Chmod("data", 0755);  // the user may make no home trash there
+        const std::string dir = f.Tree.Mkdir("mine");
+        ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
+        const std::string a = f.Tree.Write("mine/a.txt", "a"), b = f.Tree.Write("mine/b.txt", "b");
+        const int asked = RunInChild(
+            [&] {
+                ScriptHost host;
+                host.ConfirmAnswers = {A::YesToAll};
+                host.PermanentYes = yes;
+                RunFileOperation(FileOpKind::Delete, {EntryOf(a), EntryOf(b)}, true, "/", host);
+                const bool texts =
+                    host.Permanents == std::vector<std::string>{
+                                           "File " + a + "\ncannot be put in the trash.\nDelete "
+                                                         "it permanently?",
+                                           "File " + b + "\ncannot be put in the trash.\nDelete "
+                                                         "it permanently?"};
+                return texts ? 0 : 1;
+            },
+            true);
+        EXPECT_EQ(asked, 0) << yes;
+        EXPECT_EQ(fs::exists(a), !yes);
+        EXPECT_EQ(fs::exists(b), !yes);
     }
 }
 
@@ -592,8 +743,10 @@ TEST(FaultInjection, DeleteFailsAtEachStepAndTheFileIsNeverHalfGone) {
         const std::string a = f.Tree.Write("a.txt", "alpha");
         FileOpResult result;
         {
+            ScriptHost host;
+            host.PermanentYes = true;
             FailNthStep fault(nth, EIO);
-            result = DeleteOneFile(a);
+            result = DeleteOneFile(a, host);
             finished = !fault.Fired;
         }
         const std::vector<std::string> trashed = f.Trashed();

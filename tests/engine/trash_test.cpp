@@ -4,6 +4,7 @@
 #include "platform/trash.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,6 +176,27 @@ TEST(MoveToTrash, AtTheTopOfAnotherFileSystem) {
             << c.Name;
         EXPECT_FALSE(fs::exists(f.Trash())) << c.Name;
     }
+}
+
+// Under a bind mount the trash is the one at the top of that mount, where a rename can reach,
+// as the mount table says; the device number is the same as the mount's source's all the way up.
+TEST(MoveToTrash, UnderABindMountAtTheTopOfThatMount) {
+    Fixture f;
+    const std::string source = f.Tree.Mkdir("source");
+    const std::string bound = f.Tree.Mkdir("bound");
+    if (::geteuid() != 0 || ::mount(source.c_str(), bound.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "cannot bind-mount here";
+    struct Unmount {
+        std::string Dir;
+        ~Unmount() { ::umount2(Dir.c_str(), MNT_DETACH); }
+    } unmount{bound};
+    fs::create_directories(bound + "/sub");
+    const std::string file = bound + "/sub/x.txt";
+    std::ofstream(file) << "under the bind mount";
+    const TrashResult result = MoveToTrash(file);
+    ASSERT_EQ(result.Result, 1) << result.Error;
+    EXPECT_EQ(result.TrashedAs, bound + "/.Trash-" + CurrentUser() + "/files/x.txt");
+    EXPECT_EQ(ReadWholeFile(result.TrashedAs), "under the bind mount");
 }
 
 TEST(MoveToTrash, WhereNoTrashCanBeMadeTheFileStays) {
