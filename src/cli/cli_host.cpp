@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "cli/output.h"
 #include "search/criteria.h"
 
 namespace {
@@ -29,7 +30,7 @@ bool CliHost::Interrupted() {
 }
 
 bool CliHost::PollAbort() {
-    return g_interrupted != 0;
+    return g_interrupted != 0 || Output::ReaderGone();
 }
 
 bool CliHost::StatusDue() {

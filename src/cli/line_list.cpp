@@ -25,8 +25,7 @@ void PrintEntry(const LineListCollector::Entry& entry, bool positions, Output& o
         line = prefix;
     }
     line += entry.Text;
-    line += '\n';
-    out.Write(line);
+    out.WriteRecord(line);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // vaskor-find: the command-line face of the search engine. It runs the same Find Files as
 // the main window, with the same limits, messages and line format, and prints the File Info
 // List, or the Line List of one file.
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/tool_settings.h"
+#include "filelist/listline.h"
 #include "platform/intl.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -22,13 +24,26 @@ constexpr int ExitInterrupted = 130;
 // Writes each line as the list receives it: the File Info List line with the whole directory,
 // or the full path. A line that cannot be written is not the list's refusal (that would read
 // "Out of memory!"): the output remembers the failure, and the tool reports it at its end.
+bool HasControls(const std::string& name) {
+    return EscapeControls(name) != name;
+}
+
 class PrintedList : public FileInfoList {
   public:
     PrintedList(bool paths, Output& out) : m_paths(paths), m_out(out) {}
     bool AddLine(const std::string& line, const FoundFileRecord& record, RecordHandle) override {
-        std::string text = m_paths ? JoinPath(record.Directory, record.FileName) : line;
-        text += '\n';
-        m_out.Write(text);
+        if (m_paths) {
+            m_out.WriteRecord(ShownName(JoinPath(record.Directory, record.FileName)));
+        } else if (Output::EscapesNames() && (HasControls(record.FileName) ||
+                                              HasControls(record.Directory))) {
+            // The line again from the names as shown: the columns' tabs stay tabs.
+            FoundFileRecord shown = record;
+            shown.FileName = EscapeControls(record.FileName);
+            shown.Directory = EscapeControls(record.Directory);
+            m_out.WriteRecord(FormatListLine(shown, CurrentIntl(), nullptr));
+        } else {
+            m_out.WriteRecord(line);
+        }
         return true;
     }
 
@@ -99,6 +114,8 @@ int PrintLineList(const std::string& file, const CriteriaFields& fields, bool po
 
 int main(int argc, char** argv) {
     RaiseOpenFileLimit();
+    // A reader that closes the pipe ends the output quietly (EPIPE), not the process by a signal.
+    std::signal(SIGPIPE, SIG_IGN);
     static char outBuffer[1 << 16];
     std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
     CliOptions options;
@@ -110,6 +127,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (status >= 0) return status;
+    Output::EndRecordsWithNul(options.Null);
     if (options.LinesFile)
         return PrintLineList(*options.LinesFile, options.Fields, options.Positions);
     return RunFind(options);

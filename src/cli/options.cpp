@@ -34,10 +34,14 @@ const char* const UsageText =
     "      --jobs N            threads that read files (default: the cores, at most 16)\n"
     "  -l, --lines FILE        print the Line List of FILE for TEXT instead of searching\n"
     "      --positions         with --lines: LINE:COLUMN:LENGTH and a tab before each entry\n"
+    "  -0, --null              end each list line, path or entry with NUL, not a line feed\n"
     "  -h, --help              show this help\n"
     "      --version           show the version\n"
     "\n"
     "NAME... are the file-name patterns (joined by spaces); without any, the default type.\n"
+    "On a terminal, control characters in names are shown escaped (\\n, \\x1b).\n"
+    "Exit status: 0 the search ran (also when the reader closed the pipe), 1 criteria refused,\n"
+    "2 command line unusable, 3 output not written, 130 interrupted.\n"
     "Examples:\n"
     "  vaskor-find -d ~/src --depth all '*.c' '*.h' -s 'main'\n"
     "  vaskor-find --from 1/1/26 --sort date --descending --results '*.*'\n";
@@ -89,6 +93,7 @@ const option LongOptions[] = {{"directory", required_argument, nullptr, 'd'},
                               {"progress", no_argument, nullptr, OptProgress},
                               {"lines", required_argument, nullptr, 'l'},
                               {"positions", no_argument, nullptr, OptPositions},
+                              {"null", no_argument, nullptr, '0'},
                               {"jobs", required_argument, nullptr, OptJobs},
                               {"help", no_argument, nullptr, 'h'},
                               {"version", no_argument, nullptr, OptVersion},
@@ -244,6 +249,9 @@ int TakeOption(int c, const std::string& value, CliOptions& options) {
         case OptPositions:
             options.Positions = true;
             break;
+        case '0':
+            options.Null = true;
+            break;
         case 'h':
             options.Help = true;
             return 0;
@@ -271,7 +279,7 @@ int ParseCommandLine(int argc, const char* const* argv, CliOptions& options) {
     optind = 0;  // starts getopt afresh, also when called more than once
     opterr = 1;  // its own messages: unknown options, missing values, ambiguous abbreviations
     int c;
-    while ((c = getopt_long(count, pointers.data(), "d:s:cwgl:h", LongOptions, nullptr)) != -1) {
+    while ((c = getopt_long(count, pointers.data(), "d:s:cwgl:h0", LongOptions, nullptr)) != -1) {
         const int status = TakeOption(c, optarg ? optarg : "", options);
         if (status >= 0) return status;
     }

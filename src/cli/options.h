@@ -29,6 +29,7 @@ struct CliOptions {
     int Jobs = DefaultScanJobs();
     std::optional<std::string> LinesFile;
     bool Positions = false;
+    bool Null = false;  // records end with NUL
     bool Help = false;
     bool Version = false;
 };

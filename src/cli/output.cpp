@@ -1,29 +1,90 @@
 // Writing vaskor-find's output and noticing when it cannot be written.
 #include "cli/output.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 constexpr int ExitOutputFailed = 3;
-}
+char g_recordEnd = '\n';
+bool g_readerGone = false;
+}  // namespace
 
 bool Output::Write(std::string_view text) {
     if (m_error != 0) return false;
     errno = 0;
     if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size()) return true;
     m_error = errno != 0 ? errno : EIO;
+    g_readerGone = m_error == EPIPE;
     return false;
+}
+
+bool Output::WriteRecord(std::string_view text) {
+    std::string record(text);
+    record += g_recordEnd;
+    return Write(record);
 }
 
 int Output::Finish() {
     errno = 0;
     if (m_error == 0 && std::fflush(stdout) != 0) m_error = errno != 0 ? errno : EIO;
+    if (m_error == EPIPE) g_readerGone = true;
     return m_error;
 }
 
 int Output::ReportFailure(int error) {
+    if (error == EPIPE) return 0;
     std::fprintf(stderr, "vaskor-find: cannot write the output: %s\n", std::strerror(error));
     return ExitOutputFailed;
+}
+
+bool Output::ReaderGone() {
+    return g_readerGone;
+}
+
+void Output::EndRecordsWithNul(bool nul) {
+    g_recordEnd = nul ? '\0' : '\n';
+}
+
+bool Output::EscapesNames() {
+    static const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    return terminal;
+}
+
+std::string EscapeControls(std::string_view name) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    const auto hex = [&](unsigned char byte) {
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0x0F];
+    };
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        const bool c1 = byte == 0xC2 && i + 1 < name.size() &&
+                        static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(name[i + 1]) <= 0x9F;
+        if (byte == '\n') {
+            out += "\\n";
+        } else if (byte == '\t') {
+            out += "\\t";
+        } else if (byte == '\r') {
+            out += "\\r";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            hex(byte);
+        } else if (c1) {
+            hex(byte);
+            hex(static_cast<unsigned char>(name[++i]));
+        } else {
+            out += name[i];
+        }
+    }
+    return out;
+}
+
+std::string ShownName(std::string_view name) {
+    return Output::EscapesNames() ? EscapeControls(name) : std::string(name);
 }

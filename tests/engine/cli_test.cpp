@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -254,16 +257,59 @@ TEST(VaskorFind, OutputThatCannotBeWrittenEndsWithStatus3) {
         EXPECT_EQ(run.Status, 3) << args.size();
         EXPECT_EQ(run.Err, "vaskor-find: cannot write the output: No space left on device\n");
 
-        int ends[2];
-        ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
-        ::close(ends[0]);
-        call.Stdout = ends[1];
-        call.IgnoreSigpipe = true;
-        run = Find(call);
-        ::close(ends[1]);
-        EXPECT_EQ(run.Status, 3) << args.size();
-        EXPECT_EQ(run.Err, "vaskor-find: cannot write the output: Broken pipe\n");
+        // A reader that closed the pipe is no failure: the tool stops quietly, with 0, whether
+        // its parent left SIGPIPE as it is or ignored it.
+        for (const bool ignored : {false, true}) {
+            int ends[2];
+            ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+            ::close(ends[0]);
+            call.Stdout = ends[1];
+            call.IgnoreSigpipe = ignored;
+            run = Find(call);
+            ::close(ends[1]);
+            EXPECT_EQ(run.Status, 0) << args.size() << ignored;
+            EXPECT_EQ(run.Err, "") << args.size() << ignored;
+        }
     }
+}
+
+// A name with a line feed or a terminal's escape: -0 ends each record with NUL, the bytes as
+// they are; on a terminal the control characters are shown escaped, so that the name stays one
+// line and moves no cursor.
+TEST(VaskorFind, NamesWithControlCharacters) {
+    TempTree tree;
+    tree.Write("two\nlines.txt", "x");
+    tree.Write("esc\x1b[2J.txt", "x");
+    ToolCall call;
+    call.Directory = tree.Root();
+    call.Args = {"--paths", "-0", "--sort", "name", "*.txt"};
+    ToolRun run = Find(call);
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, tree.Path("esc\x1b[2J.txt") + '\0' + tree.Path("two\nlines.txt") + '\0');
+
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios raw{};
+    ::tcgetattr(slave, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(slave, TCSANOW, &raw);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--paths", "*.txt"}, std::vector<std::string>{"*.txt"}}) {
+        call.Args = args;
+        call.Stdout = slave;
+        run = Find(call);
+        EXPECT_EQ(run.Status, 0);
+        std::string shown(8192, '\0');
+        const ssize_t got = ::read(master, shown.data(), shown.size());
+        ASSERT_GT(got, 0);
+        shown.resize(std::size_t(got));
+        EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;
+        EXPECT_NE(shown.find("esc\\x1b[2J.txt"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("two\\nlines.txt"), std::string::npos) << shown;
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 2) << shown;
+    }
+    ::close(master);
+    ::close(slave);
 }
 
 // --lines FILE reads only a regular file, opened without blocking: a FIFO, a link to one, a
