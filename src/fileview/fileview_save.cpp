@@ -142,8 +142,8 @@ int FileView::SaveEditText(const std::string& path, int* error) {
     return 1;
 }
 
-// A save that the file system refused shows the message, and the system's reason in the
-// prompt field; a character that cannot be written is named; a declined overwrite says
+// A save that the file system refused shows the message with the system's reason on its second
+// line (and in the prompt field); a character that cannot be written is named; a declined overwrite says
 // nothing.
 void FileView::ReportSaveFailure(const QString& message, int result, int error) {
     if (result == SaveDeclined) return;
@@ -154,8 +154,12 @@ void FileView::ReportSaveFailure(const QString& message, int result, int error) 
                 UnwritableReason(m_editView->textCursor().selectedText(), m_editView->Encoding()));
         return;
     }
-    if (error != 0)
-        SetField(ids::CtlFvPrompt,
-                 message + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
-    ShowMessage(this, QStringLiteral("%s"), message);
+    if (error == 0) {
+        ShowMessage(this, QStringLiteral("%s"), message);
+        return;
+    }
+    // The reason on the box's second line, whole; the prompt field may cut it.
+    const QString reason = QString::fromLocal8Bit(std::strerror(error));
+    SetField(ids::CtlFvPrompt, message + QStringLiteral(": ") + reason);
+    ShowMessage(this, QStringLiteral("%s"), message + QLatin1Char('\n') + reason);
 }

@@ -394,7 +394,8 @@ void EditViewTest::ChangedByAnotherProgram() {
 }
 
 // A save the file system refuses at any step leaves the file as it was and no temporary file,
-// keeps Modified and EditView's text, and says so; the system's reason is in the prompt field.
+// keeps Modified and EditView's text, and says so with the system's reason on the box's second
+// line.
 void EditViewTest::RefusedSavesKeepTheFileAndModified() {
     Fixture f;
     const QByteArray old = "old content\n";
@@ -411,7 +412,8 @@ void EditViewTest::RefusedSavesKeepTheFileAndModified() {
             QCOMPARE(fault.Failures(), 1);
         }
         QCOMPARE(f.Script.Boxes.size(), boxes + 1);
-        QCOMPARE(f.Script.LastText(), QStringLiteral("Could not save file a.txt"));
+        QCOMPARE(f.Script.LastText(),
+                 QStringLiteral("Could not save file a.txt\nNo space left on device"));
         QCOMPARE(f.Script.Boxes.back().Request.Icon, BoxIcon::Exclamation);
         QCOMPARE(f.Script.Boxes.back().Request.Caption, QStringLiteral("Vaskor"));
         QCOMPARE(Field(v, ids::CtlFvPrompt),
@@ -427,7 +429,7 @@ void EditViewTest::RefusedSavesKeepTheFileAndModified() {
         FileFault fault(FileStep::Rename, EIO);
         QCOMPARE(v->DISPLAYDLGPROC(ids::CmdFvSaveAs), 0);
     }
-    QCOMPARE(f.Script.LastText(), QStringLiteral("Could not save file in b.txt"));
+    QCOMPARE(f.Script.LastText(), QStringLiteral("Could not save file in b.txt\nInput/output error"));
     QVERIFY(!QFile::exists(f.Path(QStringLiteral("b.txt"))));
     QCOMPARE(v->Opened().FilePath, path.toStdString());
     // A directory where the file was: the change is asked about, then the save refused.
@@ -435,7 +437,7 @@ void EditViewTest::RefusedSavesKeepTheFileAndModified() {
     QVERIFY(QDir().mkdir(path));
     f.Script.Answers = {ids::IdYes};
     QCOMPARE(v->DISPLAYDLGPROC(ids::CmdFvSave), 0);
-    QCOMPARE(f.Script.LastText(), QStringLiteral("Could not save file a.txt"));
+    QCOMPARE(f.Script.LastText(), QStringLiteral("Could not save file a.txt\nIs a directory"));
     QVERIFY(QFileInfo(path).isDir());
     QVERIFY(v->State().Modified);
 }

@@ -411,7 +411,8 @@ void FileViewTest::ClosingAsksAboutChanges() {
         QCOMPARE(box.Buttons, mb::YesNoCancel);
         QCOMPARE(box.Caption, QStringLiteral("Vaskor"));
         if (answer == ids::IdYes)
-            QCOMPARE(f.Script.LastText(), QStringLiteral("Could not save file a.txt"));
+            QCOMPARE(f.Script.LastText(),
+                     QStringLiteral("Could not save file a.txt\nInput/output error"));
         QVERIFY(v->EditViewPane()->toPlainText().contains(QStringLiteral("typed")));
     }
     // Closing the application asks too; Cancel keeps both windows.
