@@ -26,3 +26,7 @@ std::vector<std::size_t> RunFileCommand(QWidget* owner, int command,
 // removes the entry from the list), else nullopt.
 std::optional<std::string> RunRenameCommand(QWidget* owner, const FileOpEntry& entry,
                                             const std::string& currentDirectory);
+
+// How long a copy or move of one file runs before its progress is shown with Cancel, in
+// milliseconds (500; a test may set it lower).
+int& CopyProgressDelayMs();

@@ -5,13 +5,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -122,6 +125,8 @@ class FileCommandsTest : public QObject {
     void MoveAllOverwriteNoKeepsThatEntry();
     void CopySeveralToAPlainFile();
     void RenameEndToEnd();
+    void NoTrashAsksBeforeDeletingForGood();
+    void CancelInTheCopysProgress();
 
   private:
     QTemporaryDir m_dataHome;
@@ -498,6 +503,80 @@ void FileCommandsTest::RenameEndToEnd() {
              std::optional<std::string>(tree.Path("new name.txt")));
     QCOMPARE(Read(tree.Path("new name.txt")), std::string("alpha"));
     QCOMPARE(script.DialogTitles, (QStringList{"Rename", "Rename", "Rename"}));
+}
+
+
+// Where no trash can take a file (here a file system of its own whose top has a file in the
+// trash's place), each file is deleted for good only after a question of its own, No the
+// default, which "Yes to all" of the run does not answer.
+void FileCommandsTest::NoTrashAsksBeforeDeletingForGood() {
+    Tree tree;
+    const std::string top = tree.Path("stick");
+    fs::create_directories(top);
+    if (::geteuid() != 0 || ::mount("tmpfs", top.c_str(), "tmpfs", 0, "size=1m") != 0)
+        QSKIP("cannot mount a tmpfs here");
+    struct Unmount {
+        std::string Dir;
+        ~Unmount() { ::umount2(Dir.c_str(), MNT_DETACH); }
+    } unmount{top};
+    tree.Write("stick/.Trash-" + std::to_string(::getuid()), "a file in the trash's place");
+    std::vector<FileOpEntry> entries = {tree.Entry("stick/a.txt", "a"),
+                                        tree.Entry("stick/b.txt", "b")};
+    AnswerScript script;
+    Scope(script, true, true);
+    AnswerNext(script, [](QDialog&) { return ids::CtlYesToAll; });
+    script.Answers = {ids::IdNo, ids::IdYes};
+    const std::vector<std::size_t> removed =
+        RunFileCommand(nullptr, ids::CmdDeleteFiles, entries, 0, tree.Root);
+    QCOMPARE(removed, (std::vector<std::size_t>{1}));
+    QCOMPARE(script.Boxes.size(), std::size_t(2));
+    for (std::size_t i = 0; i < 2; ++i) {
+        const MessageBoxRequest& box = script.Boxes[i].Request;
+        const std::string path = tree.Path(i == 0 ? "stick/a.txt" : "stick/b.txt");
+        QCOMPARE(box.Text, QString::fromStdString("File " + path +
+                                                  "\ncannot be put in the trash.\nDelete it "
+                                                  "permanently?"));
+        QCOMPARE(box.Icon, BoxIcon::Exclamation);
+        QCOMPARE(box.Buttons, mb::YesNo);
+        QVERIFY(box.SecondIsDefault);
+    }
+    QVERIFY(fs::exists(tree.Path("stick/a.txt")));
+    QVERIFY(!fs::exists(tree.Path("stick/b.txt")));
+}
+
+// A copy that lasts shows its progress; Cancel stops it, the target keeps what it held, no
+// temporary file stays, and the run ends there.
+void FileCommandsTest::CancelInTheCopysProgress() {
+    Tree tree;
+    std::vector<FileOpEntry> entries = {tree.Entry("big.bin", std::string(40 << 20, 'b')),
+                                        tree.Entry("next.txt", "next")};
+    tree.Write("out/big.bin", "old");
+    const int delay = CopyProgressDelayMs();
+    CopyProgressDelayMs() = 0;
+    AnswerScript script;
+    Scope(script, true, false);
+    Destination(script, tree.Path("out/"));
+    script.Answers = {ids::IdYes};  // the overwrite question
+    QString shown;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QProgressDialog*>(w); box && box->isVisible()) {
+                shown = box->windowTitle() + QLatin1Char('|') + box->labelText();
+                box->cancel();
+            }
+    });
+    cancel.start(0);
+    const std::vector<std::size_t> removed =
+        RunFileCommand(nullptr, ids::CmdCopyFiles, entries, 0, tree.Root);
+    CopyProgressDelayMs() = delay;
+    QVERIFY(removed.empty());
+    QCOMPARE(shown, QStringLiteral("Vaskor|Copying %1...")
+                        .arg(QString::fromStdString(tree.Path("big.bin"))));
+    QCOMPARE(Read(tree.Path("out/big.bin")), std::string("old"));
+    QVERIFY(!fs::exists(tree.Path("out/next.txt")));
+    for (const auto& entry : fs::directory_iterator(tree.Path("out")))
+        QVERIFY(entry.path().filename() == "big.bin");
 }
 
 QTEST_MAIN(FileCommandsTest)

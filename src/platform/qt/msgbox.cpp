@@ -120,12 +120,15 @@ int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsi
 
 int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags,
                bool& escaped) {
-    MessageBoxRequest request{owner, caption, text, IconOfFlags(flags), flags & mb::ButtonMask};
+    MessageBoxRequest request{owner, caption, text, IconOfFlags(flags), flags & mb::ButtonMask,
+                              (flags & mb::DefButton2) != 0};
     escaped = false;
     if (AnswerScript* script = AnswerScript::Installed())
         return script->AnswerBox(request, escaped);
     Box box(QtIcon(request.Icon), caption, text, QMessageBox::NoButton, owner);
     AddButtons(box, request.Buttons);
+    if (request.SecondIsDefault && request.Buttons == mb::YesNo)
+        box.setDefaultButton(QMessageBox::No);
     box.exec();
     escaped = box.Escaped;
     return IdOfButton(box.standardButton(box.clickedButton()));

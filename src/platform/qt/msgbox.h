@@ -29,6 +29,7 @@ inline constexpr unsigned IconQuestion = 0x20;
 inline constexpr unsigned IconExclamation = 0x30;
 inline constexpr unsigned IconInformation = 0x40;
 inline constexpr unsigned IconMask = 0xF0;
+inline constexpr unsigned DefButton2 = 0x100;  // the second button is the default (No of Yes/No)
 }  // namespace mb
 
 // What a message box shows.
@@ -38,6 +39,7 @@ struct MessageBoxRequest {
     QString Text;
     BoxIcon Icon = BoxIcon::None;
     unsigned Buttons = mb::Ok;  // one of the button values of mb
+    bool SecondIsDefault = false;  // mb::DefButton2
 };
 
 // Shows a modal message box and returns the id of the button that closed it (ids::IdOk,
