@@ -26,6 +26,7 @@
 #include "platform/intl.h"
 #include "platform/qt/dialogunits.h"
 #include "platform/qt/msgbox.h"
+#include "platform/qt/screenfit.h"
 #include "platform/qt/spincontrol.h"
 #include "platform/qt/toolbar.h"
 #include "vaskor_ids.h"
@@ -405,12 +406,10 @@ void MainWindow::FillDriveList() {
 // None kept: the first size, where the desktop puts it.
 void MainWindow::RestoreRect(const WindowRect& kept) {
     if (kept.Width <= 0 || kept.Height <= 0) return;
-    QPoint place(kept.Left, kept.Top);
-    const QScreen* screen = QGuiApplication::screenAt(place + QPoint(kept.Width / 2, 8));
-    if (!screen && QGuiApplication::primaryScreen())
-        place = QGuiApplication::primaryScreen()->availableGeometry().topLeft();
-    resize(QSize(kept.Width, kept.Height).expandedTo(minimumSizeHint()));
-    move(place);
+    // A size kept from a larger screen is cut to this one's.
+    const QRect fit = FitOnScreen(QRect(kept.Left, kept.Top, kept.Width, kept.Height));
+    resize(fit.size().expandedTo(minimumSizeHint()));
+    move(fit.topLeft());
 }
 
 // The controls show the session's criteria as the settings started it, and the settings that

@@ -17,6 +17,7 @@
 #include "fileview/fileview.h"
 #include "fileview/foundtext.h"
 #include "fileview/lineview.h"
+#include "platform/qt/screenfit.h"
 #include "platform/editfile.h"
 #include "platform/qt/toolbar.h"
 #include "search/criteria.h"
@@ -45,9 +46,11 @@ void FileView::SetUpFileView(int textOptions) {
         SetField(ids::CtlFvLinePosition, QStringLiteral("001"));
     }
     const WindowRect& rect = m_app.AppSettings().WindowSize;
-    if (rect.Width != 0 && rect.Height != 0) {
-        resize(rect.Width, rect.Height);
-        move(rect.Left, rect.Top);
+    if (rect.Width > 0 && rect.Height > 0) {
+        // A size kept from a larger screen is cut to this one's.
+        const QRect fit = FitOnScreen(QRect(rect.Left, rect.Top, rect.Width, rect.Height));
+        resize(fit.size());
+        move(fit.topLeft());
     } else {
         m_app.AppSettings().WindowSize = {x(), y(), width(), height()};
     }

@@ -10,9 +10,21 @@
 #include <string_view>
 #include <vector>
 
+#include "base/limits.h"
 #include "platform/ascii.h"
 
 namespace {
+
+// The first count characters of a UTF-8 text, as a box of that many characters keeps of what is
+// typed into it; a byte that begins no character counts as one.
+std::string FirstCharacters(std::string_view text, std::size_t count) {
+    std::size_t end = 0;
+    for (std::size_t n = 0; n < count && end < text.size(); ++n) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    }
+    return std::string(text.substr(0, end));
+}
 
 // One key of the file. Read gets the value as stored, or Default when the key is missing.
 struct SettingKey {
@@ -100,7 +112,9 @@ const SettingKey kSettingsTable[] = {
      [](const SettingKey&, std::string_view v, Settings& s) { s.Directory = v; },
      [](const Settings& s) { return s.Directory; }},
     {"Find", "FilePattern", "*.txt", 0, 0,
-     [](const SettingKey&, std::string_view v, Settings& s) { s.FilePattern = v; },
+     [](const SettingKey&, std::string_view v, Settings& s) {
+         s.FilePattern = FirstCharacters(v, limits::DefaultTypeMax);
+     },
      [](const Settings& s) { return s.FilePattern; }},
     {"Find", "Case", "0", INT_MIN, INT_MAX,
      [](const SettingKey&, std::string_view v, Settings& s) { ReadTextBit(v, TextCase, s); },

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/env_scope.h"
+#include "support/child_process.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -83,6 +84,13 @@ TEST(Settings, ReadRulesAndRanges) {
         std::function<void(const Settings&)> Check;
     };
     const Case cases[] = {
+        // The Default File Type box holds 12 characters: more is cut as typing it would be.
+        {"[Find]\nFilePattern=*.abcdefghijklmnop\n",
+         [](const Settings& s) { EXPECT_EQ(s.FilePattern, "*.abcdefghij"); }},
+        {"[Find]\nFilePattern=*.\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\n",
+         [](const Settings& s) {
+             EXPECT_EQ(s.FilePattern, "*.\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");
+         }},
         {"[Find]\nSub-Directory=2,5\n",
          [](const Settings& s) {
              EXPECT_EQ(s.DepthMode, 2);
@@ -226,6 +234,23 @@ TEST(Settings, FailedWriteLeavesTheFileAsItWas) {
     s.FontSize = 20;
     s.Directory = "/tmp/odd\nname";
     EXPECT_EQ(WriteSettings(path, s), 0);
+    EXPECT_EQ(ReadWholeFile(path), kPrepared);
+}
+
+// A settings file its user made read-only is left as it is, and the save says it failed.
+TEST(Settings, AReadOnlyFileIsNotReplaced) {
+    TempTree tree;
+    const std::string path = tree.Write("vaskor.ini", kPrepared);
+    tree.Chmod("vaskor.ini", 0444);
+    Settings s = ReadSettings(path);
+    s.FontSize = 20;
+    EXPECT_EQ(WriteSettings(path, s), 0);
+    EXPECT_EQ(ReadWholeFile(path), kPrepared);
+    EXPECT_EQ(ModeOf(path), 0444u);
+    // Another user's file that this one may not write is refused by the system itself.
+    tree.Chmod("", 0777);
+    tree.Chmod("vaskor.ini", 0644);
+    EXPECT_EQ(RunInChild([&] { return WriteSettings(path, s); }, true), 0);
     EXPECT_EQ(ReadWholeFile(path), kPrepared);
 }
 

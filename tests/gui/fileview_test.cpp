@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QScreen>
 #include <QtTest>
 
 #include "base/limits.h"
@@ -56,6 +57,7 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons b
 class FileViewTest : public QObject {
     Q_OBJECT
   private slots:
+    void KeptSizesFitTheScreen();
     void OpensUnderEachPolicyAndViewer_data();
     void OpensUnderEachPolicyAndViewer();
     void DisabledEntryAndSecondOpen();
@@ -952,6 +954,24 @@ void FileViewTest::UnreadableFile() {
     QVERIFY(v);
     QVERIFY(!v->State().FileLoaded);
     QVERIFY(Field(v, ids::CtlFvPrompt).startsWith(QStringLiteral("Cannot read closed.txt")));
+}
+
+// Sizes kept in the settings file from a larger screen, or places beyond this one, are cut and
+// moved to fit the screen that is there, for the main window and for FileView.
+void FileViewTest::KeptSizesFitTheScreen() {
+    Fixture f("[Options]\nEditorQuery=2\nWindowSize=-4000,9000,6000,5000\n[FileView]\n"
+              "WindowSize=3000,3000,5000,4000\n");
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // No smaller than its controls need, though.
+    MainWindow& w = f.Window();
+    const QSize most = area.size().expandedTo(w.minimumSizeHint());
+    QVERIFY(w.width() <= most.width() && w.height() <= most.height());
+    QVERIFY(area.contains(w.pos()));
+    f.Write(QStringLiteral("a.txt"), "a needle\n");
+    FileView* v = f.SearchAndOpen(QStringLiteral("a.txt"), QStringLiteral("needle"));
+    QVERIFY(v);
+    QVERIFY(area.contains(v->pos()));
+    QVERIFY(v->width() <= area.width() && v->height() <= area.height());
 }
 
 QTEST_MAIN(FileViewTest)

@@ -574,7 +574,7 @@ void MainWindowTest::SettingsReadAndWrittenBackUnchanged() {
         QStringLiteral(
             "; my settings\n[Find]\nDirectory=%1\nFilePattern=*.c\nCase=1\nWord=0\n"
             "Regular=1\nSub-Directory=2,5\n\n[Options]\nSortMode=2\nSortOrder=-1\n"
-            "SortDir=1\nEditor=3,/usr/bin/myedit\nEditorQuery=1\nWindowSize=30,40,900,700\n"
+            "SortDir=1\nEditor=3,/usr/bin/myedit\nEditorQuery=1\nWindowSize=30,40,700,500\n"
             "\n[FileView]\n"
             "WindowSize=1000,2000,3000,4000\nFontName=Courier\nFontStyle=Bold\n"
             "FontSize=12\nTabs=8\n")
@@ -584,7 +584,7 @@ void MainWindowTest::SettingsReadAndWrittenBackUnchanged() {
     MainWindow& w = *f.Window;
     // [Options] WindowSize: where the frame stands, the size inside it.
     QCOMPARE(w.pos(), QPoint(30, 40));
-    QCOMPARE(w.size(), QSize(900, 700));
+    QCOMPARE(w.size(), QSize(700, 500));
     QCOMPARE(w.ControlText(ids::CtlDirectory), dir.path());
     QCOMPARE(w.ControlText(ids::CtlFileNames), QStringLiteral("*.c"));
     QVERIFY(static_cast<QCheckBox*>(w.Control(ids::CtlCase))->isChecked());
