@@ -63,6 +63,22 @@ class TabStopDelegate : public QStyledItemDelegate {
     const FileInfoListBox* m_list;
 };
 
+// A list line as the list shows it: a control character of a name (a line feed, an escape)
+// written as an escape, "\n" or "\x1b", so that it neither breaks the row nor draws as
+// nothing; the tabs between the columns stay.
+QString ShownLine(QString line) {
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char16_t c = line[i].unicode();
+        if (c == u'\t' || !(c < 0x20 || (c >= 0x7F && c <= 0x9F))) continue;
+        const QString escape = c == u'\n'   ? QStringLiteral("\\n")
+                               : c == u'\r' ? QStringLiteral("\\r")
+                                            : QStringLiteral("\\x%1").arg(int(c), 2, 16, QLatin1Char('0'));
+        line.replace(i, 1, escape);
+        i += escape.size() - 1;
+    }
+    return line;
+}
+
 }  // namespace
 
 QString DecodeText(std::string_view bytes, std::size_t cutTail) {
@@ -117,7 +133,7 @@ void FileInfoListBox::SetTabStops(std::vector<int> pixels) {
 
 bool FileInfoListBox::AddLine(const std::string& line, const FoundFileRecord&,
                               RecordHandle handle) {
-    auto* item = new QListWidgetItem(DecodeText(line));
+    auto* item = new QListWidgetItem(ShownLine(DecodeText(line)));
     item->setData(HandleRole, QVariant::fromValue(Packed(handle)));
     addItem(item);  // the list owns the item
     return true;
@@ -156,7 +172,7 @@ QString FileInfoListBox::LineOf(int row, const IntlSettings& intl,
                                 const WidthMeasure* measure) const {
     const FoundFileRecord* record = Record(row);
     if (!record) return item(row) ? item(row)->text() : QString();
-    QString line = DecodeText(FormatListLine(*record, intl, measure));
+    QString line = ShownLine(DecodeText(FormatListLine(*record, intl, measure)));
     if (EntryDisabled(row)) line[0] = QLatin1Char(DisabledMark);
     return line;
 }

@@ -10,6 +10,7 @@
 #include "app/mainwindow.h"
 #include "app/shell.h"
 #include "gui_support.h"
+#include "platform/intl.h"
 #include "platform/qt/toolbar.h"
 #include "vaskor_ids.h"
 
@@ -68,6 +69,7 @@ class FileListTest : public QObject {
     void FocusSelectsTheFirstEntry();
     void OpenWithoutSelectionKeepsFocus();
     void HeldHandlesFollowTheirFiles();
+    void ControlCharactersInNamesAreEscaped();
 };
 
 void FileListTest::DeleteTheLastOfThree() {
@@ -228,6 +230,33 @@ void FileListTest::HeldHandlesFollowTheirFiles() {
     QCOMPARE(table.Lookup(zoo)->FileName, std::string("zoo.txt"));
     f.W.MAINDLGBOXPROC(ids::CmdClearFileInfoList);
     QCOMPARE(table.Lookup(zoo), nullptr);
+}
+
+// A name with a line feed or an escape is one row, its control characters shown as escapes;
+// the record keeps the name's bytes.
+void FileListTest::ControlCharactersInNamesAreEscaped() {
+    QTemporaryDir dir;
+    for (const char* name : {"two\nlines.txt", "esc\x1b[2J.txt"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    MainFixture fixture(QByteArray("[Options]\nSortMode=1\nSortOrder=1\n"));
+    AnswerScript script;
+    MainWindow& w = *fixture.Window;
+    static_cast<QComboBox*>(w.Control(ids::CtlDirectory))->setEditText(dir.path());
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    FileInfoListBox* list = w.FileInfoListControl();
+    QCOMPARE(list->count(), 2);
+    QVERIFY(list->item(0)->text().startsWith(QStringLiteral(" esc\\x1b[2J.txt")));
+    QVERIFY(list->item(1)->text().startsWith(QStringLiteral(" two\\nlines.txt")));
+    for (int row = 0; row < 2; ++row) {
+        QVERIFY(!list->item(row)->text().contains(QLatin1Char('\n')));
+        QVERIFY(!list->item(row)->text().contains(QChar(0x1b)));
+    }
+    QCOMPARE(list->Record(1)->FileName, std::string("two\nlines.txt"));
+    // Lines made again (a change of date format) are shown the same way.
+    list->RemakeLines(CurrentIntl(), nullptr);
+    QVERIFY(list->item(1)->text().startsWith(QStringLiteral(" two\\nlines.txt")));
 }
 
 QTEST_MAIN(FileListTest)
