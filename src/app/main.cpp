@@ -131,5 +131,6 @@ int main(int argc, char** argv) {
     if (!line.Directory.isEmpty()) window.StartInDirectory(line.Directory);
     window.show();
     window.activateWindow();
+    window.FinishInterruptedWrites();
     return qtApp.exec();
 }

@@ -40,6 +40,10 @@ class MainWindow : public QMainWindow, public SearchHost {
     // The directory given on the command line: the Directory box starts with it. The setting
     // read stays what Save Settings writes until a search takes another directory.
     void StartInDirectory(const QString& directory);
+    // What a killed run left: its temporary files beside the user's files are removed, its
+    // writes in place are finished, and each file that was being written in place is named,
+    // with where its old content is when it could not be put back.
+    void FinishInterruptedWrites();
 
     // The window procedure's command half. Returns 0 when the command was carried out or had
     // nothing to do, -1 when it was refused (no entry selected, or a search runs).

@@ -9,6 +9,8 @@
 #include "app/prompts.h"
 #include "dialogs/browsedirs.h"
 #include "dialogs/filecommands.h"
+#include "platform/inplace.h"
+#include "platform/temprecord.h"
 #include "vaskor_ids.h"
 
 namespace {
@@ -69,4 +71,18 @@ void MainWindow::BrowseForDirectory() {
     const QString shown = DecodeText(*chosen);
     static_cast<QLabel*>(Control(ids::CtlDirectoryLabel))->setText(shown);
     m_directory->setEditText(shown);
+}
+
+void MainWindow::FinishInterruptedWrites() {
+    (void)RemoveLeftTemporaryFiles();
+    for (const InterruptedWrite& write : RecoverInterruptedWrites()) {
+        if (write.PutBack)
+            ReportError("File " + write.Path +
+                        "\nwas being saved when Vaskor stopped: its old content was put back.");
+        else
+            ReportError("File " + write.Path +
+                        "\nwas being saved when Vaskor stopped and has changed since: its old "
+                        "content is kept in\n" +
+                        write.KeptIn);
+    }
 }

@@ -16,7 +16,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "app/mainwindow.h"
+#include "platform/atomicfile.h"
+#include "platform/filefaults.h"
+#include "platform/filesteps.h"
+#include "support/env_scope.h"
 #include "dialogs/browsedirs.h"
 #include "dialogs/common.h"
 #include "gui_support.h"
@@ -128,6 +136,7 @@ class MainWindowFileOpsTest : public QObject {
     void BrowseMakesTheChosenDirectoryCurrent();
     void CommandsNeedASelectionAndWaitForTheSearch();
     void HelpFromTheMenuAndTheDialogs();
+    void TheNextStartFinishesAKilledSave();
 
   private:
     QString m_home;
@@ -424,6 +433,49 @@ void MainWindowFileOpsTest::HelpFromTheMenuAndTheDialogs() {
                           "Copy To 383 F1 722", "File Move 723 F1 723", "Move To 391 F1 723",
                           "Rename 725 F1 725", "Browse Directories 102 F1 102"}));
     QVERIFY(fs::exists(tree.Path("a.txt")) && fs::exists(tree.Path("b.txt")));
+}
+
+// A save in place killed halfway (a file with two names) and a copy left by a killed run: the
+// next start puts the old bytes back and says so, and removes the copy.
+void MainWindowFileOpsTest::TheNextStartFinishesAKilledSave() {
+    Tree tree;
+    const QByteArray state = QByteArray::fromStdString(tree.Path("state"));
+    EnvScope stateHome("XDG_STATE_HOME", state.constData());
+    const std::string path = tree.Path("a.txt");
+    tree.Write("a.txt", "the old text\n");
+    std::filesystem::create_hard_link(path, tree.Path("b.txt"));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        SetFileFaultHook([&](FileStep step) {
+            if (step == FileStep::Write) {
+                std::fstream(path, std::ios::in | std::ios::out | std::ios::binary) << "NEW";
+                ::raise(SIGKILL);
+            }
+            return 0;
+        });
+        TempFile left;  // a named copy, recorded
+        (void)left.Create(tree.Root, 0600, true);
+        (void)ReplaceFileAtomically(path, "new\n");
+        ::_exit(0);
+    }
+    ::waitpid(pid, nullptr, 0);
+    QCOMPARE(std::count_if(std::filesystem::directory_iterator(tree.Root),
+                           std::filesystem::directory_iterator(),
+                           [](const auto& e) { return e.path().filename().string().rfind("tmp", 0) == 0; }),
+             1);
+    MainFixture f;
+    AnswerScript script;
+    f.Window->FinishInterruptedWrites();
+    QCOMPARE(script.Boxes.size(), std::size_t(1));
+    QCOMPARE(script.Boxes[0].Request.Text,
+             QString::fromStdString("File " + path +
+                                    "\nwas being saved when Vaskor stopped: its old content was "
+                                    "put back."));
+    QCOMPARE(script.Boxes[0].Request.Icon, BoxIcon::Exclamation);
+    std::ifstream in(tree.Path("b.txt"));
+    QCOMPARE(std::string(std::istreambuf_iterator<char>(in), {}), std::string("the old text\n"));
+    for (const auto& entry : std::filesystem::directory_iterator(tree.Root))
+        QVERIFY(entry.path().filename().string().rfind("tmp", 0) != 0);
 }
 
 QTEST_MAIN(MainWindowFileOpsTest)
