@@ -89,7 +89,9 @@ TEST(ReplaceKeepsIdentity, EachReasonForWritingInPlace) {
         if (c.Unsettable && !SetAttribute(path, "security.vaskor-test", "label"))
             GTEST_SKIP() << "this system refuses security attributes";
         const std::string other = tree.Path("shared/other-name.txt");
-        if (c.SecondName) ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+        if (c.SecondName) {
+            ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+        }
         const struct stat before = StatusOf(path);
 
         const int result = RunAsUser(
@@ -241,9 +243,13 @@ TEST(WriteInPlace, KilledAtRandomMomentsLeavesOldOrNewWithItsIdentity) {
         newText.back() = '\n';
         const std::string path = tree.Write("f.txt", oldText);
         const std::string other = tree.Path("g.txt");
-        if (twoNames) ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+        if (twoNames) {
+            ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+        }
         const bool root = ::geteuid() == 0;
-        if (root) ASSERT_EQ(::chown(path.c_str(), 0, kTeam), 0);
+        if (root) {
+            ASSERT_EQ(::chown(path.c_str(), 0, kTeam), 0);
+        }
         tree.Chmod("f.txt", 0664);
         const bool acl = SetAttribute(path, kAccessAcl, TeamAcl());
         ASSERT_TRUE(SetAttribute(path, "user.origin", "minutes"));
@@ -273,7 +279,9 @@ TEST(WriteInPlace, KilledAtRandomMomentsLeavesOldOrNewWithItsIdentity) {
             const struct stat after = StatusOf(path);
             ASSERT_EQ(after.st_gid, before.st_gid);
             ASSERT_EQ(after.st_mode, before.st_mode);
-            if (acl) ASSERT_EQ(AttributeOf(path, kAccessAcl), TeamAcl());
+            if (acl) {
+                ASSERT_EQ(AttributeOf(path, kAccessAcl), TeamAcl());
+            }
             ASSERT_EQ(AttributeOf(path, "user.origin"), "minutes");
             if (twoNames) {
                 ASSERT_EQ(after.st_ino, before.st_ino);

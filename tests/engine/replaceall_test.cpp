@@ -752,7 +752,9 @@ TEST(ReplaceInAllFilesCrash, KilledAtRandomMomentsLeavesEveryFileOldOrNew) {
                 fs::remove(secondName(i));
                 ASSERT_EQ(::link(path.c_str(), secondName(i).c_str()), 0);
             }
-            if (i % 4 == 3 && root) ASSERT_EQ(::chown(path.c_str(), 0, 4242), 0);
+            if (i % 4 == 3 && root) {
+                ASSERT_EQ(::chown(path.c_str(), 0, 4242), 0);
+            }
         }
     };
     auto run = [&] {
@@ -788,10 +790,14 @@ TEST(ReplaceInAllFilesCrash, KilledAtRandomMomentsLeavesEveryFileOldOrNew) {
             ASSERT_EQ(after.st_mode, identity[std::size_t(i)].st_mode) << i;
             ASSERT_EQ(after.st_gid, identity[std::size_t(i)].st_gid) << i;
             if (i % 4 == 1) {
-                if (acls) ASSERT_EQ(AttributeOf(path, kAccessAcl), TeamAcl()) << i;
+                if (acls) {
+                    ASSERT_EQ(AttributeOf(path, kAccessAcl), TeamAcl()) << i;
+                }
                 ASSERT_EQ(AttributeOf(path, "user.origin"), names[std::size_t(i)]) << i;
             }
-            if (i % 4 == 2) ASSERT_EQ(ReadWholeFile(secondName(i)), now) << i;
+            if (i % 4 == 2) {
+                ASSERT_EQ(ReadWholeFile(secondName(i)), now) << i;
+            }
             changed += now == news[std::size_t(i)];
         }
         mixed += changed > 0 && changed < 20;
