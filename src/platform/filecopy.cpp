@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <random>
 #include <vector>
 
 namespace {
@@ -157,12 +156,8 @@ int CopyLink(const std::string& source, const std::string& target, bool replace)
                    ? 0
                    : errno;
     // A link of a temporary name, renamed over the target in one step.
-    static const char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::mt19937 random{std::random_device{}()};
-    std::uniform_int_distribution<int> pick(0, sizeof(kChars) - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string temp = DirectoryOf(target) + "/tmp";
-        for (int i = 0; i < 6; ++i) temp += kChars[pick(random)];
+        const std::string temp = DirectoryOf(target) + "/tmp" + RandomSuffix();
         if (::symlink(text.c_str(), temp.c_str()) != 0) {
             if (errno == EEXIST) continue;
             return errno;

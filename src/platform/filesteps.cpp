@@ -16,16 +16,6 @@
 
 namespace {
 
-int WriteBytes(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return errno;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
 // An unnamed file gets its name through its descriptor's entry in /proc, which an
 // unprivileged process may link; where /proc is missing, files are named from the start.
 bool CanNameUnnamedFiles() {
@@ -34,12 +24,7 @@ bool CanNameUnnamedFiles() {
 }
 
 std::string RandomTempName(const std::string& dir) {
-    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static thread_local std::mt19937 random{std::random_device{}()};
-    std::uniform_int_distribution<int> pick(0, sizeof(kChars) - 2);
-    std::string name = dir + "/tmp";
-    for (int i = 0; i < 6; ++i) name += kChars[pick(random)];
-    return name;
+    return dir + "/tmp" + RandomSuffix();
 }
 
 // Links the unnamed file open as fd to path, only while nothing has that name.
@@ -92,10 +77,10 @@ int TempFile::Create(const std::string& dir, mode_t mode, bool named) {
 
 int TempFile::Write(std::string_view bytes) {
     if (const int error = InjectedFault(FileStep::Write)) {
-        (void)WriteBytes(m_fd.Get(), bytes.substr(0, bytes.size() / 2));
+        (void)WriteAll(m_fd.Get(), bytes.substr(0, bytes.size() / 2));
         return error;
     }
-    return WriteBytes(m_fd.Get(), bytes);
+    return WriteAll(m_fd.Get(), bytes);
 }
 
 int TempFile::Flush() {
@@ -234,4 +219,43 @@ int FinalPath(const std::string& path, std::string& resolved) {
     if (!::realpath(path.c_str(), real)) return errno;
     resolved = real;
     return 0;
+}
+
+int WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return errno;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+std::string RandomSuffix() {
+    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // Seeded again in a forked child, whose names would otherwise be its parent's and its
+    // siblings' own.
+    static thread_local std::mt19937 random{std::random_device{}()};
+    static thread_local pid_t seededIn = ::getpid();
+    if (seededIn != ::getpid()) {
+        random.seed(std::random_device{}());
+        seededIn = ::getpid();
+    }
+    std::uniform_int_distribution<int> pick(0, sizeof(kChars) - 2);
+    std::string suffix;
+    for (int i = 0; i < 6; ++i) suffix += kChars[pick(random)];
+    return suffix;
+}
+
+int ReadAllAt(int fd, std::string& bytes) {
+    bytes.clear();
+    char buffer[1 << 16];
+    for (off_t offset = 0;;) {
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, offset);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return errno;
+        if (got == 0) return 0;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+        offset += got;
+    }
 }

@@ -86,6 +86,13 @@ int RemoveFile(const std::string& path);
 // systems refuse fsync on a directory.
 void SyncDirectory(const std::string& dir);
 
+// Six random letters and digits, for a name that no one else is likely to take.
+std::string RandomSuffix();
+// Writes all of bytes to fd at its offset. Returns 0 or the errno.
+int WriteAll(int fd, std::string_view bytes);
+// Reads the whole content of fd from its start, with positioned reads. Returns 0 or the errno.
+int ReadAllAt(int fd, std::string& bytes);
+
 // The directory part of path ("." for a bare name, "/" for a name in the root).
 std::string DirectoryOf(const std::string& path);
 

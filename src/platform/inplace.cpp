@@ -28,19 +28,6 @@ std::uint64_t Hash(std::string_view bytes) {
     return hash;
 }
 
-int ReadAllAt(int fd, std::string& bytes) {
-    bytes.clear();
-    char buffer[1 << 16];
-    for (off_t offset = 0;;) {
-        const ssize_t got = ::pread(fd, buffer, sizeof buffer, offset);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return errno;
-        if (got == 0) return 0;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-        offset += got;
-    }
-}
-
 int WriteAllAt(int fd, std::string_view bytes) {
     for (off_t offset = 0; !bytes.empty();) {
         const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);

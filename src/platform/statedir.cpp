@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <random>
 
 #include "platform/filesteps.h"
 #include "platform/paths.h"
@@ -34,13 +33,8 @@ int MakeStateDirectory(const std::string& sub, std::string& dir) {
 int StateFile::Create(const std::string& sub, const std::string& suffix) {
     std::string dir;
     if (int error = MakeStateDirectory(sub, dir)) return error;
-    static const char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device random;
-    std::uniform_int_distribution<int> pick(0, sizeof(kChars) - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string path = dir + "/";
-        for (int i = 0; i < 6; ++i) path += kChars[pick(random)];
-        path += suffix;
+        const std::string path = dir + "/" + RandomSuffix() + suffix;
         UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_APPEND, 0600));
         if (!fd) {
             if (errno == EEXIST) continue;
@@ -50,7 +44,7 @@ int StateFile::Create(const std::string& sub, const std::string& suffix) {
         // empty file: it removes it, and this one takes another name.
         if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) continue;
         m_fd = std::move(fd);
-        m_path = std::move(path);
+        m_path = path;
         m_directorySynced = false;
         return 0;
     }
@@ -58,13 +52,7 @@ int StateFile::Create(const std::string& sub, const std::string& suffix) {
 }
 
 int StateFile::Append(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(m_fd.Get(), bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) return errno;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
+    return WriteAll(m_fd.Get(), bytes);
 }
 
 int StateFile::Sync() {
@@ -75,16 +63,7 @@ int StateFile::Sync() {
 }
 
 int StateFile::ReadAll(std::string& bytes) const {
-    bytes.clear();
-    char buffer[1 << 14];
-    for (off_t offset = 0;;) {
-        const ssize_t got = ::pread(m_fd.Get(), buffer, sizeof buffer, offset);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return errno;
-        if (got == 0) return 0;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-        offset += got;
-    }
+    return ReadAllAt(m_fd.Get(), bytes);
 }
 
 void StateFile::Remove() {
