@@ -197,7 +197,7 @@ TEST(RecoverInterruptedWrites, PutsBackOrSaysWhere) {
         ASSERT_EQ(::link(path.c_str(), tree.Path("g.txt").c_str()), 0);  // written in place
         const int status = RunInChild(
             [&] {
-                SetFileFaultHook([&](FileStep step) {
+                const FileStepHook hook([&](FileStep step) {
                     if (step != FileStep::Write) return 0;
                     if (c.Written == fresh)
                         std::ofstream(path, std::ios::binary | std::ios::trunc) << fresh;

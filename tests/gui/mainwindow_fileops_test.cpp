@@ -446,7 +446,7 @@ void MainWindowFileOpsTest::TheNextStartFinishesAKilledSave() {
     std::filesystem::create_hard_link(path, tree.Path("b.txt"));
     const pid_t pid = ::fork();
     if (pid == 0) {
-        SetFileFaultHook([&](FileStep step) {
+        const FileStepHook hook([&](FileStep step) {
             if (step == FileStep::Write) {
                 std::fstream(path, std::ios::in | std::ios::out | std::ios::binary) << "NEW";
                 ::raise(SIGKILL);
