@@ -9,8 +9,8 @@
 #include <cassert>
 #include <cerrno>
 #include <cstring>
-#include <optional>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
