@@ -28,7 +28,7 @@
 
 #include "app/application.h"
 #include "app/mainwindow.h"
-#include "app/shell.h"
+#include "app/messagefilter.h"
 #include "platform/process.h"
 #include "settings/settings.h"
 #include "vaskor_ids.h"

@@ -9,7 +9,7 @@
 #include <QPrinter>
 
 #include "app/mainwindow.h"
-#include "app/shell.h"
+#include "ui/errorbox.h"
 
 namespace {
 

@@ -1,17 +1,18 @@
 // Drawing the File Info List's columns at its tab stops, and measuring texts for the engine.
 #include "app/fileinfolist.h"
+#include "ui/displaytext.h"
 
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStringDecoder>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QUrl>
 
 #include "platform/paths.h"
+#include "ui/displaytext.h"
 
 namespace {
 
@@ -80,13 +81,6 @@ QString ShownLine(QString line) {
 }
 
 }  // namespace
-
-QString DecodeText(std::string_view bytes, std::size_t cutTail) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size() - cutTail)));
-    if (!utf8.hasError()) return text;
-    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-}
 
 FileInfoListBox::FileInfoListBox(QWidget* parent, const FoundFileTable& table)
     : QListWidget(parent), m_table(table) {

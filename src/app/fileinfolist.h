@@ -3,7 +3,6 @@
 // shows. It is the engine's FileInfoList sink; its entries can be dragged out as files.
 #pragma once
 
-#include <string_view>
 #include <vector>
 
 #include <QListWidget>
@@ -81,7 +80,3 @@ class LabelWidthMeasure : public WidthMeasure {
   private:
     const QWidget* m_label;
 };
-
-// Text of the user: UTF-8, or Latin-1 where the bytes are not valid UTF-8. The last cutTail
-// bytes are a character cut short (by a length limit): left out of UTF-8, kept as Latin-1.
-QString DecodeText(std::string_view bytes, std::size_t cutTail = 0);

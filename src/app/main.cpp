@@ -10,7 +10,7 @@
 
 #include "app/application.h"
 #include "app/mainwindow.h"
-#include "app/shell.h"
+#include "app/messagefilter.h"
 #include "base/limits.h"
 #include "platform/process.h"
 #include "settings/settings.h"

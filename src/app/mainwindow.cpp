@@ -18,9 +18,6 @@
 #include <QScreen>
 
 #include "app/application.h"
-#include "app/controls.h"
-#include "app/prompts.h"
-#include "app/shell.h"
 #include "dialogs/browsedirs.h"
 #include "dialogs/spinfield.h"
 #include "platform/intl.h"
@@ -29,6 +26,10 @@
 #include "platform/qt/screenfit.h"
 #include "platform/qt/spincontrol.h"
 #include "platform/qt/toolbar.h"
+#include "ui/controls.h"
+#include "ui/displaytext.h"
+#include "ui/errorbox.h"
+#include "ui/prompts.h"
 #include "vaskor_ids.h"
 
 namespace {

@@ -16,11 +16,7 @@
 #include <QWindowStateChangeEvent>
 
 #include "app/application.h"
-#include "app/controls.h"
-#include "app/helpmode.h"
 #include "app/mainwindow.h"
-#include "app/prompts.h"
-#include "app/shell.h"
 #include "dialogs/common.h"
 #include "dialogs/optiondialogs.h"
 #include "dialogs/searchdialogs.h"
@@ -28,6 +24,9 @@
 #include "platform/qt/help.h"
 #include "platform/qt/spincontrol.h"
 #include "platform/qt/toolbar.h"
+#include "ui/controls.h"
+#include "ui/helpmode.h"
+#include "ui/prompts.h"
 #include "vaskor_ids.h"
 
 namespace {

@@ -4,13 +4,14 @@
 #include <QLabel>
 
 #include "app/application.h"
-#include "app/controls.h"
 #include "app/mainwindow.h"
-#include "app/prompts.h"
 #include "dialogs/browsedirs.h"
 #include "dialogs/filecommands.h"
 #include "platform/inplace.h"
 #include "platform/temprecord.h"
+#include "ui/controls.h"
+#include "ui/displaytext.h"
+#include "ui/prompts.h"
 #include "vaskor_ids.h"
 
 namespace {

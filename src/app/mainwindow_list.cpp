@@ -13,12 +13,11 @@
 #include <memory>
 
 #include "app/application.h"
-#include "app/controls.h"
 #include "app/mainwindow.h"
-#include "app/prompts.h"
-#include "app/shell.h"
 #include "platform/intl.h"
 #include "platform/qt/toolbar.h"
+#include "ui/controls.h"
+#include "ui/prompts.h"
 #include "vaskor_ids.h"
 
 namespace {

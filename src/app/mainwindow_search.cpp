@@ -8,14 +8,15 @@
 #include <QRadioButton>
 
 #include "app/application.h"
-#include "app/controls.h"
 #include "app/mainwindow.h"
-#include "app/shell.h"
 #include "dialogs/searchdialogs.h"
 #include "platform/intl.h"
 #include "platform/qt/msgbox.h"
 #include "platform/qt/toolbar.h"
 #include "search/gather.h"
+#include "ui/controls.h"
+#include "ui/displaytext.h"
+#include "ui/errorbox.h"
 #include "vaskor_ids.h"
 
 namespace {

@@ -7,7 +7,6 @@
 
 #include "app/application.h"
 #include "app/mainwindow.h"
-#include "app/shell.h"
 #include "base/limits.h"
 #include "fileview/fileview.h"
 #include "platform/ascii.h"
@@ -15,6 +14,8 @@
 #include "platform/paths.h"
 #include "platform/qt/launch.h"
 #include "platform/qt/msgbox.h"
+#include "ui/displaytext.h"
+#include "ui/errorbox.h"
 #include "vaskor_ids.h"
 
 namespace {

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 
-#include "app/fileinfolist.h"
 #include "dialogs/common.h"
 #include "platform/ascii.h"
 #include "platform/dirlist.h"
@@ -24,6 +23,7 @@
 #include "platform/qt/drives.h"
 #include "platform/qt/help.h"
 #include "platform/qt/msgbox.h"
+#include "ui/displaytext.h"
 #include "vaskor_ids.h"
 
 namespace {

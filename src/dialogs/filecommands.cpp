@@ -1,10 +1,10 @@
 // The file commands run through the file operations with Vaskor's dialogs as their host.
 #include "dialogs/filecommands.h"
 
-#include "app/fileinfolist.h"
-#include "app/shell.h"
 #include "dialogs/filedialogs.h"
 #include "platform/qt/msgbox.h"
+#include "ui/displaytext.h"
+#include "ui/errorbox.h"
 #include "vaskor_ids.h"
 
 #include <QApplication>

@@ -12,11 +12,11 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/fileinfolist.h"
 #include "dialogs/common.h"
 #include "platform/paths.h"
 #include "platform/qt/dialogunits.h"
 #include "platform/qt/msgbox.h"
+#include "ui/displaytext.h"
 #include "vaskor_ids.h"
 
 namespace {

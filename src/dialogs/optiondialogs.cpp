@@ -22,11 +22,11 @@
 
 #include <memory>
 
-#include "app/controls.h"
 #include "base/limits.h"
 #include "dialogs/common.h"
 #include "platform/qt/launch.h"
 #include "platform/qt/msgbox.h"
+#include "ui/controls.h"
 #include "vaskor_ids.h"
 
 namespace {

@@ -21,11 +21,7 @@
 #include <QToolBar>
 
 #include "app/application.h"
-#include "app/controls.h"
-#include "app/fileinfolist.h"
 #include "app/mainwindow.h"
-#include "app/prompts.h"
-#include "app/shell.h"
 #include "base/limits.h"
 #include "fileview/editview.h"
 #include "fileview/lineview.h"
@@ -33,6 +29,10 @@
 #include "platform/qt/help.h"
 #include "platform/qt/msgbox.h"
 #include "platform/qt/toolbar.h"
+#include "ui/controls.h"
+#include "ui/displaytext.h"
+#include "ui/errorbox.h"
+#include "ui/prompts.h"
 #include "vaskor_ids.h"
 
 namespace {

@@ -11,10 +11,6 @@
 #include <QTimer>
 
 #include "app/application.h"
-#include "app/fileinfolist.h"
-#include "app/helpmode.h"
-#include "app/prompts.h"
-#include "app/shell.h"
 #include "dialogs/fileviewdialogs.h"
 #include "dialogs/searchdialogs.h"
 #include "fileview/editview.h"
@@ -27,6 +23,10 @@
 #include "platform/qt/msgbox.h"
 #include "platform/qt/toolbar.h"
 #include "search/criteria.h"
+#include "ui/displaytext.h"
+#include "ui/errorbox.h"
+#include "ui/helpmode.h"
+#include "ui/prompts.h"
 #include "vaskor_ids.h"
 
 QString FormatOne(const QString& format, const QString& text) {

@@ -2,8 +2,6 @@
 // the passes it asks for, run by the engine's steps on EditView's edit buffer, and FileView's
 // side of them (messages, questions, closing the dialog, the kept selection).
 #include "app/application.h"
-#include "app/prompts.h"
-#include "app/shell.h"
 #include "dialogs/common.h"
 #include "fileview/editview.h"
 #include "fileview/fileview.h"
@@ -11,6 +9,8 @@
 #include "platform/qt/help.h"
 #include "platform/qt/msgbox.h"
 #include "search/criteria.h"
+#include "ui/errorbox.h"
+#include "ui/prompts.h"
 #include "vaskor_ids.h"
 
 // The pass's messages and questions are boxes owned by FileView.

@@ -7,13 +7,14 @@
 #include "app/application.h"
 #include "app/fileinfolist.h"
 #include "app/mainwindow.h"
-#include "app/shell.h"
 #include "fileview/editview.h"
 #include "fileview/engine/replaceall.h"
 #include "fileview/fileview.h"
 #include "fileview/findreplacedialog.h"
 #include "platform/paths.h"
 #include "platform/qt/msgbox.h"
+#include "ui/displaytext.h"
+#include "ui/errorbox.h"
 #include "vaskor_ids.h"
 
 namespace {

@@ -7,14 +7,14 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "app/fileinfolist.h"
-#include "app/shell.h"
 #include "fileview/editview.h"
 #include "fileview/fileview.h"
 #include "platform/editfile.h"
 #include "platform/qt/commondialogs.h"
 #include "platform/qt/help.h"
 #include "platform/qt/msgbox.h"
+#include "ui/displaytext.h"
+#include "ui/errorbox.h"
 #include "vaskor_ids.h"
 
 namespace {

@@ -10,8 +10,6 @@
 #include <QTimer>
 
 #include "app/application.h"
-#include "app/controls.h"
-#include "app/fileinfolist.h"
 #include "base/limits.h"
 #include "fileview/editview.h"
 #include "fileview/fileview.h"
@@ -21,6 +19,8 @@
 #include "platform/editfile.h"
 #include "platform/qt/toolbar.h"
 #include "search/criteria.h"
+#include "ui/controls.h"
+#include "ui/displaytext.h"
 #include "vaskor_ids.h"
 
 void FileView::SetUpFileView(int textOptions) {

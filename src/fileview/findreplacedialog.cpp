@@ -12,10 +12,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/controls.h"
 #include "base/limits.h"
 #include "dialogs/common.h"
 #include "search/history.h"
+#include "ui/controls.h"
 #include "vaskor_ids.h"
 
 namespace {

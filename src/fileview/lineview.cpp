@@ -5,8 +5,8 @@
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
 
-#include "app/fileinfolist.h"
 #include "base/limits.h"
+#include "ui/displaytext.h"
 #include "vaskor_ids.h"
 
 namespace {

@@ -24,14 +24,14 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "app/shell.h"
 #include "dialogs/common.h"
 #include "fileview/editview.h"
+#include "fileview/engine/pagelayout.h"
 #include "fileview/lineview.h"
 #include "platform/filesteps.h"
 #include "platform/qt/msgbox.h"
 #include "platform/qt/textconv.h"
-#include "fileview/engine/pagelayout.h"
+#include "ui/errorbox.h"
 #include "vaskor_ids.h"
 
 namespace {

@@ -11,8 +11,6 @@
 #include <QTextBrowser>
 #include <QtTest>
 
-#include "app/controls.h"
-#include "app/prompts.h"
 #include "dialogs/common.h"
 #include "dialogs/searchdialogs.h"
 #include "dialogs/spinfield.h"
@@ -22,6 +20,8 @@
 #include "platform/qt/msgbox.h"
 #include "platform/qt/spincontrol.h"
 #include "platform/qt/toolbar.h"
+#include "ui/controls.h"
+#include "ui/prompts.h"
 #include "vaskor_ids.h"
 
 class DialogsTest : public QObject {

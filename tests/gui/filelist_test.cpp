@@ -8,7 +8,6 @@
 
 #include "app/application.h"
 #include "app/mainwindow.h"
-#include "app/shell.h"
 #include "gui_support.h"
 #include "platform/intl.h"
 #include "platform/qt/toolbar.h"

@@ -14,7 +14,7 @@
 
 #include "app/application.h"
 #include "app/mainwindow.h"
-#include "app/shell.h"
+#include "app/messagefilter.h"
 #include "dialogs/common.h"
 #include "platform/qt/msgbox.h"
 

@@ -20,15 +20,14 @@
 #include <map>
 #include <memory>
 
-#include "app/controls.h"
 #include "app/mainwindow.h"
-#include "app/shell.h"
 #include "dialogs/searchdialogs.h"
 #include "gui_support.h"
 #include "platform/paths.h"
 #include "platform/qt/help.h"
 #include "platform/qt/spincontrol.h"
 #include "platform/qt/toolbar.h"
+#include "ui/controls.h"
 #include "vaskor_ids.h"
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "fileview/findreplacedialog.h"
 #include "fileview_support.h"
+#include "ui/errorbox.h"
 
 namespace {
 

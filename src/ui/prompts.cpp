@@ -1,5 +1,5 @@
 // The one string table of Vaskor's prompts.
-#include "app/prompts.h"
+#include "ui/prompts.h"
 
 #include <map>
 

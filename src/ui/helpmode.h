@@ -9,6 +9,10 @@ class Application;
 class QWidget;
 class Toolbar;
 
+// Filter codes of the keyboard message filter: a key in a dialog or box, or in a menu.
+inline constexpr int FilterDialog = 0;
+inline constexpr int FilterMenu = 2;
+
 // Turns help mode off and releases the toolbar's help button.
 void LeaveHelpMode(Application& app, Toolbar* toolbar);
 // Leaves help mode and opens help on context for window.

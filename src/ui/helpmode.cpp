@@ -1,5 +1,5 @@
 // The commands help mode takes.
-#include "app/helpmode.h"
+#include "ui/helpmode.h"
 
 #include "app/application.h"
 #include "platform/qt/help.h"

@@ -1,5 +1,5 @@
-// The error box and the keyboard message filter.
-#include "app/shell.h"
+// The keyboard message filter.
+#include "app/messagefilter.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -9,18 +9,8 @@
 #include "app/application.h"
 #include "app/mainwindow.h"
 #include "fileview/fileview.h"
-#include "platform/qt/msgbox.h"
+#include "ui/helpmode.h"
 #include "vaskor_ids.h"
-
-QString AppCaption() {
-    return QStringLiteral("Vaskor");
-}
-
-bool ReportError(const QString& text) {
-    bool escaped = false;
-    MessageBox(nullptr, text, AppCaption(), mb::IconExclamation | mb::Ok, escaped);
-    return escaped;
-}
 
 namespace {
 

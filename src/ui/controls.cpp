@@ -1,5 +1,5 @@
 // The extended combo box, the panel and the combo-box history.
-#include "app/controls.h"
+#include "ui/controls.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
