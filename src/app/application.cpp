@@ -1,10 +1,7 @@
 // The application object: the settings read into the session at start and taken back from it,
-// the viewer font, the printer, help mode's cursor and the FileView slot.
+// the viewer font, the printer, and what FileView asks of the main window.
 #include "app/application.h"
 
-#include <cassert>
-
-#include <QApplication>
 #include <QFontDatabase>
 #include <QPrinter>
 
@@ -80,16 +77,22 @@ void Application::SetMain(MainWindow* window) {
     m_main = window;
 }
 
-void Application::SetHelpMode(bool on) {
-    if (on == m_helpMode) return;
-    m_helpMode = on;
-    if (on)
-        QApplication::setOverrideCursor(QCursor(Qt::WhatsThisCursor));
-    else
-        QApplication::restoreOverrideCursor();
+FoundEntries* Application::Entries() {
+    return m_main ? m_main->FileInfoListControl() : nullptr;
 }
 
-void Application::SetFileView(QWidget* window) {
-    assert(!HasFileView() || m_fileView == window);
-    m_fileView = window;
+// Minimising FileView minimises the application; restoring it brings the main window back.
+void Application::FileViewMinimized(bool minimized) {
+    if (minimized) {
+        SetCurrentWindow(m_main);
+        if (m_main && !m_main->isMinimized()) m_main->showMinimized();
+    } else {
+        SetCurrentWindow(FileView());
+        if (m_main && m_main->isMinimized()) m_main->showNormal();
+    }
+}
+
+void Application::FileViewClosed() {
+    SetCurrentWindow(m_main);
+    if (m_main && m_main->isVisible()) m_main->activateWindow();
 }

@@ -82,7 +82,7 @@ QString ShownLine(QString line) {
 
 }  // namespace
 
-FileInfoListBox::FileInfoListBox(QWidget* parent, const FoundFileTable& table)
+FileInfoListBox::FileInfoListBox(QWidget* parent, FoundFileTable& table)
     : QListWidget(parent), m_table(table) {
     setItemDelegate(new TabStopDelegate(this));
     itemDelegate()->setParent(this);
@@ -145,7 +145,7 @@ RecordHandle FileInfoListBox::Handle(int row) const {
     return it ? Unpacked(it->data(HandleRole).value<quint64>()) : RecordHandle{};
 }
 
-const FoundFileRecord* FileInfoListBox::Record(int row) const {
+FoundFileRecord* FileInfoListBox::Record(int row) const {
     return m_table.Lookup(Handle(row));
 }
 

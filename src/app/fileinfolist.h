@@ -1,6 +1,7 @@
 // The File Info List control: a list box whose lines are tab-separated columns drawn at its
 // tab stops, each line carrying the handle of its found file's record in the table the list
-// shows. It is the engine's FileInfoList sink; its entries can be dragged out as files.
+// shows. It is the engine's FileInfoList sink and the found entries the application hands out;
+// its entries can be dragged out as files.
 #pragma once
 
 #include <vector>
@@ -9,12 +10,13 @@
 
 #include "filelist/listline.h"
 #include "search/host.h"
+#include "ui/foundentries.h"
 
-class FileInfoListBox : public QListWidget, public FileInfoList {
+class FileInfoListBox : public QListWidget, public FileInfoList, public FoundEntries {
     Q_OBJECT
   public:
     // table: the found-file table whose records the lines name.
-    FileInfoListBox(QWidget* parent, const FoundFileTable& table);
+    FileInfoListBox(QWidget* parent, FoundFileTable& table);
 
     // Tab stops in pixels from the left edge of a line.
     void SetTabStops(std::vector<int> pixels);
@@ -29,12 +31,11 @@ class FileInfoListBox : public QListWidget, public FileInfoList {
                  RecordHandle handle) override;
     void Clear() override;
 
-    // The handle of the row's record; a default handle for a row that does not exist.
-    RecordHandle Handle(int row) const;
-    // The row's record, or nullptr when the row does not exist or its record is gone.
-    const FoundFileRecord* Record(int row) const;
-    // Whether the row's entry is disabled (its line is marked "-"); false for no row.
-    bool EntryDisabled(int row) const;
+    // FoundEntries: the lines in list order; a disabled entry's line is marked "-".
+    int EntryCount() const override { return count(); }
+    RecordHandle Handle(int row) const override;
+    FoundFileRecord* Record(int row) const override;
+    bool EntryDisabled(int row) const override;
     // Marks the row's entry disabled or enabled; its line keeps its place and its record.
     void SetEntryDisabled(int row, bool disabled);
     // Makes every line again from its record, the path shortened by measure (none: the whole
@@ -53,7 +54,7 @@ class FileInfoListBox : public QListWidget, public FileInfoList {
     void startDrag(Qt::DropActions supportedActions) override;
 
   private:
-    const FoundFileTable& m_table;
+    FoundFileTable& m_table;
     std::vector<int> m_tabStops;
 };
 

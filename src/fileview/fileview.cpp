@@ -20,8 +20,6 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "app/application.h"
-#include "app/mainwindow.h"
 #include "base/limits.h"
 #include "fileview/editview.h"
 #include "fileview/lineview.h"
@@ -29,10 +27,13 @@
 #include "platform/qt/help.h"
 #include "platform/qt/msgbox.h"
 #include "platform/qt/toolbar.h"
+#include "search/walk.h"
+#include "settings/settings.h"
 #include "ui/controls.h"
 #include "ui/displaytext.h"
 #include "ui/errorbox.h"
 #include "ui/prompts.h"
+#include "ui/shell.h"
 #include "vaskor_ids.h"
 
 namespace {
@@ -108,7 +109,7 @@ int AcceleratorCommand(int key, Qt::KeyboardModifiers modifiers) {
 
 }  // namespace
 
-FileView* FileView::Create(Application& app, QWidget* owner, const OpenedFile& file) {
+FileView* FileView::Create(Shell& app, QWidget* owner, const OpenedFile& file) {
     auto* view = new FileView(app, owner, file);  // owned by owner
     if (view->SetUpFindReplace() == 0) {
         delete view;
@@ -117,7 +118,7 @@ FileView* FileView::Create(Application& app, QWidget* owner, const OpenedFile& f
     return view;
 }
 
-FileView::FileView(Application& app, QWidget* owner, const OpenedFile& file)
+FileView::FileView(Shell& app, QWidget* owner, const OpenedFile& file)
     : QMainWindow(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                              Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       m_app(app),
@@ -162,9 +163,7 @@ FileView::~FileView() {
     m_app.ClearFileView();
     if (m_app.HelpMode()) LeaveHelpMode();
     WinHelp(this, HelpCommand::Quit);
-    MainWindow* main = m_app.Main();
-    m_app.SetCurrentWindow(main);
-    if (main && main->isVisible()) main->activateWindow();
+    m_app.FileViewClosed();
 }
 
 // Find and Replace start from the last search's text; the set-up refuses what the Find
@@ -484,14 +483,7 @@ void FileView::changeEvent(QEvent* event) {
     if (event->type() != QEvent::WindowStateChange) return;
     // Minimising FileView minimises the application; the main window's restore brings it back.
     const bool was = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
-    MainWindow* main = m_app.Main();
-    if (isMinimized() && !was) {
-        m_app.SetCurrentWindow(main);
-        if (main && !main->isMinimized()) main->showMinimized();
-    } else if (!isMinimized() && was) {
-        m_app.SetCurrentWindow(this);
-        if (main && main->isMinimized()) main->showNormal();
-    }
+    if (isMinimized() != was) m_app.FileViewMinimized(isMinimized());
 }
 
 // The pane takes its size when the window is first shown: only then can the selection be

@@ -18,9 +18,8 @@
 #include "search/host.h"
 #include "search/scanner.h"
 
-class Application;
 class EditView;
-class FileInfoListBox;
+class FoundEntries;
 class FindReplaceDialog;
 class LineView;
 class Panel;
@@ -28,6 +27,7 @@ class QAction;
 class QKeyEvent;
 class QLabel;
 class QMenu;
+class Shell;
 class Toolbar;
 
 // The file FileView shows, filled for each opening from the chosen File Info List entry.
@@ -82,7 +82,7 @@ class FileView : public QMainWindow, public ErrorReporter {
 
     // Creates FileView owned by owner for file (WM_CREATE). Returns nullptr when it cannot be
     // made: the find and replace set-up refuses a search text of 128 characters or more.
-    static FileView* Create(Application& app, QWidget* owner, const OpenedFile& file);
+    static FileView* Create(Shell& app, QWidget* owner, const OpenedFile& file);
     ~FileView() override;
 
     // Fills LineView and EditView for the file, with the text options of the last search.
@@ -142,7 +142,7 @@ class FileView : public QMainWindow, public ErrorReporter {
     void showEvent(QShowEvent* event) override;
 
   private:
-    FileView(Application& app, QWidget* owner, const OpenedFile& file);
+    FileView(Shell& app, QWidget* owner, const OpenedFile& file);
 
     // Creation.
     int SetUpFindReplace();
@@ -199,7 +199,7 @@ class FileView : public QMainWindow, public ErrorReporter {
     // Replace All Files (fileview_replaceall.cpp).
     class ReplaceAllRun;
     void ReplaceInAllFiles();
-    int StartEntryRow(const FileInfoListBox& list) const;
+    int StartEntryRow(const FoundEntries& entries) const;
 
     // Help.
     void EnterHelpMode();
@@ -224,7 +224,7 @@ class FileView : public QMainWindow, public ErrorReporter {
     void UpdateCaretPosition();
     void SetField(int id, const QString& text);
 
-    Application& m_app;
+    Shell& m_app;
     OpenedFile m_file;
     FileViewState m_state;
     Scanner m_scanner;

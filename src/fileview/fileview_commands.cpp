@@ -10,7 +10,6 @@
 #include <QTextBlock>
 #include <QTimer>
 
-#include "app/application.h"
 #include "dialogs/fileviewdialogs.h"
 #include "dialogs/searchdialogs.h"
 #include "fileview/editview.h"
@@ -23,10 +22,13 @@
 #include "platform/qt/msgbox.h"
 #include "platform/qt/toolbar.h"
 #include "search/criteria.h"
+#include "search/walk.h"
+#include "settings/settings.h"
 #include "ui/displaytext.h"
 #include "ui/errorbox.h"
 #include "ui/helpmode.h"
 #include "ui/prompts.h"
+#include "ui/shell.h"
 #include "vaskor_ids.h"
 
 QString FormatOne(const QString& format, const QString& text) {

@@ -4,12 +4,12 @@
 #include <QClipboard>
 #include <QTextCursor>
 
-#include "app/application.h"
 #include "fileview/editview.h"
 #include "fileview/fileview.h"
 #include "fileview/lineview.h"
 #include "platform/qt/commondialogs.h"
 #include "platform/qt/help.h"
+#include "ui/shell.h"
 #include "vaskor_ids.h"
 
 namespace {

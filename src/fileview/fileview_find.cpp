@@ -1,7 +1,6 @@
 // Find, Find Next (F3) and Replace in EditView: the one Find or Replace dialog FileView opens,
 // the passes it asks for, run by the engine's steps on EditView's edit buffer, and FileView's
 // side of them (messages, questions, closing the dialog, the kept selection).
-#include "app/application.h"
 #include "dialogs/common.h"
 #include "fileview/editview.h"
 #include "fileview/fileview.h"
@@ -9,8 +8,10 @@
 #include "platform/qt/help.h"
 #include "platform/qt/msgbox.h"
 #include "search/criteria.h"
+#include "search/walk.h"
 #include "ui/errorbox.h"
 #include "ui/prompts.h"
+#include "ui/shell.h"
 #include "vaskor_ids.h"
 
 // The pass's messages and questions are boxes owned by FileView.

@@ -8,14 +8,15 @@
 #include <QMouseEvent>
 #include <QTextBlock>
 
-#include "app/application.h"
 #include "fileview/editview.h"
 #include "fileview/fileview.h"
 #include "fileview/lineview.h"
 #include "platform/qt/keystate.h"
 #include "platform/qt/toolbar.h"
+#include "settings/settings.h"
 #include "ui/controls.h"
 #include "ui/prompts.h"
+#include "ui/shell.h"
 #include "vaskor_ids.h"
 
 std::int64_t TabColumn(const QString& text, std::int64_t n, int tabLength) {

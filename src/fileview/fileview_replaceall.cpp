@@ -1,12 +1,9 @@
-// Replace All Files from the Replace dialog: the entry of the File Info List that FileView shows,
-// and FileView as the host of the engine's run: the list's records, EditView with the start
-// file, the run's message boxes and the dialog's status line.
+// Replace All Files from the Replace dialog: the found entry that FileView shows, and FileView as
+// the host of the engine's run: the found entries the application hands out, EditView with the
+// start file, the run's message boxes and the dialog's status line.
 #include <QApplication>
 #include <QTextDocument>
 
-#include "app/application.h"
-#include "app/fileinfolist.h"
-#include "app/mainwindow.h"
 #include "fileview/editview.h"
 #include "fileview/engine/replaceall.h"
 #include "fileview/fileview.h"
@@ -15,6 +12,8 @@
 #include "platform/qt/msgbox.h"
 #include "ui/displaytext.h"
 #include "ui/errorbox.h"
+#include "ui/foundentries.h"
+#include "ui/shell.h"
 #include "vaskor_ids.h"
 
 namespace {
@@ -60,13 +59,11 @@ RunAnswer AnswerOf(int id) {
 
 class FileView::ReplaceAllRun : public ReplaceAllHost {
   public:
-    ReplaceAllRun(FileView& view, const FileInfoListBox& list) : m_view(view), m_list(list) {}
+    ReplaceAllRun(FileView& view, const FoundEntries& entries) : m_view(view), m_entries(entries) {}
 
-    int EntryCount() override { return m_list.count(); }
-    bool EntryDisabled(int index) override { return m_list.EntryDisabled(index); }
-    FoundFileRecord* EntryRecord(int index) override {
-        return m_view.m_app.Table().Lookup(m_list.Handle(index));
-    }
+    int EntryCount() override { return m_entries.EntryCount(); }
+    bool EntryDisabled(int index) override { return m_entries.EntryDisabled(index); }
+    FoundFileRecord* EntryRecord(int index) override { return m_entries.Record(index); }
 
     EditBuffer& StartText() override { return m_view.m_editView->Buffer(); }
     FileIdentity StartIdentity() override {
@@ -116,17 +113,17 @@ class FileView::ReplaceAllRun : public ReplaceAllHost {
 
   private:
     FileView& m_view;
-    const FileInfoListBox& m_list;
+    const FoundEntries& m_entries;
     bool m_modifiedBefore = false;
     int m_undoSteps = 0;
 };
 
 // The row of the entry FileView was opened from, while FileView still shows that entry's file
 // (not after a Save As, nor after the entry was renamed); -1 otherwise.
-int FileView::StartEntryRow(const FileInfoListBox& list) const {
-    for (int row = 0; row < list.count(); ++row) {
-        if (list.Handle(row) != m_file.Entry) continue;
-        const FoundFileRecord* record = list.Record(row);
+int FileView::StartEntryRow(const FoundEntries& entries) const {
+    for (int row = 0; row < entries.EntryCount(); ++row) {
+        if (entries.Handle(row) != m_file.Entry) continue;
+        const FoundFileRecord* record = entries.Record(row);
         return record && JoinPath(record->Directory, record->FileName) == m_file.FilePath ? row
                                                                                           : -1;
     }
@@ -134,15 +131,14 @@ int FileView::StartEntryRow(const FileInfoListBox& list) const {
 }
 
 void FileView::ReplaceInAllFiles() {
-    MainWindow* main = m_app.Main();
-    if (!m_findDialog || !m_editView || !main) return;
-    const FileInfoListBox& list = *main->FileInfoListControl();
-    const int start = StartEntryRow(list);
+    const FoundEntries* entries = m_app.Entries();
+    if (!m_findDialog || !m_editView || !entries) return;
+    const int start = StartEntryRow(*entries);
     if (start < 0) return;
     const FindRequest request = m_findDialog->Request();
     m_find.FindWhat = request.FindWhat;
     m_find.ReplaceWith = request.ReplaceWith;
-    ReplaceAllRun host(*this, list);
+    ReplaceAllRun host(*this, *entries);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ::ReplaceInAllFiles(start, m_findDialog->ConfirmEverySave(), request, m_find, host);
     QApplication::restoreOverrideCursor();

@@ -9,7 +9,6 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "app/application.h"
 #include "base/limits.h"
 #include "fileview/editview.h"
 #include "fileview/fileview.h"
@@ -19,8 +18,11 @@
 #include "platform/editfile.h"
 #include "platform/qt/toolbar.h"
 #include "search/criteria.h"
+#include "search/walk.h"
+#include "settings/settings.h"
 #include "ui/controls.h"
 #include "ui/displaytext.h"
+#include "ui/shell.h"
 #include "vaskor_ids.h"
 
 void FileView::SetUpFileView(int textOptions) {

@@ -1,22 +1,22 @@
 // The commands help mode takes.
 #include "ui/helpmode.h"
 
-#include "app/application.h"
+#include "ui/shell.h"
 #include "platform/qt/help.h"
 #include "platform/qt/toolbar.h"
 #include "vaskor_ids.h"
 
-void LeaveHelpMode(Application& app, Toolbar* toolbar) {
+void LeaveHelpMode(Shell& app, Toolbar* toolbar) {
     app.SetHelpMode(false);
     if (toolbar) toolbar->SetCheck(ids::CmdContextHelp, false);
 }
 
-void HelpOnContext(Application& app, Toolbar* toolbar, QWidget* window, int context) {
+void HelpOnContext(Shell& app, Toolbar* toolbar, QWidget* window, int context) {
     LeaveHelpMode(app, toolbar);
     WinHelp(window, HelpCommand::Context, unsigned(context));
 }
 
-bool TakeHelpModeCommand(Application& app, Toolbar* toolbar, int toolbarId, QWidget* window, int id,
+bool TakeHelpModeCommand(Shell& app, Toolbar* toolbar, int toolbarId, QWidget* window, int id,
                          int code, int lParam, const std::function<void()>& focusBack) {
     if (id == ids::CmdLeaveHelpMode) {
         LeaveHelpMode(app, toolbar);

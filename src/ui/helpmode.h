@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class Application;
+class Shell;
 class QWidget;
 class Toolbar;
 
@@ -14,11 +14,11 @@ inline constexpr int FilterDialog = 0;
 inline constexpr int FilterMenu = 2;
 
 // Turns help mode off and releases the toolbar's help button.
-void LeaveHelpMode(Application& app, Toolbar* toolbar);
+void LeaveHelpMode(Shell& app, Toolbar* toolbar);
 // Leaves help mode and opens help on context for window.
-void HelpOnContext(Application& app, Toolbar* toolbar, QWidget* window, int context);
+void HelpOnContext(Shell& app, Toolbar* toolbar, QWidget* window, int context);
 // A command that reached window in help mode. Returns true when help mode took it: Esc leaves
 // help mode and calls focusBack; a press on an enabled toolbar button waits for its command;
 // an accelerator is dropped; anything else gives help on its id.
-bool TakeHelpModeCommand(Application& app, Toolbar* toolbar, int toolbarId, QWidget* window, int id,
+bool TakeHelpModeCommand(Shell& app, Toolbar* toolbar, int toolbarId, QWidget* window, int id,
                          int code, int lParam, const std::function<void()>& focusBack);

@@ -11,8 +11,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "base/display.h"
 #include "platform/testseam.h"
-#include "search/host.h"
 
 class QDialog;
 
