@@ -59,10 +59,6 @@ constexpr int kClientWidth = 264, kClientHeight = 182 - 19;
 // The File Info List's tab stops: the columns Size, Date, Time and Path.
 constexpr int kTabStops[] = {56, 92, 128, 172};
 
-QColor PanelColor() {
-    return QColor(192, 192, 192);
-}
-
 // The File Info List's tab stops in pixels: kTabStops, each moved right where the widest text
 // of the fixed column before it would not fit (the digits of a font can run wider than its
 // average character).
@@ -95,8 +91,8 @@ void PlaceWidget(QWidget* widget, const DialogUnits& du, const Place& p) {
 }  // namespace
 
 MainWindow::MainWindow(Application& app)
-    : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                               Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+    : CommandWindow(app, ids::DlgMain, nullptr,
+                    [this](int id, int code, int lParam) { return MAINDLGBOXPROC(id, code, lParam); }),
       m_app(app),
       m_focusControl(ids::CtlDirectory),
       m_listMeasure(nullptr),
@@ -109,7 +105,7 @@ MainWindow::MainWindow(Application& app)
     setWindowIcon(VaskorIcon());
     setAcceptDrops(true);
     BuildControls();
-    BuildMenus();
+    BuildMenuBar();
     BuildToolbar();
     ApplySettings(m_app.AppSettings());
     RestoreRect(m_app.AppSettings().MainWindowSize);
@@ -151,50 +147,14 @@ void MainWindow::StartInDirectory(const QString& directory) {
     m_directory->setEditText(directory);
 }
 
-void MainWindow::Register(int id, QWidget* widget) {
-    widget->setProperty("ctlId", id);
-    m_controls[id] = widget;
-}
-
-QWidget* MainWindow::Control(int id) const {
-    const auto it = m_controls.find(id);
-    return it == m_controls.end() ? nullptr : it->second;
-}
-
-QString MainWindow::ControlText(int id) const {
-    QWidget* w = Control(id);
-    if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->currentText();
-    if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
-    if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
-    return QString();
-}
-
-int MainWindow::ControlIdOf(const QWidget* widget) const {
-    for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        if (w == this || w == centralWidget()) return ids::DlgMain;
-        if (w->window() != this) return 0;
-        if (const int id = w->property("ctlId").toInt()) return id;
-    }
-    return 0;
-}
-
 void MainWindow::BuildControls() {
     auto* panel = new Panel(this);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, PanelColor());
-    palette.setColor(QPalette::WindowText, Qt::black);
-    palette.setColor(QPalette::Base, Qt::white);
-    panel->setPalette(palette);
-    // The control font: the dialog font at normal weight.
-    QFont font = QApplication::font();
-    font.setWeight(QFont::Normal);
-    panel->setFont(font);
     setCentralWidget(panel);
     BuildCriteriaControls(panel);
     BuildDepthAndTextOptions(panel);
     BuildListAndStatus(panel);
     SetTabOrder();
-    const DialogUnits du = UnitsOfFont(font);
+    const DialogUnits du = UnitsOfFont(panel->font());
     panel->SetBaseSize(QSize(du.X(kClientWidth), du.Y(kClientHeight)));
     AnchorControls(panel);
     panel->SetFramedFields({m_statusLine, Control(ids::CtlFoundCount),
@@ -336,6 +296,7 @@ void MainWindow::BuildListAndStatus(QWidget* panel) {
     status(ids::CtlFoundCount, "000", kCount, Qt::AlignHCenter);
     m_statusMeasure = LabelWidthMeasure(m_statusLine);
     m_statusLine->setText(PromptText(0));
+    SetPromptField(m_statusLine);
 }
 
 // The column headers stand over the text of their columns, Filename over the names after
@@ -382,18 +343,9 @@ void MainWindow::BuildToolbar() {
         {-1, 0, ButtonEnabled, StyleSeparator},
         {6, ids::CmdContextHelp, ButtonEnabled, StyleCheck},
     };
-    m_toolbar =
-        CreateToolbar(this, ids::CtlMainToolbar, 9, ToolbarStrip(ids::BmpMainToolbar), records);
-    if (!m_toolbar) {
-        MessageBox(nullptr, QStringLiteral("MSDNTB.DLL not loaded"), AppCaption(),
-                   mb::IconStop | mb::Ok);
-        return;
-    }
-    addToolBar(Qt::TopToolBarArea, m_toolbar);
-    connect(m_toolbar, &Toolbar::Command, this,
-            [this](int command) { MAINDLGBOXPROC(command, 0); });
-    connect(m_toolbar, &Toolbar::Pressed, this,
-            [this](int id, int command) { MAINDLGBOXPROC(id, 0, command); });
+    if (Toolbar* toolbar = CreateCommandToolbar(this, ids::CtlMainToolbar, 9, ids::BmpMainToolbar,
+                                                records))
+        addToolBar(Qt::TopToolBarArea, toolbar);
 }
 
 void MainWindow::FillDriveList() {
@@ -427,7 +379,7 @@ void MainWindow::ApplySettings(const Settings& s) {
     m_levelField->setEnabled(c.DepthMode == DepthLevels);
     m_levelSpin = CreateSpinField(this, m_levelField, 0, limits::MaxDepthLevel, int(c.DepthLevel));
     m_levelSpin->setEnabled(c.DepthMode == DepthLevels);
-    m_controls[ids::CtlSpin] = m_levelSpin;
+    Register(ids::CtlSpin, m_levelSpin);
     connect(m_levelSpin, &SpinControl::Scrolled, this, &MainWindow::LevelSpinScrolled);
     if (s.LoadClipboard != 0) {
         const QString clip = QApplication::clipboard()->text();

@@ -4,33 +4,33 @@
 // of the searches it runs on the application's session.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <vector>
 
 #include <QElapsedTimer>
-#include <QMainWindow>
 
 #include "app/fileinfolist.h"
 #include "dialogs/optiondialogs.h"
 #include "search/gather.h"
 #include "search/walk.h"
 #include "settings/settings.h"
+#include "ui/commandwindow.h"
 
 class Application;
 class ExtendedCombo;
 class Panel;
-class QAction;
 class QKeyEvent;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QWindowStateChangeEvent;
 class SpinControl;
 class Toolbar;
 
-class MainWindow : public QMainWindow, public SearchHost {
+// The history limit of the main window's combo boxes.
+inline constexpr int MainHistoryLimit = 8;
+
+class MainWindow : public CommandWindow, public SearchHost {
     Q_OBJECT
   public:
     // Shows what app's session and settings hold, and becomes the host and list of its
@@ -49,20 +49,13 @@ class MainWindow : public QMainWindow, public SearchHost {
     // nothing to do, -1 when it was refused (no entry selected, or a search runs).
     int MAINDLGBOXPROC(int id, int code = 0, int lParam = 0);
 
-    // Messages the keyboard message filter sends.
-    void PostHelpKey(int filterCode);  // F1
-    void PostFocusMoved();             // Tab or an arrow key
-    void EnterHelpMode(bool fromButton);
+    // Messages the keyboard message filter sends besides F1 and Shift+F1.
+    void PostFocusMoved();               // Tab or an arrow key
     bool MousePressed(QWidget* widget);  // true when help mode ate the click
 
-    QWidget* Control(int id) const;
-    QString ControlText(int id) const;
-    int ControlIdOf(const QWidget* widget) const;  // 301 for the window itself, 0 outside
     FileInfoListBox* FileInfoListControl() const { return m_list; }
-    Toolbar* MainToolbar() const { return m_toolbar; }
+    Toolbar* MainToolbar() const { return CommandToolbar(); }
     SpinControl* LevelSpin() const { return m_levelSpin; }
-    QAction* MenuItem(int id) const;
-    QMenu* Popup(int position) const;
     Application& App() const { return m_app; }
     const SearchSession& Session() const;
     // The control that last reported focus, and gets it back after a command.
@@ -87,6 +80,10 @@ class MainWindow : public QMainWindow, public SearchHost {
     void BeginRun() override;
     void EndRun() override;
     void ShowFindResults(const SearchCounters& results) override;
+
+    // The help context F1 opens: the application's.
+    unsigned HelpContext() const override;
+    void SetHelpContext(unsigned context) override;
 
     // The File Info List as text, as Copy File Info List to Clipboard puts it there.
     QString ListText() const;
@@ -113,14 +110,11 @@ class MainWindow : public QMainWindow, public SearchHost {
     void BuildListAndStatus(QWidget* panel);
     void SetTabOrder();
     void PlaceHeaders();
-    void BuildMenus();
-    QMenu* AddPopup(const QString& title, int position);
-    QAction* AddItem(QMenu* menu, int id, const QString& text, bool grayed = false);
+    void BuildMenuBar();
     void BuildToolbar();
     void FillDriveList();
     void ApplySettings(const Settings& settings);
     void RestoreRect(const WindowRect& kept);
-    void Register(int id, QWidget* widget);
 
     // Commands.
     void FindFiles();
@@ -133,15 +127,11 @@ class MainWindow : public QMainWindow, public SearchHost {
     void OpenDialogCommand(int id);
     void FileViewSettings(int id);
     void FileFilterSettings(int id);
-    void LeaveHelpMode();
-    void FocusBack();
-    void HelpOn(int context);
-    bool HelpModeCommand(int id, int code, int lParam);
+    void FocusBack() override;
+    unsigned FocusHelpContext(const QWidget* focus) const override;
+    unsigned MenuConditions() const override;
     bool RefusedWhileSearching(int id) const;
-    void ToolbarPressed(int command);
     void UpdateToolbar();
-    void UpdateMenuStates(int position);
-    void MenuHighlighted(QAction* action, QMenu* menu);
     void FocusChanged(QWidget* now);
     void SetFieldsAfterRun();
     // The File Info List's notifications, keys and commands.
@@ -170,9 +160,6 @@ class MainWindow : public QMainWindow, public SearchHost {
 
     Application& m_app;
     int m_focusControl;
-    std::map<int, QWidget*> m_controls;
-    std::map<int, QAction*> m_items;
-    std::map<int, QMenu*> m_popups;
     ExtendedCombo* m_directory = nullptr;
     ExtendedCombo* m_fileNames = nullptr;
     ExtendedCombo* m_searchText = nullptr;
@@ -183,7 +170,6 @@ class MainWindow : public QMainWindow, public SearchHost {
     QLabel* m_promptField = nullptr;
     QLabel* m_fromLabel = nullptr;
     QLabel* m_toLabel = nullptr;
-    Toolbar* m_toolbar = nullptr;
     ListWidthMeasure m_listMeasure;
     LabelWidthMeasure m_statusMeasure;
 

@@ -32,7 +32,7 @@ std::vector<FileOpEntry> ListEntries(const FileInfoListBox& list) {
 int MainWindow::FileCommand(int id) {
     const int row = m_list->SelectedRow();
     if (row < 0) return -1;
-    ShowPrompt(m_statusLine, ids::StrDialogOpen);
+    ShowPrompt(ids::StrDialogOpen);
     m_app.SetPendingHelpContext(unsigned(id));
     RemoveEntries(RunFileCommand(this, id, ListEntries(*m_list), std::size_t(row),
                                  m_app.Session().CurrentDirectory));
@@ -45,7 +45,7 @@ int MainWindow::RenameCommand() {
     const int row = m_list->SelectedRow();
     const FoundFileRecord* r = m_list->Record(row);
     if (!r) return -1;
-    ShowPrompt(m_statusLine, ids::StrDialogOpen);
+    ShowPrompt(ids::StrDialogOpen);
     m_app.SetPendingHelpContext(ids::CmdRename);
     if (RunRenameCommand(this, {r->Directory, r->FileName}, m_app.Session().CurrentDirectory))
         RemoveEntries({std::size_t(row)});

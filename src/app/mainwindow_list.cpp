@@ -44,7 +44,7 @@ void MainWindow::ConnectList() {
 void MainWindow::ListNotification(int code) {
     m_focusControl = ids::CtlFileInfoList;
     if (code == LbnSetFocus) {
-        ShowPrompt(m_statusLine, ids::CtlFileInfoList);
+        ShowPrompt(ids::CtlFileInfoList);
         if (m_list->count() == 0) return;
         if (m_list->SelectedRow() < 0) m_list->setCurrentRow(0);  // notifies the change
         code = LbnSelChange;
@@ -73,7 +73,7 @@ int MainWindow::ToggleEntry() {
     const bool enable = m_list->EntryDisabled(row);
     m_list->SetEntryDisabled(row, !enable);
     m_selectedEntryEnabled = enable;
-    ShowPrompt(m_statusLine, enable ? ids::StrEntryEnabled : ids::StrEntryDisabled);
+    ShowPrompt(enable ? ids::StrEntryEnabled : ids::StrEntryDisabled);
     return 0;
 }
 
@@ -90,7 +90,7 @@ int MainWindow::DeleteEntry() {
     static_cast<QLabel*>(Control(ids::CtlFoundCount))->setText(ThreeDigits(count));
     if (count == 0) UpdateToolbar();
     FocusBack();
-    ShowPrompt(m_statusLine, ids::StrEntryDeleted);
+    ShowPrompt(ids::StrEntryDeleted);
     return 0;
 }
 
@@ -102,7 +102,7 @@ void MainWindow::ClearList() {
     static_cast<QLabel*>(Control(ids::CtlFoundCount))->setText(QStringLiteral("000"));
     static_cast<QLabel*>(Control(ids::CtlSelectionIndex))->setText(QStringLiteral("000"));
     FocusBack();
-    ShowPrompt(m_statusLine, ids::StrListCleared);
+    ShowPrompt(ids::StrListCleared);
 }
 
 // The list as text: every line with its entry's whole directory in place of the shortened one,
@@ -215,5 +215,5 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick && !m_app.HelpMode() &&
         watched->isWidgetType())
         return HeaderDoubleClicked(ControlIdOf(static_cast<QWidget*>(watched)));
-    return QMainWindow::eventFilter(watched, event);
+    return CommandWindow::eventFilter(watched, event);
 }

@@ -8,8 +8,6 @@
 
 #include "app/application.h"
 #include "app/mainwindow.h"
-#include "fileview/fileview.h"
-#include "ui/helpmode.h"
 #include "vaskor_ids.h"
 
 namespace {
@@ -81,10 +79,8 @@ bool MessageFilter::KeyDown(QObject*, int key, Qt::KeyboardModifiers modifiers) 
     if (key == Qt::Key_F1) {
         if (modifiers & Qt::ShiftModifier)
             main->EnterHelpMode(false);
-        else if (auto* view = qobject_cast<FileView*>(m_app.CurrentWindow()))
-            view->PostHelpKey(FilterCode());
-        else if (m_app.CurrentWindow())
-            main->PostHelpKey(FilterCode());
+        else if (auto* window = qobject_cast<CommandWindow*>(m_app.CurrentWindow()))
+            window->PostHelpKey(FilterCode());
         return true;
     }
     if (const int command = MainWindowCommand(key, modifiers); command && MainIsActive(main)) {

@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QPointF>
 
-#include "ui/helpmode.h"  // the filter codes
+#include "ui/commandwindow.h"  // the filter codes
 
 class Application;
 

@@ -119,8 +119,8 @@ FileView* FileView::Create(Shell& app, QWidget* owner, const OpenedFile& file) {
 }
 
 FileView::FileView(Shell& app, QWidget* owner, const OpenedFile& file)
-    : QMainWindow(owner, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                             Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+    : CommandWindow(app, ids::DlgFileView, owner,
+                    [this](int id, int code, int lParam) { return DISPLAYDLGPROC(id, code, lParam); }),
       m_app(app),
       m_file(file),
       m_find(app.FindReplace()),
@@ -130,7 +130,7 @@ FileView::FileView(Shell& app, QWidget* owner, const OpenedFile& file)
     m_scanner.Errors = this;
     m_scanner.FileViewExists = true;
     BuildClient();
-    BuildMenus();
+    BuildMenus(FileViewMenuBar());
     const DialogUnits du = UnitsOfFont(m_client->font());
     m_state.CharWidth = du.BaseX;
     m_state.CharHeight = du.BaseY;
@@ -175,32 +175,8 @@ int FileView::SetUpFindReplace() {
     return 1;
 }
 
-void FileView::Register(int id, QWidget* widget) {
-    widget->setProperty("ctlId", id);
-    m_controls[id] = widget;
-}
-
 QWidget* FileView::Client() const {
     return m_client;
-}
-
-QWidget* FileView::Control(int id) const {
-    const auto it = m_controls.find(id);
-    return it == m_controls.end() ? nullptr : it->second;
-}
-
-QString FileView::ControlText(int id) const {
-    if (const auto* label = qobject_cast<const QLabel*>(Control(id))) return label->text();
-    return QString();
-}
-
-int FileView::ControlIdOf(const QWidget* widget) const {
-    for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        if (w == this || w == m_client) return ids::DlgFileView;
-        if (w->window() != this) return 0;
-        if (const int id = w->property("ctlId").toInt()) return id;
-    }
-    return 0;
 }
 
 // The client area: the panel colour, LineView, the splitter bar and the status fields at
@@ -208,17 +184,11 @@ int FileView::ControlIdOf(const QWidget* widget) const {
 void FileView::BuildClient() {
     m_client = new Panel(this);
     QPalette palette = m_client->palette();
-    palette.setColor(QPalette::Window, QColor(192, 192, 192));
-    palette.setColor(QPalette::WindowText, Qt::black);
-    palette.setColor(QPalette::Base, Qt::white);
     palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
     m_client->setPalette(palette);
-    QFont font = QApplication::font();
-    font.setWeight(QFont::Normal);
-    m_client->setFont(font);
     m_client->setMouseTracking(true);
     setCentralWidget(m_client);
-    const DialogUnits du = UnitsOfFont(font);
+    const DialogUnits du = UnitsOfFont(m_client->font());
     m_lineView = new LineView(m_client);
     Register(ids::CtlLineView, m_lineView);
     m_lineView->setGeometry(du.Rect(kLineViewPlace.x(), kLineViewPlace.y(), kLineViewPlace.width(),
@@ -272,107 +242,9 @@ void FileView::BuildStatusFields() {
     m_prompt->setGeometry(cw, du.Y(kStatusTop), qMax(0, right - cw - 2 * cw / 3 - 2),
                           du.Y(kStatusHeight));
     framed.push_back(m_prompt);
+    SetPromptField(m_prompt);
     m_minimumWidth = du.X(kClientWidth) - m_prompt->width();
     m_client->SetFramedFields(framed);
-}
-
-QMenu* FileView::AddPopup(QMenu* parent, const QString& title, int position) {
-    QMenu* menu = parent ? parent->addMenu(title) : menuBar()->addMenu(title);
-    m_popups[position] = menu;
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
-        UpdateMenuStates(menu);
-        MenuHighlighted(menu->menuAction(), nullptr);
-    });
-    if (!parent) connect(menu, &QMenu::aboutToHide, this, [this] { m_helpContext = 0; });
-    connect(menu, &QMenu::hovered, this, [this, menu](QAction* a) { MenuHighlighted(a, menu); });
-    return menu;
-}
-
-QAction* FileView::AddItem(QMenu* menu, int id, const QString& text, bool grayed, bool checked) {
-    QAction* action = menu->addAction(text);
-    action->setData(id);
-    action->setEnabled(!grayed);
-    action->setCheckable(checked || id == ids::CmdFvFocusEditView || id == ids::CmdFvWordWrap);
-    action->setChecked(checked);
-    connect(action, &QAction::triggered, this, [this, id] { DISPLAYDLGPROC(id); });
-    m_items[id] = action;
-    return action;
-}
-
-// The menu "DISPLAY". The texts carry their keys after a tab, as the menu shows them; the keys
-// themselves are the accelerator table's.
-void FileView::BuildMenus() {
-    enum State { Plain, Grayed, Checked };
-    static constexpr struct {
-        int Popup;
-        int Id;  // 0: a separator
-        const char* Text;
-        State Initial;
-    } kMenu[] = {
-        {FilePopup, ids::CmdFvShowLine, "&Display Context\tF2", Plain},
-        {FilePopup, 0, nullptr, Plain},
-        {FilePopup, ids::CmdFvSave, "&Save", Grayed},
-        {FilePopup, ids::CmdFvSaveAs, "Save &As...", Grayed},
-        {FilePopup, 0, nullptr, Plain},
-        {FilePopup, ids::CmdFvPrintSetup, "P&rint Setup...", Plain},
-        {FilePopup, ids::CmdFvPrint, "&Print...\tCtrl-P", Plain},
-        {FilePopup, 0, nullptr, Plain},
-        {FilePopup, ids::CmdFvExit, "E&xit", Plain},
-        {EditPopup, ids::CmdFvUndo, "&Undo\tCtrl-Z", Grayed},
-        {EditPopup, ids::CmdFvDelete, "&Delete\tDel", Plain},
-        {EditPopup, 0, nullptr, Plain},
-        {EditPopup, ids::CmdFvCut, "Cu&t\tCtrl-X", Grayed},
-        {EditPopup, ids::CmdFvCopy, "&Copy\tCtrl-C", Grayed},
-        {EditPopup, ids::CmdFvPaste, "&Paste\tCtrl-V", Grayed},
-        {EditPopup, 0, nullptr, Plain},
-        {EditPopup, ids::CmdFvSelectAll, "&Select All\tCtrl-A", Plain},
-        {EditPopup, 0, nullptr, Plain},
-        {ChangeCasePopup, ids::CmdFvUpperCase, "&Upper Case\tCtrl-U", Plain},
-        {ChangeCasePopup, ids::CmdFvLowerCase, "&Lower Case\tCtrl-L", Plain},
-        {ChangeCasePopup, ids::CmdFvToggleCase, "&Toggle Case\tCtrl-G", Plain},
-        {EditPopup, 0, nullptr, Plain},
-        {EditPopup, ids::CmdFvFind, "&Find...\tAlt-F3", Plain},
-        {EditPopup, ids::CmdFvFindNext, "Find  &Next\tF3", Grayed},
-        {EditPopup, ids::CmdFvReplace, "&Replace...", Plain},
-        {EditPopup, 0, nullptr, Plain},
-        {EditPopup, ids::CmdFvCopyLineList, "C&opy LineView to Clipboard", Grayed},
-        {OptionsPopup, ids::CmdFvFont, "&Font...\tCtrl-F", Plain},
-        {OptionsPopup, ids::CmdFvTabs, "&Tabs...\tCtrl-T", Plain},
-        {OptionsPopup, ids::CmdFvWordWrap, "&Wrap Lines\tCtrl-W", Plain},
-        {OptionsPopup, 0, nullptr, Plain},
-        {OptionsPopup, ids::CmdFvContextSize, "&Set Context Size...\tCtrl-L", Plain},
-        {WindowPopup, ids::CmdFvFocusEditView, "&File Edit box\tAlt-1", Plain},
-        {WindowPopup, ids::CmdFvFocusLineView, "&Line List box\tAlt-2", Checked},
-        {WindowPopup, 0, nullptr, Plain},
-        {WindowPopup, ids::CmdFvMoveSplitter, "&Split Window\tF4", Plain},
-        {HelpPopup, ids::CmdHelpContents, "&Contents", Plain},
-        {HelpPopup, ids::CmdHelpSearch, "&Search for Help on...", Plain},
-        {HelpPopup, 0, nullptr, Plain},
-        {HelpPopup, ids::CmdAbout, "&About Vaskor...", Plain},
-    };
-    const char* titles[] = {"&File", "&Edit", "&Options", "&Window", "&Help"};
-    for (int position = FilePopup; position <= HelpPopup; ++position)
-        AddPopup(nullptr, QString::fromLatin1(titles[position]), position);
-    for (const auto& entry : kMenu) {
-        if (entry.Popup == ChangeCasePopup && !Popup(ChangeCasePopup))
-            AddPopup(Popup(EditPopup), QStringLiteral("C&hange Case"), ChangeCasePopup);
-        QMenu* popup = Popup(entry.Popup);
-        if (entry.Id == 0)
-            popup->addSeparator();
-        else
-            AddItem(popup, entry.Id, QString::fromLatin1(entry.Text), entry.Initial == Grayed,
-                    entry.Initial == Checked);
-    }
-}
-
-QAction* FileView::MenuItem(int id) const {
-    const auto it = m_items.find(id);
-    return it == m_items.end() ? nullptr : it->second;
-}
-
-QMenu* FileView::Popup(int position) const {
-    const auto it = m_popups.find(position);
-    return it == m_popups.end() ? nullptr : it->second;
 }
 
 void FileView::CreateFileViewToolbar() {
@@ -390,20 +262,15 @@ void FileView::CreateFileViewToolbar() {
         {-1, 0, ButtonEnabled, StyleSeparator},
         {4, ids::CmdContextHelp, ButtonEnabled, StyleCheck},
     };
-    m_toolbar = CreateToolbar(m_client, ids::CtlFvToolbar, 8, ToolbarStrip(ids::BmpFileViewToolbar),
-                              records);
-    if (!m_toolbar) {
-        MessageBox(nullptr, QStringLiteral("MSDNTB.DLL not loaded"), AppCaption(),
-                   mb::IconStop | mb::Ok);
+    Toolbar* toolbar =
+        CreateCommandToolbar(m_client, ids::CtlFvToolbar, 8, ids::BmpFileViewToolbar, records);
+    if (!toolbar) {
         m_state.ToolbarBottom = 0;
         return;
     }
-    m_toolbar->setGeometry(0, 0, m_client->width(), m_toolbar->sizeHint().height());
-    m_toolbar->show();
-    m_state.ToolbarBottom = m_toolbar->geometry().bottom() + 1;
-    connect(m_toolbar, &Toolbar::Command, this, [this](int command) { DISPLAYDLGPROC(command); });
-    connect(m_toolbar, &Toolbar::Pressed, this,
-            [this](int id, int command) { DISPLAYDLGPROC(id, 0, command); });
+    toolbar->setGeometry(0, 0, m_client->width(), toolbar->sizeHint().height());
+    toolbar->show();
+    m_state.ToolbarBottom = toolbar->geometry().bottom() + 1;
 }
 
 void FileView::ReportError(const std::string& text) {
@@ -458,25 +325,17 @@ bool FileView::Accelerator(const QKeyEvent* key) {
 // A press on a control: in help mode, help on it (the toolbar and the menu bar give their help
 // through their commands); otherwise its prompt.
 bool FileView::HelpModeClick(QWidget* widget, QPoint at) {
-    const bool bar = qobject_cast<QMenuBar*>(widget) || qobject_cast<QToolBar*>(widget) ||
-                     (m_toolbar && m_toolbar->isAncestorOf(widget));
-    if (bar) return false;
-    // The splitter bar lets the mouse through to the client area beneath it.
+    // The splitter bar lets the mouse through to the client area beneath it; its own press
+    // shows its prompt as the drag begins.
     const int id =
         widget == m_client && OverSplitterBar(at) ? ids::CtlSplitter : ControlIdOf(widget);
-    if (!m_app.HelpMode()) {
-        // The bar's own press shows its prompt as the drag begins.
-        if (id != 0 && id != ids::DlgFileView && id != ids::CtlSplitter) ShowPrompt(m_prompt, id);
-        return false;
-    }
-    if (id == 0) return false;
-    HelpOn(id);
+    if (!ControlPressed(widget, id, id != ids::CtlSplitter)) return false;
     FocusPaneControl();
     return true;
 }
 
 void FileView::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
+    CommandWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !isMinimized() &&
         !m_app.HelpMode() && !m_state.Dragging)
         FocusPaneControl(Qt::ActiveWindowFocusReason);
@@ -489,7 +348,7 @@ void FileView::changeEvent(QEvent* event) {
 // The pane takes its size when the window is first shown: only then can the selection be
 // brought into its middle.
 void FileView::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
+    CommandWindow::showEvent(event);
     if (m_editView && !m_shownOnce) QTimer::singleShot(0, m_editView, &EditView::RevealSelection);
     m_shownOnce = true;
 }

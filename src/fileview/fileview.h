@@ -5,10 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 
-#include <QMainWindow>
 #include <QPointer>
 
 #include "base/limits.h"
@@ -17,16 +15,15 @@
 #include "search/findreplace.h"
 #include "search/host.h"
 #include "search/scanner.h"
+#include "ui/commandwindow.h"
 
 class EditView;
 class FoundEntries;
 class FindReplaceDialog;
 class LineView;
 class Panel;
-class QAction;
 class QKeyEvent;
 class QLabel;
-class QMenu;
 class Shell;
 class Toolbar;
 
@@ -66,7 +63,7 @@ struct FileViewState {
     std::int64_t MatchCount = 0;
 };
 
-class FileView : public QMainWindow, public ErrorReporter {
+class FileView : public CommandWindow, public ErrorReporter {
     Q_OBJECT
   public:
     // Popups of the menu bar by position, and the Change Case popup of Edit.
@@ -90,8 +87,6 @@ class FileView : public QMainWindow, public ErrorReporter {
 
     // The window procedure's command half: returns what the command answers (1 or 0 for Save).
     int DISPLAYDLGPROC(int id, int code = 0, int lParam = 0);
-    // F1 in a menu (filterCode 2) or in a dialog or box FileView owns (0).
-    void PostHelpKey(int filterCode);
     // UM_SETMODIFIED: FileView's and EditView's modified flag.
     void SetModified(bool modified);
 
@@ -121,16 +116,11 @@ class FileView : public QMainWindow, public ErrorReporter {
     const OpenedFile& Opened() const { return m_file; }
     LineView* LineViewPane() const { return m_lineView; }
     EditView* EditViewPane() const { return m_editView; }
-    Toolbar* FileViewToolbar() const { return m_toolbar; }
+    Toolbar* FileViewToolbar() const { return CommandToolbar(); }
     QWidget* Client() const;
-    QWidget* Control(int id) const;
-    QString ControlText(int id) const;
-    int ControlIdOf(const QWidget* widget) const;  // 302 for the window's own surface
-    QAction* MenuItem(int id) const;
-    QMenu* Popup(int position) const;
     // FindReplaceState's help context: what F1 and the dialogs' Help buttons open.
-    unsigned HelpContext() const { return unsigned(m_helpContext); }
-    void SetHelpContext(unsigned context) { m_helpContext = int(context); }
+    unsigned HelpContext() const override { return unsigned(m_helpContext); }
+    void SetHelpContext(unsigned context) override { m_helpContext = int(context); }
 
     // ErrorReporter: the scanner's messages, in the common error box.
     void ReportError(const std::string& text) override;
@@ -148,12 +138,8 @@ class FileView : public QMainWindow, public ErrorReporter {
     int SetUpFindReplace();
     void BuildClient();
     void BuildStatusFields();
-    void BuildMenus();
-    QMenu* AddPopup(QMenu* parent, const QString& title, int position);
-    QAction* AddItem(QMenu* menu, int id, const QString& text, bool grayed, bool checked);
     void CreateFileViewToolbar();
     void CreateEditView();
-    void Register(int id, QWidget* widget);
 
     // LineView and EditView.
     void ApplyViewerFont();
@@ -169,7 +155,6 @@ class FileView : public QMainWindow, public ErrorReporter {
     void EditViewNotification(int code);
 
     // Commands (Print and Print Setup are the printer's).
-    int CommandSwitch(int id, int code, int lParam);
     int Save();
     int SaveAs(int helpContext);
     int ChooseSaveName(std::string& path, std::string& name);
@@ -184,10 +169,10 @@ class FileView : public QMainWindow, public ErrorReporter {
     void Tabs();
     void SetContextSize();
     void FocusPaneControl(Qt::FocusReason reason = Qt::OtherFocusReason);
+    void FocusBack() override { FocusPaneControl(); }
     void SwitchPane();
     void About();
-    void UpdateMenuStates(QMenu* menu);
-    void MenuHighlighted(QAction* action, QMenu* menu);
+    unsigned MenuConditions() const override;
 
     // Find and Replace.
     class FindHost;
@@ -201,11 +186,8 @@ class FileView : public QMainWindow, public ErrorReporter {
     void ReplaceInAllFiles();
     int StartEntryRow(const FoundEntries& entries) const;
 
-    // Help.
-    void EnterHelpMode();
-    void LeaveHelpMode();
-    void HelpOn(int context);
-    bool HelpModeCommand(int id, int code, int lParam);
+    // Help and keys.
+    bool HelpKeyAllowed() const override { return !m_state.Dragging; }
     bool HelpModeClick(QWidget* widget, QPoint at);
     bool Accelerator(const QKeyEvent* key);
 
@@ -241,10 +223,6 @@ class FileView : public QMainWindow, public ErrorReporter {
     EditView* m_editView = nullptr;
     QWidget* m_splitter = nullptr;
     QLabel* m_prompt = nullptr;
-    Toolbar* m_toolbar = nullptr;
-    std::map<int, QWidget*> m_controls;
-    std::map<int, QAction*> m_items;
-    std::map<int, QMenu*> m_popups;
     bool m_clipboardHasText = false;
     int m_minimumWidth = 0;
     // Why EditView shows the text in part or read-only, or why it could not read the file:

@@ -1,6 +1,6 @@
-// DISPLAYDLGPROC's command table, the panes' notifications, the menu states and prompts, help
-// mode and F1, the messages FileView shows, and the commands of the Window and Help menus and
-// of the Options menu's dialogs. Editing, saving and finding have files of their own
+// DISPLAYDLGPROC, the panes' notifications, the conditions of the menu items' states, the
+// messages FileView shows, and the commands of the Window and Help menus and of the Options
+// menu's dialogs. Editing, saving and finding have files of their own
 // (fileview_edit.cpp, fileview_save.cpp, fileview_find.cpp); printing is the printer's.
 #include <QAction>
 #include <QApplication>
@@ -26,7 +26,6 @@
 #include "settings/settings.h"
 #include "ui/displaytext.h"
 #include "ui/errorbox.h"
-#include "ui/helpmode.h"
 #include "ui/prompts.h"
 #include "ui/shell.h"
 #include "vaskor_ids.h"
@@ -39,11 +38,7 @@ QString FormatOne(const QString& format, const QString& text) {
 }
 
 int FileView::DISPLAYDLGPROC(int id, int code, int lParam) {
-    if (m_app.HelpMode() && HelpModeCommand(id, code, lParam)) return 0;
-    return CommandSwitch(id, code, lParam);
-}
-
-int FileView::CommandSwitch(int id, int code, int lParam) {
+    if (HelpModeTakes(id, code, lParam)) return 0;
     switch (id) {
         case ids::CmdFvShowLine:
             PostShowFoundLine();
@@ -94,12 +89,6 @@ int FileView::CommandSwitch(int id, int code, int lParam) {
         case ids::CmdFvNextPane:
             SwitchPane();
             break;
-        case ids::CmdHelpContents:
-            WinHelp(this, HelpCommand::Contents);
-            break;
-        case ids::CmdHelpSearch:
-            WinHelp(this, HelpCommand::PartialKey);
-            break;
         case ids::CmdAbout:
             About();
             break;
@@ -125,16 +114,8 @@ int FileView::CommandSwitch(int id, int code, int lParam) {
         case ids::CtlEditView:
             EditViewNotification(code);
             break;
-        case ids::CtlFvToolbar:
-            ShowPrompt(m_prompt, lParam);
-            break;
-        case ids::CmdContextHelp:
-            EnterHelpMode();
-            break;
-        case ids::CmdLeaveHelpMode:  // outside help mode Esc does nothing here
-        case ids::CtlSplitter:
         default:
-            break;
+            return CommonCommand(id, lParam);
     }
     return 0;
 }
@@ -154,7 +135,7 @@ void FileView::LineViewNotification(int code, int lParam) {
         if (m_noteOnFocus && !m_note.isEmpty())
             SetField(ids::CtlFvPrompt, m_note);
         else if (!kept)
-            ShowPrompt(m_prompt, ids::CtlLineView);
+            ShowPrompt(ids::CtlLineView);
         m_noteOnFocus = false;
         MenuItem(ids::CmdFvFocusLineView)->setChecked(true);
         MenuItem(ids::CmdFvFocusEditView)->setChecked(false);
@@ -172,7 +153,7 @@ void FileView::EditViewNotification(int code) {
             if (!m_note.isEmpty())
                 SetField(ids::CtlFvPrompt, m_note);
             else
-                ShowPrompt(m_prompt, ids::CtlEditView);
+                ShowPrompt(ids::CtlEditView);
             m_noteOnFocus = false;
             m_editView->PlaceCaret(m_state.KeptSelStart);
             MenuItem(ids::CmdFvFocusEditView)->setChecked(true);
@@ -216,14 +197,14 @@ int FileView::AskSaveChanges(QWidget* window, const QString& name) {
 // The buttons follow EditView and the clipboard; Save is offered only for a whole file that
 // can be written back.
 void FileView::UpdateToolbar() {
-    if (m_toolbar) {
+    if (Toolbar* toolbar = CommandToolbar()) {
         const bool selection = m_editView && m_editView->textCursor().hasSelection();
-        m_toolbar->EnableButton(ids::CmdFvSave, Editable());
-        m_toolbar->EnableButton(ids::CmdFvUndo,
-                                m_editView && m_editView->document()->isUndoAvailable());
-        m_toolbar->EnableButton(ids::CmdFvCut, selection);
-        m_toolbar->EnableButton(ids::CmdFvCopy, selection);
-        m_toolbar->EnableButton(ids::CmdFvPaste, m_clipboardHasText);
+        toolbar->EnableButton(ids::CmdFvSave, Editable());
+        toolbar->EnableButton(ids::CmdFvUndo,
+                              m_editView && m_editView->document()->isUndoAvailable());
+        toolbar->EnableButton(ids::CmdFvCut, selection);
+        toolbar->EnableButton(ids::CmdFvCopy, selection);
+        toolbar->EnableButton(ids::CmdFvPaste, m_clipboardHasText);
     }
     UpdateCaretPosition();
 }
@@ -232,50 +213,18 @@ bool FileView::Editable() const {
     return m_state.FileLoaded && m_editView && !m_editView->isReadOnly();
 }
 
-void FileView::UpdateMenuStates(QMenu* menu) {
-    const bool loaded = m_state.FileLoaded;
-    const bool editable = Editable();
-    const bool selection = m_editView && m_editView->textCursor().hasSelection();
-    auto enable = [this](int id, bool on) { MenuItem(id)->setEnabled(on); };
-    if (menu == Popup(FilePopup)) {
-        enable(ids::CmdFvSave, editable);
-        enable(ids::CmdFvSaveAs, loaded);
-    }
-    if (menu == Popup(EditPopup)) {
-        enable(ids::CmdFvUndo, editable && m_editView->document()->isUndoAvailable());
-        enable(ids::CmdFvPaste, editable && m_clipboardHasText);
-        enable(ids::CmdFvCut, editable && selection);
-        enable(ids::CmdFvDelete, editable && selection);
-        enable(ids::CmdFvCopy, selection);
-        const bool dialogOpen = !m_findDialog.isNull();
-        enable(ids::CmdFvFind, !dialogOpen);
-        enable(ids::CmdFvFindNext, loaded && !dialogOpen);
-        enable(ids::CmdFvReplace, editable && !dialogOpen);
-        enable(ids::CmdFvCopyLineList, m_lineView->count() > 0);
-    }
-    if (menu == Popup(OptionsPopup)) {
-        enable(ids::CmdFvContextSize, !m_file.FitsEditor);
-        MenuItem(ids::CmdFvWordWrap)->setChecked(m_state.WrapLines);
-    }
-}
-
-// The prompt and help context of what is highlighted: a popup of the bar ("FileView Menu."),
-// the Change Case popup, or an item.
-void FileView::MenuHighlighted(QAction* action, QMenu* menu) {
-    if (!action) return;
-    if (!menu) {
-        m_helpContext = action == Popup(ChangeCasePopup)->menuAction() ? ids::CmdFvChangeCase
-                                                                       : ids::HelpFileViewMenu;
-        ShowPrompt(m_prompt, int(m_helpContext));
-        return;
-    }
-    const int id = action->data().toInt();
-    if (action->isSeparator() || id == 0) {
-        if (action->menu()) MenuHighlighted(action, nullptr);
-        return;
-    }
-    m_helpContext = unsigned(id);
-    ShowPrompt(m_prompt, id);
+unsigned FileView::MenuConditions() const {
+    unsigned holds = 0;
+    if (m_state.FileLoaded) holds |= when::FileLoaded;
+    if (Editable()) holds |= when::FileEditable;
+    if (m_editView && m_editView->textCursor().hasSelection()) holds |= when::TextSelected;
+    if (m_editView && m_editView->document()->isUndoAvailable()) holds |= when::UndoAvailable;
+    if (m_clipboardHasText) holds |= when::ClipboardHasText;
+    if (m_findDialog.isNull()) holds |= when::NoFindDialog;
+    if (m_lineView->count() > 0) holds |= when::LinesListed;
+    if (!m_file.FitsEditor) holds |= when::ShowsExcerpt;
+    if (m_state.WrapLines) holds |= when::WrapsLines;
+    return holds;
 }
 
 void FileView::FocusPaneControl(Qt::FocusReason reason) {
@@ -348,43 +297,4 @@ void FileView::PrintSetup() {
     RunPrintSetup(this, m_app.Printer(),
                   [this] { WinHelp(this, HelpCommand::Context, m_helpContext); });
     m_helpContext = 0;
-}
-
-// Help mode: the next click, command or Esc ends it; a click or command gives help on its id
-// instead of acting.
-void FileView::EnterHelpMode() {
-    if (m_toolbar) m_toolbar->SetCheck(ids::CmdContextHelp, true);
-    m_app.SetHelpMode(true);
-}
-
-void FileView::LeaveHelpMode() {
-    ::LeaveHelpMode(m_app, m_toolbar);
-}
-
-void FileView::HelpOn(int context) {
-    HelpOnContext(m_app, m_toolbar, this, context);
-}
-
-// Returns true when help mode took the command. The panes' notifications are no commands and
-// go on as usual.
-bool FileView::HelpModeCommand(int id, int code, int lParam) {
-    if (id == ids::CtlLineView || id == ids::CtlEditView) return false;
-    return TakeHelpModeCommand(m_app, m_toolbar, ids::CtlFvToolbar, this, id, code, lParam,
-                               [this] { FocusPaneControl(); });
-}
-
-void FileView::PostHelpKey(int filterCode) {
-    QTimer::singleShot(0, this, [this, filterCode] {
-        if (m_state.Dragging) return;
-        if (m_helpContext != 0) {
-            WinHelp(this, HelpCommand::Context, m_helpContext);
-            return;
-        }
-        if (filterCode != FilterDialog) return;
-        int context = 0;
-        for (const QWidget* w = QApplication::focusWidget(); w && !context; w = w->parentWidget())
-            context = w->property("ctlId").toInt();
-        if (context == ids::IdOk || context == ids::IdCancel) context = 0;
-        WinHelp(this, HelpCommand::Context, unsigned(context));
-    });
 }

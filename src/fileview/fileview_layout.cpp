@@ -59,7 +59,7 @@ void FileView::LayOutFileView(int width, int height) {
     }
     m_lineView->setGeometry(0, lineViewTop, width,
                             qMax(0, height - lineViewTop - m_state.StatusHeight));
-    if (m_toolbar) m_toolbar->setGeometry(0, 0, width, m_state.ToolbarBottom);
+    if (Toolbar* toolbar = CommandToolbar()) toolbar->setGeometry(0, 0, width, m_state.ToolbarBottom);
     PlaceStatusFields(dx, height - m_state.StatusHeight + 2, m_state.CharWidth);
     m_client->update();
 }
@@ -106,7 +106,7 @@ bool FileView::ClientMouse(QEvent* event) {
                 return false;
             m_state.Dragging = true;
             BeginSplitterDrag();
-            ShowPrompt(m_prompt, ids::CtlSplitter);
+            ShowPrompt(ids::CtlSplitter);
             return true;
         case QEvent::MouseButtonRelease:
             if (!m_state.Dragging) return false;

@@ -77,7 +77,7 @@ void FileView::CreateEditView() {
     m_editView->setReadOnly(!m_file.FitsEditor);
     m_editView->show();
     m_splitter->raise();
-    m_controls[ids::CtlEditView] = m_editView;
+    Register(ids::CtlEditView, m_editView);
     connect(m_editView, &EditView::Notification, this,
             [this](int code) { DISPLAYDLGPROC(ids::CtlEditView, code); });
     connect(m_editView, &EditView::KeyStatesChanged, this, [this] {

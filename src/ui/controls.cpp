@@ -1,6 +1,7 @@
 // The extended combo box, the panel and the combo-box history.
 #include "ui/controls.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -38,6 +39,14 @@ void ExtendedCombo::wheelEvent(QWheelEvent* event) {
 
 Panel::Panel(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(192, 192, 192));
+    colours.setColor(QPalette::WindowText, Qt::black);
+    colours.setColor(QPalette::Base, Qt::white);
+    setPalette(colours);
+    QFont font = QApplication::font();
+    font.setWeight(QFont::Normal);
+    setFont(font);
 }
 
 void Panel::paintEvent(QPaintEvent*) {

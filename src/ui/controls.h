@@ -1,6 +1,6 @@
-// Small controls of the main window: the drop-down combo box with the extended keyboard
-// interface, the light gray panel that draws sunken frames around its status fields, and the
-// combo-box history.
+// The small controls the windows and dialogs share: the drop-down combo box with the extended
+// keyboard interface, the light gray panel that draws sunken frames around its status fields,
+// and the combo-box history.
 #pragma once
 
 #include <vector>
@@ -21,7 +21,8 @@ class ExtendedCombo : public QComboBox {
     void wheelEvent(QWheelEvent* event) override;
 };
 
-// The main window's client area: the panel colour, a sunken frame around each field named by
+// A window's client area: the light gray panel with black text, white fields and the control
+// font (the dialog font at normal weight), a sunken frame around each field named by
 // SetFramedFields, and controls that keep their places at the panel's first size and, as it
 // grows, move right or down or take the extra width or height.
 class Panel : public QWidget {
@@ -59,6 +60,3 @@ class Panel : public QWidget {
 // regard to case), dropping the bottom entry when the list holds limit entries. The edit
 // field keeps its text.
 void AddToHistory(QComboBox* combo, int limit, const QString& text);
-
-// The history limit of the main window's combo boxes.
-inline constexpr int MainHistoryLimit = 8;

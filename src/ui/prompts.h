@@ -1,12 +1,12 @@
-// The string table of prompt texts, looked up by id (a command, control or text id), and
-// showing a prompt in a status field.
+// The prompt texts, looked up by id: a command's from the command table (ui/commands.h), any
+// other control's or text's from the string table; and showing a prompt in a status field.
 #pragma once
 
 #include <QString>
 
 class QLabel;
 
-// The string with that id, or a null QString when the table has none.
+// The prompt or text with that id, or a null QString when there is none.
 QString PromptString(int id);
 // The prompt for id: its string, or "For Help, press F1" when there is none.
 QString PromptText(int id);
