@@ -91,8 +91,9 @@ void PlaceWidget(QWidget* widget, const DialogUnits& du, const Place& p) {
 }  // namespace
 
 MainWindow::MainWindow(Application& app)
-    : CommandWindow(app, ids::DlgMain, nullptr,
-                    [this](int id, int code, int lParam) { return MAINDLGBOXPROC(id, code, lParam); }),
+    : CommandWindow(
+          app, ids::DlgMain, nullptr,
+          [this](int id, int code, int lParam) { return MAINDLGBOXPROC(id, code, lParam); }),
       m_app(app),
       m_focusControl(ids::CtlDirectory),
       m_listMeasure(nullptr),
@@ -343,8 +344,8 @@ void MainWindow::BuildToolbar() {
         {-1, 0, ButtonEnabled, StyleSeparator},
         {6, ids::CmdContextHelp, ButtonEnabled, StyleCheck},
     };
-    if (Toolbar* toolbar = CreateCommandToolbar(this, ids::CtlMainToolbar, 9, ids::BmpMainToolbar,
-                                                records))
+    if (Toolbar* toolbar =
+            CreateCommandToolbar(this, ids::CtlMainToolbar, 9, ids::BmpMainToolbar, records))
         addToolBar(Qt::TopToolBarArea, toolbar);
 }
 

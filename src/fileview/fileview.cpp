@@ -119,8 +119,9 @@ FileView* FileView::Create(Shell& app, QWidget* owner, const OpenedFile& file) {
 }
 
 FileView::FileView(Shell& app, QWidget* owner, const OpenedFile& file)
-    : CommandWindow(app, ids::DlgFileView, owner,
-                    [this](int id, int code, int lParam) { return DISPLAYDLGPROC(id, code, lParam); }),
+    : CommandWindow(
+          app, ids::DlgFileView, owner,
+          [this](int id, int code, int lParam) { return DISPLAYDLGPROC(id, code, lParam); }),
       m_app(app),
       m_file(file),
       m_find(app.FindReplace()),

@@ -59,7 +59,8 @@ void FileView::LayOutFileView(int width, int height) {
     }
     m_lineView->setGeometry(0, lineViewTop, width,
                             qMax(0, height - lineViewTop - m_state.StatusHeight));
-    if (Toolbar* toolbar = CommandToolbar()) toolbar->setGeometry(0, 0, width, m_state.ToolbarBottom);
+    if (Toolbar* toolbar = CommandToolbar())
+        toolbar->setGeometry(0, 0, width, m_state.ToolbarBottom);
     PlaceStatusFields(dx, height - m_state.StatusHeight + 2, m_state.CharWidth);
     m_client->update();
 }

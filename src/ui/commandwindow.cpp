@@ -155,7 +155,8 @@ Toolbar* CommandWindow::CreateCommandToolbar(QWidget* parent, int controlId, int
                    mb::IconStop | mb::Ok);
         return nullptr;
     }
-    connect(m_toolbar, &Toolbar::Command, this, [this](int command) { m_procedure(command, 0, 0); });
+    connect(m_toolbar, &Toolbar::Command, this,
+            [this](int command) { m_procedure(command, 0, 0); });
     connect(m_toolbar, &Toolbar::Pressed, this,
             [this](int id, int command) { m_procedure(id, 0, command); });
     return m_toolbar;

@@ -113,7 +113,7 @@ class CommandWindow : public QMainWindow {
     std::map<int, QWidget*> m_controls;
     std::map<int, QAction*> m_items;
     std::vector<QMenu*> m_popups;
-    std::map<const QMenu*, ::Popup> m_popupRows;  // which rows each popup shows
+    std::map<const QMenu*, ::Popup> m_popupRows;    // which rows each popup shows
     std::map<const QAction*, int> m_popupContexts;  // by the popup's menu action
     QLabel* m_promptField = nullptr;
     Toolbar* m_toolbar = nullptr;

@@ -59,7 +59,8 @@ void AddIncludes(const fs::path& root, const fs::path& file, Graph& graph,
             found = below;
         else
             continue;
-        const fs::path target = fs::relative(fs::weakly_canonical(found), fs::weakly_canonical(root));
+        const fs::path target =
+            fs::relative(fs::weakly_canonical(found), fs::weakly_canonical(root));
         const std::string to = FolderOf(target);
         if (to == from || target.begin()->string() == "..") continue;
         graph[from].try_emplace(to, Edge{file.generic_string() + ":" + std::to_string(number),
@@ -69,7 +70,8 @@ void AddIncludes(const fs::path& root, const fs::path& file, Graph& graph,
 
 // The folders of each loop (a strongly connected component of more than one folder), by
 // Tarjan's algorithm.
-std::vector<std::vector<std::string>> Loops(const Graph& graph, const std::set<std::string>& nodes) {
+std::vector<std::vector<std::string>> Loops(const Graph& graph,
+                                            const std::set<std::string>& nodes) {
     std::map<std::string, int> index, low;
     std::vector<std::string> stack;
     std::set<std::string> onStack;
