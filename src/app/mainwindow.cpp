@@ -297,7 +297,7 @@ void MainWindow::BuildListAndStatus(QWidget* panel) {
     status(ids::CtlFoundCount, "000", kCount, Qt::AlignHCenter);
     m_statusMeasure = LabelWidthMeasure(m_statusLine);
     m_statusLine->setText(PromptText(0));
-    SetPromptField(m_statusLine);
+    SetPromptLine(m_statusLine);
 }
 
 // The column headers stand over the text of their columns, Filename over the names after

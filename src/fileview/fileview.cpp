@@ -3,7 +3,6 @@
 // "DISPLAY", clicks in help mode); minimising, closing with the save question and destruction.
 #include "fileview/fileview.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -11,14 +10,12 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
-#include <QToolBar>
 
 #include "base/limits.h"
 #include "fileview/editview.h"
@@ -243,7 +240,7 @@ void FileView::BuildStatusFields() {
     m_prompt->setGeometry(cw, du.Y(kStatusTop), qMax(0, right - cw - 2 * cw / 3 - 2),
                           du.Y(kStatusHeight));
     framed.push_back(m_prompt);
-    SetPromptField(m_prompt);
+    SetPromptLine(m_prompt);
     m_minimumWidth = du.X(kClientWidth) - m_prompt->width();
     m_client->SetFramedFields(framed);
 }

@@ -18,8 +18,8 @@
 #include "ui/commandwindow.h"
 
 class EditView;
-class FoundEntries;
 class FindReplaceDialog;
+class FoundEntries;
 class LineView;
 class Panel;
 class QKeyEvent;

@@ -3,12 +3,8 @@
 // menu's dialogs. Editing, saving and finding have files of their own
 // (fileview_edit.cpp, fileview_save.cpp, fileview_find.cpp); printing is the printer's.
 #include <QAction>
-#include <QApplication>
-#include <QClipboard>
 #include <QLabel>
-#include <QMenu>
 #include <QTextBlock>
-#include <QTimer>
 
 #include "dialogs/fileviewdialogs.h"
 #include "dialogs/searchdialogs.h"

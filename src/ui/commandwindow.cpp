@@ -66,7 +66,7 @@ QMenu* CommandWindow::Popup(int position) const {
 }
 
 void CommandWindow::ShowPrompt(int id) {
-    ::ShowPrompt(m_promptField, id);
+    ::ShowPrompt(m_promptLine, id);
 }
 
 // The bar's popups first, so that they take the first positions; the popups inside them follow

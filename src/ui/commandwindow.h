@@ -62,7 +62,7 @@ class CommandWindow : public QMainWindow {
     // Gives widget its design id and makes it a control of the window.
     void Register(int id, QWidget* widget);
     // The field the window's prompts are shown in.
-    void SetPromptField(QLabel* field) { m_promptField = field; }
+    void SetPromptLine(QLabel* field) { m_promptLine = field; }
     void ShowPrompt(int id);
 
     // The menu bar from the command table, popup by popup.
@@ -115,7 +115,7 @@ class CommandWindow : public QMainWindow {
     std::vector<QMenu*> m_popups;
     std::map<const QMenu*, ::Popup> m_popupRows;    // which rows each popup shows
     std::map<const QAction*, int> m_popupContexts;  // by the popup's menu action
-    QLabel* m_promptField = nullptr;
+    QLabel* m_promptLine = nullptr;
     Toolbar* m_toolbar = nullptr;
     int m_toolbarId = 0;
 };
