@@ -1,0 +1,34 @@
+// The command table as the windows read it: one row an id, so that no row hides another, and
+// every menu row in a popup that a window's menu shows, with a text to show.
+#include <QtTest>
+
+#include <set>
+
+#include "ui/commands.h"
+
+class CommandsTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void EveryRowIsReachable();
+};
+
+void CommandsTest::EveryRowIsReachable() {
+    std::set<Popup> shown;
+    for (const std::span<const MenuBarPopup> bar : {MainMenuBar(), FileViewMenuBar()})
+        for (const MenuBarPopup& popup : bar) shown.insert(popup.Which);
+    for (const CommandRow& row : CommandTable())
+        if (row.Opens != Popup::None && shown.count(row.Menu)) shown.insert(row.Opens);
+    std::set<int> ids;
+    for (const CommandRow& row : CommandTable()) {
+        const QByteArray what = QByteArray::number(row.Id);
+        QVERIFY2(!ids.count(row.Id), what + " has two rows");
+        ids.insert(row.Id);
+        QCOMPARE(FindCommand(row.Id), &row);
+        if (row.Menu == Popup::None) continue;
+        QVERIFY2(shown.count(row.Menu), what + " stands in a popup no menu shows");
+        QVERIFY2(row.Text && *row.Text, what + " has no menu text");
+    }
+}
+
+QTEST_MAIN(CommandsTest)
+#include "commands_test.moc"
