@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps build run check test asan-test tsan-test fuzz bench bench-fileview bench-replaceall bench-window screenshots install package plain-cmake clean
+.PHONY: all deps build run check test asan-test tsan-test fuzz bench bench-fileview bench-replaceall bench-review bench-window screenshots install package plain-cmake clean
 
 all: build
 
@@ -39,12 +39,13 @@ $(TSAN_BUILD)/build.ninja: | deps
 	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVASKOR_GUI=OFF \
 	  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread
 
-# The walk with its scanning threads, and a large file split across threads, once more under
-# ThreadSanitizer.
+# The walk with its scanning threads, a large file split across threads, and the review
+# computed on its own thread, once more under ThreadSanitizer.
 tsan-test: deps $(TSAN_BUILD)/build.ninja
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target walk_test scanner_test
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target walk_test scanner_test replacereview_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/walk_test
 	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/scanner_test
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/tests/replacereview_test --gtest_filter='*Stream*' 
 
 check: asan-test tsan-test test
 
@@ -92,6 +93,11 @@ bench-fileview: build
 # time goes; the files are written under $(BUILD).
 bench-replaceall: build
 	cd $(BUILD) && bench/replaceall-bench
+
+# Replace All Files' review, journal and Undo over 10,000 files of 20 KB (make bench runs it
+# too); the files and the journal are written under $(BUILD).
+bench-review: build
+	cd $(BUILD) && bench/review-bench
 
 # The main window's figures alone (make bench runs them too): start, listing, responsiveness, Esc.
 bench-window: build

@@ -255,7 +255,8 @@ targets() {
     target "the huge file, case-sensitive, 2 x rg's throughput" all huge-c vaskor rg 0.50
     target "the walk with an empty text, 0.6 x find's time" all walk vaskor find 0.60
     peak_target "peak memory on the tree, 1.5 x rg's" needle-i 1.50
-    [ -s "$out/window.txt" ] && grep ' aim ' "$out/window.txt" | sed 's/^/- /' 
+    [ -s "$out/window.txt" ] && grep ' aim ' "$out/window.txt" | sed 's/^/- /'
+    [ -s "$out/review.txt" ] && grep ' aim ' "$out/review.txt" | sed 's/^/- /' 
     return 0
 }
 
@@ -306,6 +307,13 @@ if [ -x "$window" ]; then
         echo "bench: $window failed (see $out/window.err)"
 fi
 
+review=$build/bench/review-bench
+if [ -x "$review" ]; then
+    echo "== Replace All Files: review, journal and Undo over 10,000 files"
+    (cd "$build" && "$review") 2> "$out/review.err" | tee "$out/review.txt" ||
+        echo "bench: $review failed (see $out/review.err)"
+fi
+
 end_load=$(cut -d' ' -f1-3 /proc/loadavg)
 {
     echo "## vaskor-find against its peers"
@@ -333,6 +341,12 @@ end_load=$(cut -d' ' -f1-3 /proc/loadavg)
         echo "### The main window (offscreen, bench/window-bench)"
         echo
         sed 's/^/    /' "$out/window.txt"
+    fi
+    if [ -s "$out/review.txt" ]; then
+        echo
+        echo "### Replace All Files: review, journal and Undo (bench/review-bench)"
+        echo
+        sed 's/^/    /' "$out/review.txt"
     fi
     targets
 } > "$out/summary.md"

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(cmake make g++ ninja-build pkg-config
           qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
           googletest libgtest-dev libgmock-dev libbenchmark-dev
+          libssl-dev
           librsvg2-bin desktop-file-utils appstream man-db groff-base file dpkg-dev
           poppler-utils
           fonts-noto-mono)  # desktops' usual monospace face, whose recorded average width is

@@ -8,6 +8,7 @@
 #include "cli/cli_host.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/replace.h"
 #include "cli/tool_settings.h"
 #include "filelist/listline.h"
 #include "platform/intl.h"
@@ -54,6 +55,35 @@ class PrintedList : public FileInfoList {
     Output& m_out;
 };
 
+// Keeps the found files for Replace All Files, in list order, printing nothing.
+class KeptList : public FileInfoList {
+  public:
+    bool AddLine(const std::string&, const FoundFileRecord&, RecordHandle handle) override {
+        Handles.push_back(handle);
+        return true;
+    }
+    void Clear() override { Handles.clear(); }
+    bool WantsLineText() const override { return false; }
+
+    std::vector<RecordHandle> Handles;
+};
+
+int ReplaceFound(const CliOptions& options, SearchSession& session, const KeptList& kept,
+                 Output& out) {
+    std::vector<FoundFileRecord*> records;
+    for (const RecordHandle handle : kept.Handles)
+        if (FoundFileRecord* record = session.Table.Lookup(handle)) records.push_back(record);
+    const CriteriaFields& fields = options.Fields;
+    ReplaceOptions replace{fields.SearchText,
+                           *options.ReplaceWith,
+                           fields.Case,
+                           fields.Word,
+                           fields.Regular,
+                           options.Yes,
+                           session.Criteria.SearchDirectory};
+    return RunReplace(records, replace, out);
+}
+
 void ApplyOptions(const CliOptions& options, const ToolSettings& settings, SearchSession& session) {
     SearchCriteria& criteria = session.Criteria;
     criteria.DefaultFileType = options.DefaultType.value_or(settings.FilePattern);
@@ -92,9 +122,10 @@ int RunFind(CliOptions& options) {
     CliHost host(options.Progress);
     host.ShowCountsOf(&session);
     Output out;
-    PrintedList list(options.Paths, out);
+    PrintedList printed(options.Paths, out);
+    KeptList kept;
     session.Display.Host = &host;
-    session.Display.List = &list;
+    session.Display.List = options.ReplaceWith ? static_cast<FileInfoList*>(&kept) : &printed;
     GatherResult gathered = GatherCriteria(session, fields, intl);
     if (!gathered.Ok) {
         if (gathered.Form == MessageForm::StopWithBeep) host.Beep();
@@ -104,8 +135,11 @@ int RunFind(CliOptions& options) {
     CliHost::CatchInterrupt();
     RunSearch(session, gathered.FirstDirectory, gathered.FirstPattern);
     if (options.Results) PrintResults(session.Counters, out);
+    // Interrupted, the search has not seen every file: nothing is replaced.
+    int status = CliHost::Interrupted() ? ExitInterrupted : 0;
+    if (status == 0 && options.ReplaceWith) status = ReplaceFound(options, session, kept, out);
     if (int error = out.Finish()) return Output::ReportFailure(error);
-    return CliHost::Interrupted() ? ExitInterrupted : 0;
+    return status;
 }
 
 }  // namespace
@@ -130,5 +164,11 @@ int main(int argc, char** argv) {
     Output::EndRecordsWithNul(options.Null);
     if (options.LinesFile)
         return PrintLineList(*options.LinesFile, options.Fields, options.Positions);
+    if (options.Undo) {
+        Output out;
+        const int undone = RunUndo(out);
+        if (int error = out.Finish()) return Output::ReportFailure(error);
+        return undone;
+    }
     return RunFind(options);
 }

@@ -35,6 +35,13 @@ const char* const UsageText =
     "  -l, --lines FILE        print the Line List of FILE for TEXT instead of searching\n"
     "      --positions         with --lines: LINE:COLUMN:LENGTH and a tab before each entry\n"
     "  -0, --null              end each list line, path or entry with NUL, not a line feed\n"
+    "      --replace NEW       replace TEXT by NEW in the found files: without --yes nothing is\n"
+    "                          written and a unified diff of every change is printed\n"
+    "                          (apply it with patch -p1 in DIR)\n"
+    "      --yes               with --replace: replace, journalled for --undo; prints each\n"
+    "                          changed file with its number of replacements\n"
+    "      --undo              take back the most recent Replace All Files run (of Vaskor or\n"
+    "                          vaskor-find); files changed since are left and named\n"
     "  -h, --help              show this help\n"
     "      --version           show the version\n"
     "\n"
@@ -44,7 +51,11 @@ const char* const UsageText =
     "2 command line unusable, 3 output not written, 130 interrupted.\n"
     "Examples:\n"
     "  vaskor-find -d ~/src --depth all '*.c' '*.h' -s 'main'\n"
-    "  vaskor-find --from 1/1/26 --sort date --descending --results '*.*'\n";
+    "  vaskor-find --from 1/1/26 --sort date --descending --results '*.*'\n"
+    "  vaskor-find --depth all '*.c' -s old_name --replace new_name --yes\n"
+    "\n"
+    "Exit status: 0 done, 1 criteria refused, 2 bad command line, 3 output not written,\n"
+    "4 some files could not be replaced or restored, 130 interrupted.\n";
 
 namespace {
 
@@ -68,7 +79,10 @@ enum LongOnly {
     OptProgress,
     OptPositions,
     OptVersion,
-    OptJobs
+    OptJobs,
+    OptReplace,
+    OptYes,
+    OptUndo
 };
 
 const option LongOptions[] = {{"directory", required_argument, nullptr, 'd'},
@@ -95,6 +109,9 @@ const option LongOptions[] = {{"directory", required_argument, nullptr, 'd'},
                               {"positions", no_argument, nullptr, OptPositions},
                               {"null", no_argument, nullptr, '0'},
                               {"jobs", required_argument, nullptr, OptJobs},
+                              {"replace", required_argument, nullptr, OptReplace},
+                              {"yes", no_argument, nullptr, OptYes},
+                              {"undo", no_argument, nullptr, OptUndo},
                               {"help", no_argument, nullptr, 'h'},
                               {"version", no_argument, nullptr, OptVersion},
                               {nullptr, 0, nullptr, 0}};
@@ -153,6 +170,13 @@ std::vector<std::string> SplitPatterns(const std::string& text) {
 // the message of the first one broken, or "".
 std::string BrokenLimit(const CliOptions& options) {
     using namespace limits;
+    if (options.Yes && !options.ReplaceWith) return "--yes goes with --replace";
+    if (options.ReplaceWith && options.Fields.SearchText.empty())
+        return "--replace needs the text to replace: -s TEXT";
+    if (options.ReplaceWith && options.LinesFile) return "--replace and --lines do not go together";
+    if (options.Undo && (options.ReplaceWith || options.LinesFile)) return "--undo goes alone";
+    if (options.ReplaceWith && options.ReplaceWith->size() > SearchTextLimit)
+        return "--replace takes at most " + std::to_string(SearchTextLimit) + " characters";
     if (options.Fields.FileNames.size() > PatternListLimit)
         return "NAME... holds more than " + std::to_string(PatternListLimit) + " characters";
     if (options.DefaultType && options.DefaultType->size() > DefaultTypeMax)
@@ -251,6 +275,15 @@ int TakeOption(int c, const std::string& value, CliOptions& options) {
             break;
         case '0':
             options.Null = true;
+            break;
+        case OptReplace:
+            options.ReplaceWith = value;
+            break;
+        case OptYes:
+            options.Yes = true;
+            break;
+        case OptUndo:
+            options.Undo = true;
             break;
         case 'h':
             options.Help = true;

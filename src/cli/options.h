@@ -30,6 +30,9 @@ struct CliOptions {
     std::optional<std::string> LinesFile;
     bool Positions = false;
     bool Null = false;  // records end with NUL
+    std::optional<std::string> ReplaceWith;  // --replace: Replace All Files of -s TEXT by it
+    bool Yes = false;                        // with --replace: write, journalled
+    bool Undo = false;                       // take the newest run back
     bool Help = false;
     bool Version = false;
 };

@@ -37,6 +37,8 @@ enum class FileStep {
     MakeDirectory,    // making a trash directory
     Backup,           // keeping the old bytes of a file written in place in the state directory
     Restore,          // putting those bytes back after a write in place failed
+    Journal,          // each write and flush of Replace All Files' journal and the old contents
+                      // it keeps
 };
 
 // Called before each step: 0 lets the step run, an errno makes it fail with that error.

@@ -37,6 +37,7 @@ struct Settings {
     std::string EditorProgram = "notepad.exe";  // Editor, second item
     int AskPolicy = ids::CtlAskEveryTime;       // EditorQuery plus 405
     bool ExcludeEnabled = false;                // EnableExcludeFiles, only read
+    bool ReviewChanges = false;                 // the Replace dialog's "Re&view changes first"
     WindowRect MainWindowSize{0, 0, 0, 0};      // WindowSize; all 0: the window's first size
     // [FileView]
     WindowRect WindowSize;

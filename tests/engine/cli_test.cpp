@@ -450,3 +450,62 @@ TEST(VaskorFind, ALimitOf16OpenFilesFindsEverything) {
 }
 
 }  // namespace
+
+// --replace without --yes writes nothing and prints a diff that patch -p1 applies in the
+// searched directory; --yes replaces and prints each file with its count, journalled in
+// $XDG_STATE_HOME; --undo takes that run back and names a file edited since; a file that
+// cannot be replaced is named and the status is 4.
+TEST(VaskorFind, ReplaceShowsDiffReplacesAndUndoes) {
+    TempTree tree, state;
+    tree.Write("a.txt", "one needle\ntwo\n");
+    tree.Write("sub/b.txt", "needle needle");
+    tree.Write("sub/c.txt", "nothing\n");
+    tree.Write("sub/d.txt", std::string("needle\0", 7));
+    const std::string env = "XDG_STATE_HOME=" + state.Root();
+    ToolRun diff = RunFind("--depth all -s needle --replace pin '*.txt'", tree.Root(), env);
+    EXPECT_EQ(diff.Status, 0) << diff.Err;
+    EXPECT_EQ(diff.Out,
+              "--- a/a.txt\n+++ b/a.txt\n@@ -1,2 +1,2 @@\n-one needle\n+one pin\n two\n"
+              "--- a/sub/b.txt\n+++ b/sub/b.txt\n@@ -1 +1 @@\n-needle needle\n"
+              "\\ No newline at end of file\n+pin pin\n\\ No newline at end of file\n");
+    EXPECT_EQ(diff.Err, "d.txt: Read-only: the file holds NUL bytes\n");
+    EXPECT_EQ(ReadWholeFile(tree.Path("a.txt")), "one needle\ntwo\n");
+    tree.Write("p.diff", diff.Out);
+    if (std::system("patch --version >/dev/null 2>&1") == 0) {
+        TempTree copy;
+        copy.Write("a.txt", "one needle\ntwo\n");
+        copy.Write("sub/b.txt", "needle needle");
+        ASSERT_EQ(
+            std::system(("patch -s -p1 -d " + copy.Root() + " < " + tree.Path("p.diff")).c_str()),
+            0);
+        EXPECT_EQ(ReadWholeFile(copy.Path("a.txt")), "one pin\ntwo\n");
+        EXPECT_EQ(ReadWholeFile(copy.Path("sub/b.txt")), "pin pin");
+    }
+
+    ToolRun yes = RunFind("--depth all -s needle --replace pin --yes '*.txt'", tree.Root(), env);
+    EXPECT_EQ(yes.Status, 4);
+    EXPECT_EQ(yes.Out, "1\t" + tree.Path("a.txt") + "\n2\t" + tree.Path("sub/b.txt") + "\n");
+    EXPECT_EQ(yes.Err, "d.txt: Read-only: the file holds NUL bytes\nDisk read error\n");
+    EXPECT_EQ(ReadWholeFile(tree.Path("sub/b.txt")), "pin pin");
+
+    tree.Write("a.txt", "edited since\n");
+    ToolRun undo = RunFind("--undo", tree.Root(), env);
+    EXPECT_EQ(undo.Status, 0) << undo.Err;
+    EXPECT_EQ(undo.Out, "restored\t" + tree.Path("sub/b.txt") + "\nleft\t" + tree.Path("a.txt") +
+                            "\n1 files restored, 1 changed since, left as they are\n");
+    EXPECT_EQ(ReadWholeFile(tree.Path("sub/b.txt")), "needle needle");
+    EXPECT_EQ(ReadWholeFile(tree.Path("a.txt")), "edited since\n");
+    ToolRun none = RunFind("--undo", tree.Root(), env);
+    EXPECT_EQ(none.Status, 0);
+    EXPECT_EQ(none.Err, "vaskor-find: there is no Replace All Files run to take back\n");
+}
+
+TEST(VaskorFind, ReplaceOptionsThatDoNotGoTogether) {
+    TempTree tree;
+    for (const char* args :
+         {"--yes", "--replace x", "-s a --replace x --lines f", "--undo -s a --replace b"}) {
+        ToolRun run = RunFind(args, tree.Root());
+        EXPECT_EQ(run.Status, 2) << args;
+        EXPECT_TRUE(run.Out.empty()) << args;
+    }
+}

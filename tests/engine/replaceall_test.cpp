@@ -34,163 +34,11 @@
 #include "support/env_scope.h"
 #include "support/file_identity.h"
 #include "support/file_faults.h"
+#include "support/replace_script.h"
 #include "support/temp_tree.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// The File Info List, the editor that shows the start file and the message boxes, answered
-// from a script. Every box's text goes into Log, and "close" and "undo" where the run closed
-// the dialog or took the start file's replacements back.
-class ScriptHost : public ReplaceAllHost {
-  public:
-    std::vector<FoundFileRecord> Records;
-    std::set<int> Disabled;
-
-    std::optional<MemoryEditBuffer> Editor;
-    FileIdentity Identity;
-    bool Modified = false;
-
-    std::deque<RunAnswer> Answers;                  // empty: Ok, Yes, or Ignore
-    std::function<void(const std::string&)> OnAsk;  // runs before a box is answered
-    std::vector<std::string> Log;
-    std::vector<std::pair<RunButtons, BoxIcon>> Kinds;  // of each box, as Log
-    std::vector<std::string> Statuses;                  // every one shown but ""
-    std::string Status;
-
-    int EntryCount() override { return int(Records.size()); }
-    bool EntryDisabled(int index) override { return Disabled.count(index) != 0; }
-    FoundFileRecord* EntryRecord(int index) override {
-        return Records[std::size_t(index)].FileName.empty() ? nullptr
-                                                            : &Records[std::size_t(index)];
-    }
-
-    EditBuffer& StartText() override { return *Editor; }
-    FileIdentity StartIdentity() override { return Identity; }
-    void BeginStartReplace() override {
-        m_before = std::string(Editor->Bytes());
-        m_modifiedBefore = Modified;
-    }
-    void EndStartReplace() override { Modified = Modified || Editor->Bytes() != m_before; }
-    void UndoStartReplace() override {
-        Log.push_back("undo");
-        Editor.emplace(m_before, Editor->Format());
-        Modified = m_modifiedBefore;
-    }
-    void SetStartModified(bool modified) override { Modified = modified; }
-    void StartSaved(const FileIdentity& identity) override {
-        Identity = identity;
-        Modified = false;
-    }
-
-    RunAnswer Ask(const std::string& text, RunButtons buttons, BoxIcon icon) override {
-        Log.push_back(text);
-        Kinds.push_back({buttons, icon});
-        if (OnAsk) OnAsk(text);
-        if (!Answers.empty()) {
-            const RunAnswer answer = Answers.front();
-            Answers.pop_front();
-            return answer;
-        }
-        if (buttons == RunButtons::Ok) return RunAnswer::Ok;
-        return buttons == RunButtons::AbortRetryIgnore ? RunAnswer::Ignore : RunAnswer::Yes;
-    }
-    void SetStatus(const std::string& text) override {
-        if (!text.empty()) Statuses.push_back(text);
-        Status = text;
-    }
-    void CloseDialog() override { Log.push_back("close"); }
-
-    // Lists the file at path.
-    void List(const std::string& path) {
-        FoundFileRecord record;
-        record.Directory = DirectoryOf(path);
-        record.FileName = path.substr(path.rfind('/') + 1);
-        Records.push_back(record);
-    }
-    std::string PathOf(int index) const {
-        const FoundFileRecord& r = Records[std::size_t(index)];
-        return r.Directory + "/" + r.FileName;
-    }
-    // Opens the entry's file in the editor, as FileView does.
-    void Open(int index) {
-        LoadedFile loaded;
-        ASSERT_EQ(LoadEditFile(PathOf(index), limits::EditorLimit - 1, loaded), 1);
-        const TextFormat format = DecodeFileText(loaded.Bytes).Format;
-        Editor.emplace(loaded.Bytes, format);
-        Identity = loaded.Identity;
-        Modified = false;
-    }
-    std::string EditorText() { return std::string(Editor->Bytes()); }
-    bool Asked(const std::string& text) const {
-        return std::find(Log.begin(), Log.end(), text) != Log.end();
-    }
-
-  private:
-    std::string m_before;
-    bool m_modifiedBefore = false;
-};
-
-using Log = std::vector<std::string>;
-
-void RunAll(ScriptHost& host, int start, bool confirm, const std::string& find = "needle",
-            const std::string& with = "pin") {
-    FindReplaceState state;
-    ReplaceInAllFiles(start, confirm, {find, with, true, false, false}, state, host);
-}
-
-// A list of files in one directory, each holding "needle" unless said otherwise, the start
-// file open in the editor.
-struct Listed {
-    TempTree Tree;
-    ScriptHost Host;
-
-    using Files = std::vector<std::pair<std::string, std::string>>;
-    Listed(std::initializer_list<Files::value_type> files, int start = 0)
-        : Listed(Files(files), start) {}
-    explicit Listed(const Files& files, int start = 0) {
-        for (const auto& [name, content] : files) Host.List(Tree.Write(name, content));
-        Host.Open(start);
-    }
-    std::string Content(int index) const { return ReadWholeFile(Host.PathOf(index)); }
-    std::vector<std::string> Leftovers() const {
-        std::vector<std::string> all = TempFilesIn(Tree.Root());
-        for (const auto& entry : fs::recursive_directory_iterator(Tree.Root()))
-            if (entry.is_directory())
-                for (const std::string& t : TempFilesIn(entry.path().string())) all.push_back(t);
-        return all;
-    }
-    // The editor shows the start file: marked modified exactly when that is not what is on disk.
-    void ExpectEditorTrue(int start = 0) {
-        EXPECT_EQ(Host.Modified, Host.EditorText() != Content(start)) << Host.EditorText();
-        if (!Host.Modified) {
-            EXPECT_EQ(DiskFileChanged(Host.PathOf(start), Host.Identity), 0);
-        }
-        for (const FoundFileRecord& r : Host.Records) EXPECT_TRUE(r.TempName.empty());
-    }
-};
-
-std::vector<std::pair<std::string, std::string>> Files(int count) {
-    std::vector<std::pair<std::string, std::string>> files;
-    for (int i = 0; i < count; ++i)
-        files.push_back(
-            {"f" + std::to_string(i) + ".txt", "line " + std::to_string(i) + " needle\n"});
-    return files;
-}
-
-std::string Replaced(int i) {
-    return "line " + std::to_string(i) + " pin\n";
-}
-
-const std::string kSaveAll = "Save all files?";
-const std::string kReadError = "Disk read error";
-
-std::string SaveQuestion(const std::string& name) {
-    return "Replace completed in " + name + "!\t\nSave " + name + "?";
-}
-
-}  // namespace
+using namespace replace_script;
 
 // The walk starts at the file FileView shows, goes on after it and wraps from the last entry
 // to the first; disabled entries are never read or written, a file without a hit is left
@@ -699,6 +547,7 @@ TEST(ReplaceInAllFiles, ReadOnlyDirectory) {
     f.Tree.Chmod("c.txt", 0666);
     f.Tree.Chmod("ro/b.txt", 0666);
     f.Tree.Chmod("ro", 0555);
+    f.Host.State.Chmod("", 0777);
     for (const bool confirm : {true, false}) {
         const int result = RunInChild(
             [&] {

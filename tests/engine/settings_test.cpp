@@ -42,6 +42,7 @@ const char kPrepared[] =
     "Editor=3,c:\\tools\\myedit.exe\r\n"
     "EditorQuery=2\r\n"
     "EnableExcludeFiles=1\r\n"
+    "ReviewChanges=1\r\n"
     "WindowSize=50,60,700,500\r\n"
     "Unknown=kept\r\n"
     "\r\n"
@@ -148,8 +149,11 @@ TEST(Settings, ReadRulesAndRanges) {
              EXPECT_EQ(s.LoadClipboard, 1);
              EXPECT_EQ(s.Save, 2);
          }},
-        {"[Options]\nEnableExcludeFiles=2\n",
-         [](const Settings& s) { EXPECT_FALSE(s.ExcludeEnabled); }},
+        {"[Options]\nEnableExcludeFiles=2\nReviewChanges=2\n",
+         [](const Settings& s) {
+             EXPECT_FALSE(s.ExcludeEnabled);
+             EXPECT_FALSE(s.ReviewChanges);
+         }},
         {"[FileView]\nWindowSize=1234, 2345, 3456, 4567\nFontStyle=bOLD\n",
          [](const Settings& s) {
              EXPECT_EQ(s.WindowSize, (WindowRect{1234, 2345, 3456, 4567}));
@@ -207,6 +211,7 @@ TEST(Settings, WritesEveryKeyInOrderAndKeepsTheKeysItNeverWrites) {
     EXPECT_EQ(ReadWholeFile(path),
               "[Options]\nLoadClipboard=1\nSave=1\nEnableExcludeFiles=1\n"
               "SortMode=2\nSortOrder=-1\nSortDir=1\nEditor=3,/usr/bin/gedit\nEditorQuery=2\n"
+              "ReviewChanges=0\n"
               "WindowSize=0,0,0,0\n"
               "\n[Find]\nDirectory=/srv/data\nFilePattern=*.txt\nCase=0\nWord=1\nRegular=0\n"
               "Sub-Directory=2,3\n"

@@ -1,5 +1,6 @@
 // Replace in all files: the walk round the File Info List, each file's load, replacements and
-// save (at once or into a temporary copy), and the two ways a run ends.
+// save (at once or into a temporary copy), the two ways a run ends, the journal kept for
+// Undo, and the writing of a review's checked changes.
 #include "fileview/engine/replaceall.h"
 
 #include <sys/stat.h>
@@ -16,7 +17,10 @@
 #include <vector>
 
 #include "filelist/record.h"
+#include "fileview/engine/replacejournal.h"
+#include "fileview/engine/replacereview.h"
 #include "platform/atomicfile.h"
+#include "platform/digest.h"
 #include "platform/editfile.h"
 #include "platform/filesteps.h"
 #include "platform/paths.h"
@@ -32,11 +36,14 @@ const char kNotFound[] = "Text not found in all files!\t";
 // A file the run has read: where it lies and which version the replacements were made in.
 struct VisitedFile {
     int Entry = -1;
+    int Number = 0;         // in the run, as the journal numbers it
     std::string Path;       // as listed
     std::string FinalPath;  // what a save replaces: a symbolic link's target
     std::string Name;       // as messages name it
     FileIdentity Read;      // the version read, or saved last
     FileIdentity Copy;      // the temporary copy, while it has one
+    std::string NewDigest;  // of the new content
+    int Count = 0;          // replacements made
     // The new bytes of a file that a rename could not keep as it is (a second name, an owner
     // or attribute the copy could not take): written in place at the commit, from memory.
     std::optional<std::string> InPlace;
@@ -52,18 +59,20 @@ enum class Step { Go, Stop };                 // whether the run goes on
 enum class Load { Done, Skip, Abort };        // a file read, passed over, or the run stopped
 enum class Saved { Done, Ignored, Aborted };  // a save made, given up, or the run stopped
 
-std::string ErrorText(int error) {
-    return std::strerror(error);
-}
-
-std::string ReadFailure(const std::string& name, int result, int error) {
-    if (result == LoadTooLarge) return name + " is too large for the editor.";
-    if (result == LoadNotAFile) return "Cannot read " + name + ": not a regular file";
-    return "Cannot read " + name + ": " + ErrorText(error);
-}
-
 std::string WriteFailure(const std::string& name, int error) {
-    return "Cannot write " + name + ": " + ErrorText(error);
+    return "Cannot write " + name + ": " + std::strerror(error);
+}
+
+// The entry after index, going on from the last to the first, that is enabled and has a file;
+// startEntry once round the list.
+int NextEnabledEntry(ReplaceAllHost& host, int startEntry, int index) {
+    const int count = host.EntryCount();
+    for (int i = index + 1;; ++i) {
+        if (i >= count) i = 0;
+        if (i == startEntry) return startEntry;
+        const FoundFileRecord* record = host.EntryRecord(i);
+        if (!host.EntryDisabled(i) && record && !record->FileName.empty()) return i;
+    }
 }
 
 // A text's bytes hold a 0 byte only where a character stands that its file cannot hold: no
@@ -79,15 +88,25 @@ std::string UnwritableText(const std::string& name) {
 class Run {
   public:
     Run(int start, bool confirm, const FindRequest& request, FindReplaceState& state,
-        ReplaceAllHost& host)
-        : m_start(start), m_confirm(confirm), m_request(request), m_state(state), m_host(host) {}
+        ReplaceAllHost& host, const std::vector<ReviewedFile>* reviewed = nullptr)
+        : m_start(start),
+          m_confirm(confirm),
+          m_request(request),
+          m_state(state),
+          m_host(host),
+          m_reviewed(reviewed),
+          m_journalled(host.Journalled()),
+          m_journal(host.JournalStore(), host.JournalSource(), request.FindWhat,
+                    request.ReplaceWith) {}
 
     void Go();
+    void GoReviewed();
 
   private:
     VisitedFile Visit(int entry);
-    int NextEnabledEntry(int index);
     int NextFile(int index, FileBytes& text, bool& stopped);
+    Step WriteReviewed(const ReviewedFile& reviewed);
+    void ReviewedTextLost(const VisitedFile& file, const std::string& reason);
     Load LoadEntry(int entry, FileBytes& text);
     Step ReplaceStart();
     Step ReplaceOther(const FileBytes& read);
@@ -101,11 +120,20 @@ class Run {
     Saved SaveTemporary(VisitedFile& file, std::string_view bytes);
     std::string WriteCopy(VisitedFile& file, std::string_view bytes);
     RunAnswer AskWriteFailure(const VisitedFile& file, const std::string& reason);
+    int KeepOldContent(VisitedFile& file, const std::string& newDigest);
     void End(bool stopped);
     void CommitTemporaryCopies();
-    std::optional<FileIdentity> Commit(const VisitedFile& file, const std::string& copy,
-                                       std::set<std::string>& directories);
+    bool KeepForUndo(std::vector<VisitedFile*>& ready);
+    void PlaceCopies(const std::vector<VisitedFile*>& ready);
+    void DropCopy(VisitedFile& file, bool failed);
+    std::optional<FileIdentity> Commit(const VisitedFile& file, std::set<std::string>& directories);
+    void EndJournal();
+    void ReportJournalFailure();
     std::string CopyPath(const VisitedFile& file);
+    // Whether a copy or bytes in place wait for the commit.
+    bool Pending(const VisitedFile& file) {
+        return file.InPlace || !m_host.EntryRecord(file.Entry)->TempName.empty();
+    }
     bool IsStart(const VisitedFile& file) const { return file.Entry == m_start; }
 
     const int m_start;
@@ -119,6 +147,11 @@ class Run {
     std::vector<std::string> m_sameFiles;  // names passed over as another name's file
     bool m_anyReplaced = false;
     bool m_startKept = false;  // the start file's replacements stay in the editor, unsaved
+    const std::vector<ReviewedFile>* m_reviewed;  // Replace after a review: its files
+    const bool m_journalled;
+    ReplaceJournal m_journal;
+    int m_journalError = 0;    // why the journal could not be kept: the run is refused
+    bool m_anyPlaced = false;  // a file on disk has been replaced
 };
 
 VisitedFile Run::Visit(int entry) {
@@ -126,23 +159,12 @@ VisitedFile Run::Visit(int entry) {
     assert(record);
     VisitedFile file;
     file.Entry = entry;
+    file.Number = static_cast<int>(m_files.size());
     file.Path = JoinPath(record->Directory, record->FileName);
     file.Name = record->FileName;
     // A link whose target cannot be resolved is written as a link: the save then fails.
     if (FinalPath(file.Path, file.FinalPath) != 0) file.FinalPath = file.Path;
     return file;
-}
-
-// The run is round the list once it would come to the start entry again. An entry whose file
-// was deleted or moved away has no file to visit.
-int Run::NextEnabledEntry(int index) {
-    const int count = m_host.EntryCount();
-    for (int i = index + 1;; ++i) {
-        if (i >= count) i = 0;
-        if (i == m_start) return m_start;
-        const FoundFileRecord* record = m_host.EntryRecord(i);
-        if (!m_host.EntryDisabled(i) && record && !record->FileName.empty()) return i;
-    }
 }
 
 void Run::Go() {
@@ -169,7 +191,7 @@ void Run::Go() {
 // stopped.
 int Run::NextFile(int index, FileBytes& text, bool& stopped) {
     for (;;) {
-        index = NextEnabledEntry(index);
+        index = NextEnabledEntry(m_host, m_start, index);
         if (index == m_start) return index;
         const Load load = LoadEntry(index, text);
         if (load == Load::Skip) continue;
@@ -203,7 +225,7 @@ Load Run::LoadEntry(int entry, FileBytes& text) {
             }
             failure = file.Name + ": " + decoded.ReadOnlyReason;
         } else {
-            failure = ReadFailure(file.Name, result, loaded.Error);
+            failure = ReadFailureText(file.Name, result, loaded.Error);
         }
         m_host.SetStatus(failure);
         const RunAnswer answer =
@@ -248,11 +270,9 @@ int Run::Replace(EditBuffer& text, bool start) {
 // file that cannot take them, "Unable to write %s!\t" with the reason. nullopt: try again.
 std::optional<Step> Run::AfterReplace(VisitedFile& file, int count, EditBuffer& text) {
     if (count == 0) return Step::Go;
+    file.Count = count;
     if (count > 0) return Keep(file, text);
-    const std::string reason =
-        count == ReplaceUnencodable
-            ? UnwritableReplaceText(m_request.ReplaceWith, text.Format())
-            : "The replacements would make " + file.Name + " too large for the editor.";
+    const std::string reason = RefusalText(file.Name, count, m_request.ReplaceWith, text.Format());
     switch (AskWriteFailure(file, reason)) {
         case RunAnswer::Retry:
             return std::nullopt;
@@ -296,9 +316,9 @@ Saved Run::Save(const VisitedFile& file, Attempt attempt) {
     for (;;) {
         m_host.SetStatus("Saving " + file.Path + "...");
         const std::string failure = attempt();
-        if (failure.empty()) {
+        if (failure.empty() || m_journalError != 0) {
             m_host.SetStatus("");
-            return Saved::Done;
+            return failure.empty() ? Saved::Done : Saved::Aborted;
         }
         const RunAnswer answer = AskWriteFailure(file, failure);
         if (answer == RunAnswer::Abort) return Saved::Aborted;
@@ -318,8 +338,12 @@ Saved Run::SaveDirect(VisitedFile& file, std::string_view bytes) {
     }
     return Save(file, [&]() -> std::string {
         if (Unwritable(bytes)) return UnwritableText(file.Name);
+        if (const int error = KeepOldContent(file, DigestOf(bytes)))
+            return WriteFailure(file.Name, error);
         const ReplaceResult result = SaveEditFile(file.Path, bytes);
         if (result.Result != 1) return WriteFailure(file.Name, result.Error);
+        m_anyPlaced = true;
+        m_host.FileReplaced(file.Path, file.Count);
         // The file may have a new inode now, which another of its names leads to as well; its
         // old inode is free, and another file saved later may get its number.
         m_seen.erase({file.Read.Device, file.Read.Inode});
@@ -337,7 +361,8 @@ Saved Run::SaveTemporary(VisitedFile& file, std::string_view bytes) {
 // The temporary copy beside the file, written whole and flushed, with the file's identity. A
 // copy that fails at any step is removed at once, so that no half-written copy can ever be put
 // in the file's place. A file that a renamed copy could not keep as it is keeps its new bytes in
-// memory instead, for a write in place at the commit.
+// memory instead, for a write in place at the commit. The journal names each copy once it has
+// its name (until then the record of temporary files names it).
 std::string Run::WriteCopy(VisitedFile& file, std::string_view bytes) {
     if (Unwritable(bytes)) return UnwritableText(file.Name);
     struct stat like {};
@@ -350,6 +375,7 @@ std::string Run::WriteCopy(VisitedFile& file, std::string_view bytes) {
         if (error == 0) error = copy.TakeIdentity(file.FinalPath, like, kept);
     }
     if (error != 0) return WriteFailure(file.Name, error);
+    file.NewDigest = DigestOf(bytes);
     if (ChooseReplaceWay(like, kept) == ReplaceWay::InPlace) {
         file.InPlace = std::string(bytes);
         return {};
@@ -358,6 +384,12 @@ std::string Run::WriteCopy(VisitedFile& file, std::string_view bytes) {
     if (error == 0) error = copy.Flush();
     if (error == 0) error = copy.Keep();
     if (error != 0) return WriteFailure(file.Name, error);
+    if (m_journalled) m_journalError = m_journal.NoteTemporary(file.Number, copy.Name());
+    if (m_journalError != 0) {
+        ::unlink(copy.Name().c_str());
+        ForgetTemporaryFile(copy.Name());
+        return WriteFailure(file.Name, m_journalError);
+    }
     file.Copy = IdentityOf(copy.Status());
     const std::string& path = copy.Name();
     m_host.EntryRecord(file.Entry)->TempName = path.substr(path.rfind('/') + 1);
@@ -370,6 +402,20 @@ RunAnswer Run::AskWriteFailure(const VisitedFile& file, const std::string& reaso
                                         RunButtons::AbortRetryIgnore, BoxIcon::Question);
     m_host.SetStatus("");
     return answer;
+}
+
+// The file's content before a save at once, kept for Undo with the digest of what replaces
+// it: by a copy, since the save may write the file in place. A file that is gone has nothing
+// to keep. Returns 0, or the journal's errno, which refuses the run.
+int Run::KeepOldContent(VisitedFile& file, const std::string& newDigest) {
+    if (!m_journalled) return 0;
+    FileIdentity current;
+    int error =
+        m_journal.Keep(file.Number, file.FinalPath, FileIdentity{}, newDigest, false, current);
+    if (error == ENOENT && m_journal.Begun()) return 0;
+    if (error == 0) error = m_journal.Sync();
+    m_journalError = error;
+    return error;
 }
 
 // "Text not found" only when the run went round the whole list: a run the user stopped has
@@ -385,27 +431,105 @@ void Run::End(bool stopped) {
         m_host.SetStartModified(true);
     for (const std::string& text : m_sameFiles)
         m_host.Ask(text, RunButtons::Ok, BoxIcon::Information);
+    EndJournal();
 }
 
 std::string Run::CopyPath(const VisitedFile& file) {
     return JoinPath(DirectoryOf(file.FinalPath), m_host.EntryRecord(file.Entry)->TempName);
 }
 
+// A copy that is not put in place goes; the start file's replacements then stay in the editor,
+// unsaved, unless the journal refused the run: then the editor shows the file as before it.
+// failed: the user is told.
+void Run::DropCopy(VisitedFile& file, bool failed) {
+    FoundFileRecord* record = m_host.EntryRecord(file.Entry);
+    if (!record->TempName.empty()) {
+        const std::string copy = CopyPath(file);
+        ::unlink(copy.c_str());
+        ForgetTemporaryFile(copy);
+        record->TempName.clear();
+    }
+    file.InPlace.reset();
+    if (IsStart(file) && m_journalError != 0)
+        m_host.UndoStartReplace();
+    else if (IsStart(file))
+        m_host.SetStartModified(true);
+    if (failed)
+        m_host.Ask("Unable to save " + file.Name + "!", RunButtons::Ok, BoxIcon::Exclamation);
+}
+
+// Every copy goes, in list order: with Yes renamed over its file in one step (the file is never
+// deleted first, so a failure leaves it as it was), with No removed. Before the first rename
+// every file's old content and record are made durable; when that fails no file is replaced.
+// A review's Replace is the Yes. The directories are flushed once each at the end.
+void Run::CommitTemporaryCopies() {
+    const bool yes = m_journalError == 0 &&
+                     (m_reviewed ||
+                      m_host.Ask(kSaveAll, RunButtons::YesNo, BoxIcon::Question) == RunAnswer::Yes);
+    std::sort(m_files.begin(), m_files.end(),
+              [](const VisitedFile& a, const VisitedFile& b) { return a.Entry < b.Entry; });
+    std::vector<VisitedFile*> ready;
+    for (VisitedFile& file : m_files) {
+        if (!Pending(file)) continue;
+        // A file that changed since the run read it, or that may not be written (a read-only
+        // file, as Save refuses it), is left.
+        if (!yes)
+            DropCopy(file, false);
+        else if (DiskFileChanged(file.FinalPath, file.Read) != 0 ||
+                 CheckWriteAccess(file.FinalPath) != 0)
+            DropCopy(file, true);
+        else
+            ready.push_back(&file);
+    }
+    if (!KeepForUndo(ready)) {
+        for (VisitedFile& file : m_files)
+            if (Pending(file)) DropCopy(file, false);
+        return;
+    }
+    PlaceCopies(ready);
+}
+
+// Keeps the old content of every file about to be replaced and makes the journal durable.
+// A file that changed since it was read is dropped from ready. Returns false when the journal
+// could not be kept.
+bool Run::KeepForUndo(std::vector<VisitedFile*>& ready) {
+    if (!m_journalled || ready.empty()) return true;
+    std::vector<VisitedFile*> kept;
+    for (VisitedFile* file : ready) {
+        // A file written in place changes its old inode: its old content is a copy.
+        const int error = m_journal.Keep(file->Number, file->FinalPath, file->Read,
+                                         file->NewDigest, !file->InPlace, file->Read);
+        if (error == ESTALE || error == ENOENT) {
+            DropCopy(*file, true);
+            continue;
+        }
+        if (error != 0) {
+            m_journalError = error;
+            break;
+        }
+        kept.push_back(file);
+    }
+    if (m_journalError == 0) m_journalError = m_journal.Sync();
+    if (m_journalError != 0) return false;
+    ready = kept;
+    return true;
+}
+
 // Puts one file's new content in its place: its copy renamed over it in one step (the file is
-// never deleted first, so a failure leaves it as it was), or its bytes written in place. A file
-// that changed on disk since the run read it, or that may not be written (a read-only file, as
-// Save refuses it), is left. Returns the identity of the file written, or nullopt.
-std::optional<FileIdentity> Run::Commit(const VisitedFile& file, const std::string& copy,
+// never deleted first, so a failure leaves it as it was), or its bytes written in place; a file
+// changed since it was kept is left. Returns the identity of the file written, or nullopt.
+std::optional<FileIdentity> Run::Commit(const VisitedFile& file,
                                         std::set<std::string>& directories) {
-    if (DiskFileChanged(file.FinalPath, file.Read) != 0 || CheckWriteAccess(file.FinalPath) != 0)
-        return std::nullopt;
+    if (DiskFileChanged(file.FinalPath, file.Read) != 0) return std::nullopt;
     if (file.InPlace) {
         const ReplaceResult result = ReplaceFileAtomically(file.FinalPath, *file.InPlace);
         if (result.Result != 1) return std::nullopt;
         return result.Written;
     }
+    const std::string copy = CopyPath(file);
     if (RenameOver(copy, file.FinalPath) != 0) return std::nullopt;
     ForgetTemporaryFile(copy);
+    m_host.EntryRecord(file.Entry)->TempName.clear();
     directories.insert(DirectoryOf(file.FinalPath));
     // The rename moved the copy's status-change time on.
     struct stat info {};
@@ -414,39 +538,126 @@ std::optional<FileIdentity> Run::Commit(const VisitedFile& file, const std::stri
     return file.Copy;
 }
 
-// Every copy goes, in list order: with Yes put in its file's place, with No removed. The
-// directories are flushed once each at the end.
-void Run::CommitTemporaryCopies() {
-    const bool yes = m_host.Ask(kSaveAll, RunButtons::YesNo, BoxIcon::Question) == RunAnswer::Yes;
-    std::sort(m_files.begin(), m_files.end(),
-              [](const VisitedFile& a, const VisitedFile& b) { return a.Entry < b.Entry; });
+void Run::PlaceCopies(const std::vector<VisitedFile*>& ready) {
     std::set<std::string> directories;
-    for (const VisitedFile& file : m_files) {
-        FoundFileRecord* record = m_host.EntryRecord(file.Entry);
-        if (record->TempName.empty() && !file.InPlace) continue;
-        const std::string copy = record->TempName.empty() ? std::string() : CopyPath(file);
-        record->TempName.clear();
-        const std::optional<FileIdentity> written =
-            yes ? Commit(file, copy, directories) : std::nullopt;
-        if (written) {
-            if (IsStart(file)) m_host.StartSaved(*written);
+    for (VisitedFile* file : ready) {
+        if (const std::optional<FileIdentity> written = Commit(*file, directories)) {
+            file->InPlace.reset();
+            m_anyPlaced = true;
+            m_host.FileReplaced(file->Path, file->Count);
+            if (IsStart(*file)) m_host.StartSaved(*written);
             continue;
         }
-        if (!copy.empty()) {
-            ::unlink(copy.c_str());
-            ForgetTemporaryFile(copy);
-        }
-        if (IsStart(file)) m_host.SetStartModified(true);
-        if (yes)
-            m_host.Ask("Unable to save " + file.Name + "!", RunButtons::Ok, BoxIcon::Exclamation);
+        DropCopy(*file, true);
     }
     for (const std::string& dir : directories) SyncDirectory(dir);
 }
 
+// A run that replaced files is recorded as ended and the oldest runs make room; one that
+// replaced nothing leaves no journal. A journal that could not be kept is reported.
+void Run::EndJournal() {
+    if (m_journalError != 0) ReportJournalFailure();
+    if (!m_journalled) return;
+    if (!m_anyPlaced) {
+        m_journal.Abandon();
+        return;
+    }
+    m_journal.End();
+    PruneJournalRuns(m_host.JournalStore());
+}
+
+void Run::ReportJournalFailure() {
+    std::string text = "Unable to keep the journal for Undo in " + m_host.JournalStore() + "!\n" +
+                       std::strerror(m_journalError);
+    if (!m_anyPlaced) text += "\nNo file was changed.";
+    m_host.Ask(text, RunButtons::Ok, BoxIcon::Exclamation);
+}
+
+// The reviewed text of a file is gone when the editor's or the disk's text is no longer the
+// one reviewed; the file is then left as it is.
+void Run::ReviewedTextLost(const VisitedFile& file, const std::string& reason) {
+    m_host.SetStatus(reason);
+    m_host.Ask("Unable to save " + file.Name + "!", RunButtons::Ok, BoxIcon::Exclamation);
+    m_host.SetStatus("");
+}
+
+// One reviewed file: its checked changes made to the text reviewed, then kept in a copy.
+Step Run::WriteReviewed(const ReviewedFile& reviewed) {
+    VisitedFile file = Visit(reviewed.Entry);
+    const std::string changed = reviewed.Name + " was changed by another program since the review.";
+    if (reviewed.Start) {
+        EditBuffer& text = m_host.StartText();
+        if (DigestOf(text.Bytes()) != reviewed.Digest) {
+            ReviewedTextLost(file, reviewed.Name + " was changed since the review.");
+            return Step::Go;
+        }
+        file.Read = m_host.StartIdentity();
+        file.Count = reviewed.CheckedCount();
+        m_files.push_back(std::move(file));
+        m_host.BeginStartReplace();
+        for (auto c = reviewed.Changes.rbegin(); c != reviewed.Changes.rend(); ++c) {
+            if (!c->Checked) continue;
+            text.Select({c->Start, c->End});
+            text.ReplaceSelection(m_request.ReplaceWith);
+        }
+        m_host.EndStartReplace();
+        m_anyReplaced = true;
+        return AfterSave(m_files.back(), SaveTemporary(m_files.back(), text.Bytes()));
+    }
+    LoadedFile loaded;
+    const int result = LoadEditFile(file.Path, limits::EditorLimit - 1, loaded);
+    if (result != 1) {
+        ReviewedTextLost(file, ReadFailureText(file.Name, result, loaded.Error));
+        return Step::Go;
+    }
+    if (!(loaded.Identity == reviewed.Identity) && DigestOf(loaded.Bytes) != reviewed.Digest) {
+        ReviewedTextLost(file, changed);
+        return Step::Go;
+    }
+    file.Read = loaded.Identity;
+    file.Count = reviewed.CheckedCount();
+    m_files.push_back(std::move(file));
+    m_anyReplaced = true;
+    const std::string bytes = ApplyCheckedChanges(loaded.Bytes, reviewed);
+    return AfterSave(m_files.back(), SaveTemporary(m_files.back(), bytes));
+}
+
+void Run::GoReviewed() {
+    for (const ReviewedFile& reviewed : *m_reviewed)
+        if (reviewed.ToWrite() && WriteReviewed(reviewed) == Step::Stop) break;
+    if (m_anyReplaced) m_host.CloseDialog();
+    CommitTemporaryCopies();
+    EndJournal();
+}
+
+int StartOf(const std::vector<ReviewedFile>& files) {
+    for (const ReviewedFile& file : files)
+        if (file.Start) return file.Entry;
+    return -1;
+}
+
 }  // namespace
+
+std::string ReplaceAllHost::JournalStore() {
+    return ReplaceJournalStore();
+}
 
 void ReplaceInAllFiles(int startEntry, bool confirmEachSave, const FindRequest& request,
                        FindReplaceState& state, ReplaceAllHost& host) {
     assert(startEntry >= 0 && startEntry < host.EntryCount());
     Run(startEntry, confirmEachSave, request, state, host).Go();
+}
+
+std::vector<int> EntriesInRunOrder(int startEntry, ReplaceAllHost& host) {
+    std::vector<int> entries;
+    if (!host.EntryDisabled(startEntry)) entries.push_back(startEntry);
+    for (int i = NextEnabledEntry(host, startEntry, startEntry); i != startEntry;
+         i = NextEnabledEntry(host, startEntry, i))
+        entries.push_back(i);
+    return entries;
+}
+
+void ReplaceReviewed(const std::vector<ReviewedFile>& files, const FindRequest& request,
+                     FindReplaceState& state, ReplaceAllHost& host) {
+    Run(StartOf(files), false, request, state, host, &files).GoReviewed();
 }

@@ -2,10 +2,12 @@
 // entries of the File Info List, from the file FileView shows round the list back to it. Every
 // other file is read, replaced in memory and either saved at once after a question or kept in a
 // temporary copy beside it, which one question at the end puts in the file's place by a rename.
-// The list, the editor that shows the start file and the message boxes are the host's.
+// The list, the editor that shows the start file and the message boxes are the host's. Every
+// run that replaces a file keeps a journal for Undo (fileview/engine/replacejournal.h).
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/fileidentity.h"
 #include "search/editbuffer.h"
@@ -13,6 +15,7 @@
 #include "search/host.h"
 
 struct FoundFileRecord;
+struct ReviewedFile;
 
 // The buttons of a message box of the run, and the button that closed it.
 enum class RunButtons { Ok, YesNo, YesNoCancel, AbortRetryIgnore };
@@ -52,6 +55,18 @@ class ReplaceAllHost {
     virtual void SetStatus(const std::string& text) = 0;
     // Closes the Replace dialog; the boxes that follow belong to FileView.
     virtual void CloseDialog() = 0;
+
+    // A file put in place with its number of replacements.
+    virtual void FileReplaced(const std::string& path, int count) {
+        (void)path;
+        (void)count;
+    }
+    // The store of the run's journal, and who runs it, as the journal names it.
+    virtual std::string JournalStore();
+    virtual std::string JournalSource() { return "window"; }
+    // Whether the run keeps a journal: only a benchmark that measures what the journal costs
+    // says no.
+    virtual bool Journalled() { return true; }
 };
 
 // The run of "R&eplace All Files" with the dialog's texts and options (request, RegularMode of
@@ -72,5 +87,23 @@ class ReplaceAllHost {
 // no temporary copy outlives the run. Whatever way the run ends, the editor shows the start
 // file: replaced when that change was saved or kept, else as it was before the run.
 // startEntry must be an entry of the list.
+//
+// The journal: before a file is replaced its old content and record are made durable (without
+// confirmation all files' at once, before the first rename), and the run's end is recorded
+// when it is done. When the journal cannot be written the run is refused there with
+// "Unable to keep the journal for Undo in %s!" and the reason: without confirmation before any
+// file is changed.
 void ReplaceInAllFiles(int startEntry, bool confirmEachSave, const FindRequest& request,
                        FindReplaceState& state, ReplaceAllHost& host);
+
+// The entries a run visits, in its order: startEntry (when enabled), then every enabled entry
+// with a record after it, wrapping from the last to the first.
+std::vector<int> EntriesInRunOrder(int startEntry, ReplaceAllHost& host);
+
+// Replace after a review: writes the checked changes of the files given (the start file's in
+// the editor, as one step) through temporary copies that are then renamed into place, without
+// the run's questions; journalled as a run is. A file whose text is no longer the one reviewed
+// is left as it is ("Unable to save %s!", the reason in the status line). A file that cannot
+// be written asks "Unable to write %s!\t" as the run does.
+void ReplaceReviewed(const std::vector<ReviewedFile>& files, const FindRequest& request,
+                     FindReplaceState& state, ReplaceAllHost& host);

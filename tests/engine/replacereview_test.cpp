@@ -1,0 +1,311 @@
+// The review of Replace All Files over crafted files: the spans computed without writing (in
+// multibyte, CR LF and Latin-1 texts, files that cannot take the replacement), Replace writing
+// exactly the checked changes after files changed between review and Replace, the hunks the
+// review window shows, and the unified diff, checked against diff -u and applied by patch -p1.
+#include "fileview/engine/replacereview.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fileview/engine/replaceall.h"
+#include "fileview/engine/replaceundo.h"
+#include "fileview/engine/reviewstream.h"
+#include "platform/digest.h"
+#include "support/replace_script.h"
+#include "support/temp_tree.h"
+
+namespace fs = std::filesystem;
+using namespace replace_script;
+
+namespace {
+
+// The review of every listed file, the start file's text from the host's editor.
+std::vector<ReviewedFile> Review(ScriptHost& host, int start, const std::string& find,
+                                 const std::string& with, bool regular = false) {
+    std::vector<ReviewEntry> entries;
+    for (const int entry : EntriesInRunOrder(start, host)) {
+        ReviewEntry e{entry, host.PathOf(entry), host.Records[std::size_t(entry)].FileName};
+        if (entry == start) {
+            e.Start = true;
+            e.Text = host.EditorText();
+            e.Format = host.Editor->Format();
+            e.Identity = host.Identity;
+        }
+        entries.push_back(std::move(e));
+    }
+    ReviewComputation computation(entries, {find, with, true, false, false}, regular);
+    std::vector<ReviewedFile> files;
+    for (ReviewedFile file; computation.Next(file);)
+        if (!file.Changes.empty() || !file.Refusal.empty()) files.push_back(file);
+    return files;
+}
+
+using Spans = std::vector<std::pair<std::size_t, std::size_t>>;
+
+Spans SpansOf(const ReviewedFile& file) {
+    Spans spans;
+    for (const ReviewChange& c : file.Changes) spans.push_back({c.Start, c.End});
+    return spans;
+}
+
+}  // namespace
+
+// What the review finds in each kind of file, in the run's order from the start file, with
+// nothing written: the byte spans of the old text, their lines, the replacement in the file's
+// encoding; and the files that cannot take it listed with the reason, unchecked.
+TEST(ReplaceReview, ComputesEveryChangeWithoutWriting) {
+    Listed f({{"start.txt", "x needle\n"},
+              {"utf8.txt", "caf\xC3\xA9 needle \xE2\x82\xAC needle\n"},
+              {"crlf.txt", "a\r\nneedle\r\nb needle\r\n"},
+              {"latin1.txt", "caf\xE9\nneedle\n"},
+              {"none.txt", "nothing here\n"},
+              {"nul.txt", std::string("needle\0", 7)},
+              {"big.txt", std::string(limits::EditorLimit, 'x') + "needle"},
+              {"full.txt", std::string(limits::EditorLimit - 10, 'x') + "needle\n"}});
+    f.Host.List(f.Tree.Symlink(f.Host.PathOf(1), "link.txt"));  // the same file again
+    const auto before = [&] {
+        std::vector<std::string> all;
+        for (int i = 0; i < f.Host.EntryCount(); ++i) all.push_back(f.Content(i));
+        return all;
+    }();
+    const std::vector<ReviewedFile> files = Review(f.Host, 0, "needle", "na\xC3\xAFve needle");
+    struct Expected {
+        const char* Name;
+        Spans Changes;
+        std::vector<std::int64_t> Lines;
+        std::string Replacement;
+        std::string Refusal;
+    };
+    const std::string utf8 = "na\xC3\xAFve needle", latin1 = "na\xEFve needle";
+    const Expected expected[] = {
+        {"start.txt", {{2, 8}}, {1}, utf8, ""},
+        {"utf8.txt", {{6, 12}, {17, 23}}, {1, 1}, utf8, ""},
+        {"crlf.txt", {{3, 9}, {13, 19}}, {2, 3}, utf8, ""},
+        {"latin1.txt", {{5, 11}}, {2}, latin1, ""},
+        {"nul.txt", {}, {}, "", "nul.txt: Read-only: the file holds NUL bytes"},
+        {"big.txt", {}, {}, "", "big.txt is too large for the editor."},
+        {"full.txt", {}, {}, "", "The replacements would make full.txt too large for the editor."},
+    };
+    ASSERT_EQ(files.size(), std::size(expected));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const ReviewedFile& file = files[i];
+        const Expected& e = expected[i];
+        EXPECT_EQ(file.Name, e.Name);
+        EXPECT_EQ(SpansOf(file), e.Changes) << e.Name;
+        for (std::size_t c = 0; c < file.Changes.size(); ++c)
+            EXPECT_EQ(file.Changes[c].Line, e.Lines[c]) << e.Name;
+        if (e.Refusal.empty()) {
+            EXPECT_EQ(file.Replacement, e.Replacement) << e.Name;
+            EXPECT_TRUE(file.ToWrite()) << e.Name;
+        }
+        EXPECT_EQ(file.Refusal, e.Refusal) << e.Name;
+        EXPECT_EQ(file.Checked, e.Refusal.empty()) << e.Name;
+    }
+    EXPECT_EQ(files[0].Start, true);
+    EXPECT_EQ(files[1].Digest, DigestOf(before[1]));
+    // A replacement that a Latin-1 file cannot hold: that file alone is refused.
+    const std::vector<ReviewedFile> euro = Review(f.Host, 0, "needle", "\xE2\x82\xAC");
+    EXPECT_EQ(euro[3].Name, "latin1.txt");
+    EXPECT_EQ(euro[3].Refusal,
+              "Text '\xE2\x82\xAC' cannot be written in Latin-1, the encoding of this file.");
+    EXPECT_TRUE(euro[1].Refusal.empty());
+    for (int i = 0; i < f.Host.EntryCount(); ++i) EXPECT_EQ(f.Content(i), before[std::size_t(i)]);
+    EXPECT_TRUE(f.Leftovers().empty());
+}
+
+// Replace after the review writes exactly the checked changes, byte for byte: a file unchecked
+// and an occurrence unchecked stay as they were; a file changed by another program since the
+// review is left with "Unable to save" (one only touched, its text the same, is written); the
+// start file's changes are made in the editor, which then shows the file as saved. Undo then
+// gives every file back.
+TEST(ReplaceReview, ReplaceWritesExactlyTheCheckedChanges) {
+    Listed f({{"start.txt", "needle and needle\n"},
+              {"utf8.txt", "\xC3\xA9needle\xC3\xA9 needle\n"},
+              {"crlf.txt", "needle\r\nx needle\r\n"},
+              {"latin1.txt", "\xE9 needle \xE9\n"},
+              {"skipped.txt", "needle\n"},
+              {"changed.txt", "needle\n"},
+              {"touched.txt", "needle\n"}});
+    ::chmod(f.Host.PathOf(2).c_str(), 0640);
+    const std::string originalChanged = f.Content(5);
+    std::vector<ReviewedFile> files = Review(f.Host, 0, "needle", "p\xC3\xAFn");
+    ASSERT_EQ(files.size(), 7u);
+    files[1].Changes[0].Checked = false;  // one occurrence
+    files[4].Checked = false;             // one file
+    f.Tree.Write("changed.txt", "needle, edited since\n");
+    f.Tree.SetTime("touched.txt", 2020, 1, 1);
+    std::string reason;
+    f.Host.OnAsk = [&](const std::string&) { reason = f.Host.Status; };
+    FindReplaceState state;
+    ReplaceReviewed(files, {"needle", "p\xC3\xAFn", true, false, false}, state, f.Host);
+    EXPECT_EQ(f.Content(0), "p\xC3\xAFn and p\xC3\xAFn\n");
+    EXPECT_EQ(f.Content(1), "\xC3\xA9needle\xC3\xA9 p\xC3\xAFn\n");
+    EXPECT_EQ(f.Content(2), "p\xC3\xAFn\r\nx p\xC3\xAFn\r\n");
+    EXPECT_EQ(f.Content(3), "\xE9 p\xEFn \xE9\n");
+    EXPECT_EQ(f.Content(4), "needle\n");
+    EXPECT_EQ(f.Content(5), "needle, edited since\n");
+    EXPECT_EQ(f.Content(6), "p\xC3\xAFn\n");
+    EXPECT_EQ(ModeOf(f.Host.PathOf(2)), 0640u);
+    EXPECT_EQ(f.Host.Log, (Log{"Unable to save changed.txt!", "close"}));
+    EXPECT_EQ(reason, "changed.txt was changed by another program since the review.");
+    EXPECT_EQ(f.Host.EditorText(), f.Content(0));
+    f.ExpectEditorTrue();
+    EXPECT_TRUE(f.Leftovers().empty());
+    EXPECT_EQ(f.Host.Replacements.size(), 5u);
+
+    const UndoResult undo = UndoLastRun(f.Host.JournalStore());
+    EXPECT_EQ(undo.Restored.size(), 5u);
+    EXPECT_EQ(f.Content(1), "\xC3\xA9needle\xC3\xA9 needle\n");
+    EXPECT_EQ(f.Content(3), "\xE9 needle \xE9\n");
+    EXPECT_EQ(f.Content(5), "needle, edited since\n");
+}
+
+// The rows the review window shows: lines before and after with the spans marked (after,
+// only the checked ones made), context around, lines apart by more than twice the context in
+// hunks of their own.
+TEST(ReplaceReview, HunksMarkTheChangesInTheirLines) {
+    std::string text;
+    for (int i = 1; i <= 20; ++i) text += "line " + std::to_string(i) + "\n";
+    text.replace(text.find("line 3\n"), 7, "a ab b ab\n");
+    ReviewedFile file;
+    file.Replacement = "XYZ";
+    file.Changes = {
+        {text.find("ab"), text.find("ab") + 2, 3},
+        {text.find("ab", text.find("ab") + 1), text.find("ab", text.find("ab") + 1) + 2, 3},
+        {text.find("line 12"), text.find("line 12") + 4, 12}};
+    file.Changes[1].Checked = false;
+    const std::vector<ReviewHunk> hunks = ReviewHunks(text, file, 2);
+    ASSERT_EQ(hunks.size(), 2u);
+    const ReviewHunk& h = hunks[0];
+    EXPECT_EQ(h.OldStart, 1);
+    EXPECT_EQ(h.OldCount, 5);
+    ASSERT_EQ(h.Rows.size(), 6u);
+    EXPECT_EQ(h.Rows[2].Kind, RowKind::Old);
+    EXPECT_EQ(h.Rows[2].Text, "a ab b ab");
+    EXPECT_EQ(h.Rows[2].Marks, (Spans{{2, 4}, {7, 9}}));
+    EXPECT_EQ(h.Rows[2].Changes, (std::vector<int>{0, 1}));
+    EXPECT_EQ(h.Rows[3].Kind, RowKind::New);
+    EXPECT_EQ(h.Rows[3].Text, "a XYZ b ab");
+    EXPECT_EQ(h.Rows[3].Marks, (Spans{{2, 5}}));
+    EXPECT_EQ(h.Rows[3].Line, 3);
+    EXPECT_EQ(hunks[1].OldStart, 10);
+    EXPECT_EQ(hunks[1].Rows[2].Text, "line 12");
+    EXPECT_EQ(hunks[1].Rows[3].Text, "XYZ 12");
+}
+
+// The diff of crafted texts is the one diff -u makes of the texts before and after, and
+// patch -p1 turns the old tree into the new one.
+TEST(ReplaceReview, UnifiedDiffIsWhatDiffMakesAndPatchApplies) {
+    if (std::system("diff --version >/dev/null 2>&1 && patch --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "diff and patch are needed";
+    std::string twenty;
+    for (int i = 1; i <= 20; ++i) twenty += "line " + std::to_string(i) + "\n";
+    const struct {
+        const char* What;
+        std::string Text;
+    } cases[] = {
+        {"first and last line", "needle\nb\nc\nd\nneedle\n"},
+        {"no line feed at the end", "a\nb\nneedle"},
+        {"changes 6 lines apart share a hunk", "needle\n" + twenty.substr(0, 42) + "needle\n"},
+        {"changes 7 lines apart do not", "needle\n" + twenty.substr(0, 49) + "needle\n" + twenty},
+        {"CR LF", "a\r\nneedle\r\nb\r\n"},
+        {"several on a line", "needle needle needle\n"},
+        {"the whole text", "needle"},
+    };
+    TempTree tree;
+    for (const auto& c : cases) {
+        ReviewedFile file;
+        file.Replacement = "pin";
+        for (std::size_t at = c.Text.find("needle"); at != std::string::npos;
+             at = c.Text.find("needle", at + 1))
+            file.Changes.push_back({at, at + 6, 1});
+        const std::string after = ApplyCheckedChanges(c.Text, file);
+        fs::remove_all(tree.Path("a"));
+        fs::remove_all(tree.Path("b"));
+        tree.Write("a/dir/x.txt", c.Text);
+        tree.Write("b/dir/x.txt", after);
+        tree.Write("ours.diff", UnifiedDiff(c.Text, file, "dir/x.txt"));
+        const std::string root = tree.Root();
+        ASSERT_EQ(std::system(("cd " + root +
+                               " && diff -u a/dir/x.txt b/dir/x.txt | tail -n +3 > theirs.diff")
+                                  .c_str()),
+                  0);
+        const std::string ours = ReadWholeFile(tree.Path("ours.diff"));
+        EXPECT_EQ(ours.substr(ours.find("@@")), ReadWholeFile(tree.Path("theirs.diff"))) << c.What;
+        EXPECT_EQ(ours.substr(0, ours.find("@@")), "--- a/dir/x.txt\n+++ b/dir/x.txt\n");
+        ASSERT_EQ(std::system(("cd " + root + "/a && patch -s -p1 < ../ours.diff").c_str()), 0)
+            << c.What;
+        EXPECT_EQ(ReadWholeFile(tree.Path("a/dir/x.txt")), after) << c.What;
+    }
+}
+
+// The review on its own thread hands over the same files as the review computed in place, in
+// the same order, whenever they are taken; Stop ends it early, with the files computed so far.
+TEST(ReplaceReview, StreamHandsOverWhatTheComputationGives) {
+    Listed f(Files(300));
+    std::vector<ReviewEntry> entries;
+    for (int i = 0; i < f.Host.EntryCount(); ++i)
+        entries.push_back({i, f.Host.PathOf(i), f.Host.Records[std::size_t(i)].FileName});
+    const FindRequest request{"needle", "pin", true, false, false};
+    std::vector<ReviewedFile> streamed;
+    {
+        ReviewStream stream(entries, request, false);
+        while (stream.Take(streamed)) {
+        }
+        EXPECT_EQ(stream.Done(), 300u);
+    }
+    ReviewComputation computation(entries, request, false);
+    std::size_t i = 0;
+    for (ReviewedFile file; computation.Next(file); ++i) {
+        ASSERT_LT(i, streamed.size());
+        EXPECT_EQ(streamed[i].Path, file.Path);
+        EXPECT_EQ(SpansOf(streamed[i]), SpansOf(file));
+    }
+    EXPECT_EQ(i, streamed.size());
+
+    std::vector<ReviewedFile> some;
+    ReviewStream stopped(entries, request, false);
+    stopped.Stop();
+    while (stopped.Take(some)) {
+    }
+    EXPECT_LT(some.size(), 300u);
+    EXPECT_EQ(some.size(), stopped.Done());
+}
+
+// With every change checked, the review's text is the run's: the spans found on the text as
+// the run replaces it map back to the text before it, for plain and Regular texts, whole words
+// and replacements that hold the find text.
+TEST(ReplaceReview, AllChangesCheckedGiveTheRunsText) {
+    const struct {
+        std::string Text, Find, With;
+        bool Word, Case, Regular;
+    } cases[] = {
+        {"aaa", "a", "aa", false, false, false},
+        {"x a x a", "a", "ab", false, false, false},
+        {"a a,a-a", "a", "b", true, false, false},
+        {"Needle needle NEEDLE", "needle", "pin", false, true, false},
+        {"one\ntwo\nthree\n", "^t", "T", false, false, true},
+        {"one\r\ntwo\r\n", "o$", "0", false, false, true},
+        {"bat boat bt beet", "b[aeiou]*t", "X", false, false, true},
+        {"caf\xC3\xA9 caf\xC3\xA9", "caf?", "tea", false, false, true},
+    };
+    for (const auto& c : cases) {
+        const FindRequest request{c.Find, c.With, true, c.Word, c.Case};
+        FindReplaceState state;
+        state.RegularMode = c.Regular;
+        const TextFormat format = DecodeFileText(c.Text).Format;
+        MemoryEditBuffer run(c.Text, format);
+        ASSERT_GT(ReplaceAllInEditView(run, state, request), 0) << c.Text;
+        ReviewEntry entry{0, "/nonexistent", "x", true, c.Text, format};
+        ReviewComputation computation({entry}, request, c.Regular);
+        ReviewedFile file;
+        ASSERT_TRUE(computation.Next(file));
+        EXPECT_EQ(ApplyCheckedChanges(c.Text, file), std::string(run.Bytes())) << c.Text;
+    }
+}
