@@ -367,6 +367,9 @@ std::string Run::WriteCopy(VisitedFile& file, std::string_view bytes) {
     if (Unwritable(bytes)) return UnwritableText(file.Name);
     struct stat like {};
     if (::stat(file.FinalPath.c_str(), &like) != 0) return WriteFailure(file.Name, errno);
+    // The journal begins before the first copy, so that a run killed at any moment is found.
+    if (m_journalled && (m_journalError = m_journal.Begin()) != 0)
+        return WriteFailure(file.Name, m_journalError);
     TempFile copy;
     TempFile::Kept kept;
     int error = 0;
