@@ -35,7 +35,8 @@ class ToolRun : public ReplaceAllHost {
         for (int i = 0; i < EntryCount(); ++i) {
             LoadedFile loaded;
             const FoundFileRecord& r = *m_records[std::size_t(i)];
-            if (LoadEditFile(JoinPath(r.Directory, r.FileName), limits::EditorLimit - 1, loaded) != 1)
+            if (LoadEditFile(JoinPath(r.Directory, r.FileName), limits::EditorLimit - 1, loaded) !=
+                1)
                 continue;
             const FileText decoded = DecodeFileText(loaded.Bytes);
             if (!decoded.Writable) continue;
@@ -72,7 +73,7 @@ class ToolRun : public ReplaceAllHost {
     }
     void CloseDialog() override {}
     void FileReplaced(const std::string& path, int count) override {
-        m_out.Write(std::to_string(count) + "\t" + path + "\n");
+        m_out.WriteRecord(std::to_string(count) + "\t" + ShownName(path));
     }
     std::string JournalSource() override { return "command line"; }
 
@@ -135,8 +136,8 @@ int RunUndo(Output& out) {
         Message("vaskor-find: there is no Replace All Files run to take back");
         return 0;
     }
-    for (const std::string& path : result.Restored) out.Write("restored\t" + path + "\n");
-    for (const std::string& path : result.ChangedSince) out.Write("left\t" + path + "\n");
+    for (const std::string& path : result.Restored) out.WriteRecord("restored\t" + ShownName(path));
+    for (const std::string& path : result.ChangedSince) out.WriteRecord("left\t" + ShownName(path));
     for (const std::string& failure : result.Failed)
         Message("vaskor-find: cannot restore " + failure);
     out.Write(UndoCounts(result) + "\n");

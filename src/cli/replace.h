@@ -19,7 +19,8 @@ struct ReplaceOptions {
 
 // Without Yes: writes nothing and prints, for every file with a change, a unified diff of it
 // ("--- a/PATH", "+++ b/PATH"); with Yes: runs Replace All Files over the files in list order,
-// journalled for Undo, and prints "COUNT<tab>PATH" for each file replaced. Files that cannot be
+// journalled for Undo, and prints "COUNT<tab>PATH" for each file replaced (a record: NUL ends it
+// with -0). Files that cannot be
 // replaced are named on standard error with the reason. Returns 0, or 4 when some files could
 // not be replaced (the others were).
 int RunReplace(const std::vector<FoundFileRecord*>& records, const ReplaceOptions& options,
