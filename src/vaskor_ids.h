@@ -67,6 +67,7 @@ inline constexpr int CmdDeleteFileInfoItem = 106;
 inline constexpr int CmdClearFileInfoList = 107;
 inline constexpr int CmdDisableFileInfoItem = 108;
 inline constexpr int CmdCopyFileInfoList = 130;
+inline constexpr int CmdUndoReplaceAllFiles = 109;  // Undo Replace All Files, the main window's
 inline constexpr int CmdHelpContents = 171;
 inline constexpr int CmdHelpSearch = 172;
 inline constexpr int CmdAbout = 173;
@@ -125,6 +126,7 @@ inline constexpr int CmdFvFont = 175;
 inline constexpr int CmdFvTabs = 176;
 inline constexpr int CmdFvWordWrap = 178;
 inline constexpr int CmdFvContextSize = 180;
+inline constexpr int CmdFvUndoReplaceAllFiles = 181;  // Undo Replace All Files, FileView's
 inline constexpr int CmdFvHelpOnPane = 199;  // F1 in FileView
 // FileView's status fields.
 inline constexpr int CtlFvPrompt = 191;

@@ -26,6 +26,7 @@
 #include "platform/qt/toolbar.h"
 #include "ui/controls.h"
 #include "ui/prompts.h"
+#include "ui/undoreplace.h"
 #include "vaskor_ids.h"
 
 namespace {
@@ -55,6 +56,7 @@ unsigned MainWindow::MenuConditions() const {
     if (selected >= 0) holds |= when::EntrySelected;
     if (m_list->count() > 0) holds |= when::EntriesListed;
     if (m_list->EntryDisabled(selected)) holds |= when::SelectedEntryDisabled;
+    if (ReplaceRunKept()) holds |= when::ReplaceRunKept;
     return holds;
 }
 
@@ -137,6 +139,9 @@ int MainWindow::MAINDLGBOXPROC(int id, int code, int lParam) {
             break;
         case ids::CmdSortFileInfoList:
             SortList();
+            break;
+        case ids::CmdUndoReplaceAllFiles:
+            UndoReplaceAllFiles(this);
             break;
         default:
             return CommonCommand(id, lParam);

@@ -12,6 +12,7 @@
 #include "ui/controls.h"
 #include "ui/displaytext.h"
 #include "ui/prompts.h"
+#include "ui/undoreplace.h"
 #include "vaskor_ids.h"
 
 namespace {
@@ -75,6 +76,7 @@ void MainWindow::BrowseForDirectory() {
 }
 
 void MainWindow::FinishInterruptedWrites() {
+    FinishCutShortRuns(this);
     (void)RemoveLeftTemporaryFiles();
     for (const InterruptedWrite& write : RecoverInterruptedWrites()) {
         if (write.PutBack)

@@ -24,6 +24,7 @@
 #include "ui/errorbox.h"
 #include "ui/prompts.h"
 #include "ui/shell.h"
+#include "ui/undoreplace.h"
 #include "vaskor_ids.h"
 
 QString FormatOne(const QString& format, const QString& text) {
@@ -72,6 +73,9 @@ int FileView::DISPLAYDLGPROC(int id, int code, int lParam) {
         case ids::CmdFvFindNext:
         case ids::CmdFvReplace:
             Find(id);
+            break;
+        case ids::CmdFvUndoReplaceAllFiles:
+            UndoReplaceAllFiles(this);
             break;
         case ids::CmdFvFocusEditView:
             if (m_editView) m_editView->setFocus();
@@ -220,6 +224,7 @@ unsigned FileView::MenuConditions() const {
     if (m_lineView->count() > 0) holds |= when::LinesListed;
     if (!m_file.FitsEditor) holds |= when::ShowsExcerpt;
     if (m_state.WrapLines) holds |= when::WrapsLines;
+    if (ReplaceRunKept()) holds |= when::ReplaceRunKept;
     return holds;
 }
 

@@ -50,6 +50,8 @@ inline constexpr unsigned NoFindDialog = 1u << 8;
 inline constexpr unsigned LinesListed = 1u << 9;
 inline constexpr unsigned ShowsExcerpt = 1u << 10;
 inline constexpr unsigned WrapsLines = 1u << 11;
+// Both windows: Replace All Files' journal holds a run to take back.
+inline constexpr unsigned ReplaceRunKept = 1u << 12;
 }  // namespace when
 
 struct CommandRow {

@@ -1,0 +1,49 @@
+// Undo Replace All Files and the runs cut short, with the platform's message boxes.
+#include "ui/undoreplace.h"
+
+#include <QApplication>
+
+#include "fileview/engine/replaceundo.h"
+#include "platform/qt/msgbox.h"
+#include "ui/displaytext.h"
+#include "ui/errorbox.h"
+#include "vaskor_ids.h"
+
+namespace {
+
+void ShowSummary(QWidget* owner, const UndoResult& result) {
+    MessageBox(owner, DecodeText(UndoSummary(result)), AppCaption(), mb::Ok | mb::IconExclamation);
+}
+
+}  // namespace
+
+bool ReplaceRunKept() {
+    return HasRunToUndo(ReplaceJournalStore());
+}
+
+void UndoReplaceAllFiles(QWidget* owner) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const UndoResult result = UndoLastRun(ReplaceJournalStore());
+    QApplication::restoreOverrideCursor();
+    if (result.Result == 0) {
+        MessageBox(owner, QStringLiteral("There is no Replace All Files to take back."),
+                   AppCaption(), mb::Ok | mb::IconExclamation);
+        return;
+    }
+    ShowSummary(owner, result);
+}
+
+void FinishCutShortRuns(QWidget* owner) {
+    for (const JournalRun& run : UnfinishedRuns(ReplaceJournalStore())) {
+        if (ReplacedFiles(run) == 0) {
+            FinishRun(run);
+            continue;
+        }
+        const int answer = MessageBox(owner, DecodeText(CutShortQuestion(run)), AppCaption(),
+                                      mb::YesNoCancel | mb::IconQuestion);
+        if (answer == ids::IdYes)
+            FinishRun(run);
+        else if (answer == ids::IdNo)
+            ShowSummary(owner, UndoRun(run));
+    }
+}
