@@ -164,12 +164,12 @@ FileView::~FileView() {
     m_app.FileViewClosed();
 }
 
-// Find and Replace start from the last search's text; the set-up refuses what the Find
-// dialog could not take.
+// Find and Replace start from the last search's text and options; the set-up refuses what the
+// Find dialog could not take.
 int FileView::SetUpFindReplace() {
-    const std::string& text = m_app.Session().Criteria.SearchText;
-    if (text.size() > limits::SearchTextLimit) return 0;
-    ResetFindReplace(m_find, text);
+    const SearchCriteria& criteria = m_app.Session().Criteria;
+    if (criteria.SearchText.size() > limits::SearchTextLimit) return 0;
+    ResetFindReplace(m_find, criteria.SearchText, criteria.TextOptions);
     return 1;
 }
 

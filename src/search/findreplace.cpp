@@ -124,10 +124,11 @@ void EndPass(FindReplaceState& state, FindReplaceHost& host, const std::string& 
 
 }  // namespace
 
-void ResetFindReplace(FindReplaceState& state, std::string_view lastSearchText) {
+void ResetFindReplace(FindReplaceState& state, std::string_view lastSearchText, int textOptions) {
     state.FindWhat = lastSearchText;
-    state.MatchCase = false;
-    state.WholeWord = false;
+    state.MatchCase = (textOptions & TextCase) != 0;
+    state.WholeWord = (textOptions & TextWord) != 0;
+    state.RegularMode = (textOptions & TextRegular) != 0;
     state.SearchDown = true;
     state.HelpContext = 0;
     state.FindHistory.clear();
@@ -137,6 +138,7 @@ void ResetFindReplace(FindReplaceState& state, std::string_view lastSearchText) 
 void BeginFind(FindReplaceState& state, EditBuffer& edit) {
     state.Position = state.Origin = edit.Selection().Start;
     state.WrapStop = NoWrapStop;
+    state.FoundInPass = false;
     state.HelpContext = ids::CmdFvFind;
 }
 
@@ -203,6 +205,7 @@ void FindNextStep(EditBuffer& edit, FindReplaceState& state, const FindRequest& 
                                            : state.WrapStop != NoWrapStop &&
                                                  edit.Selection().End <= state.WrapStop;
             if (!back) {
+                state.FoundInPass = true;
                 host.KeepSelection();
                 return;
             }
@@ -214,7 +217,9 @@ void FindNextStep(EditBuffer& edit, FindReplaceState& state, const FindRequest& 
         const bool covered =
             request.Down ? state.Origin == 0 : state.WrapStop != NoWrapStop || state.Origin >= end;
         if (covered) {
-            EndPass(state, host, NotFound(request.FindWhat));
+            const bool complete = state.WrapStop != NoWrapStop && state.FoundInPass;
+            if (complete) edit.Select({state.WrapStop, state.WrapStop});
+            EndPass(state, host, complete ? kFindComplete : NotFound(request.FindWhat));
             return;
         }
         if (!host.AskYesNo(request.Down ? kEndReached : kBeginningReached)) return;

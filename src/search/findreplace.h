@@ -27,6 +27,7 @@ struct FindReplaceState {
     std::size_t Origin = 0;                // where the pass began; 0 once it has wrapped
     std::size_t WrapStop = NoWrapStop;     // after a wrap in Find: the old Origin
     std::size_t TailLength = 0;            // after a wrap in Replace: bytes from old Origin to end
+    bool FoundInPass = false;              // the Find pass has selected at least one hit
     int HelpContext = 0;                   // the open dialog's command id; 0 after a pass ended
     std::vector<std::string> FindHistory;  // newest first, at most FindHistoryLimit
     std::vector<std::string> ReplaceHistory;  // the same for the replace texts
@@ -64,9 +65,10 @@ class FindReplaceHost {
     virtual void KeepSelection() = 0;  // KeptSelStart, KeptSelEnd := EditView's selection
 };
 
-// When FileView opens: FindWhat := the main window's last search text, Match Case and Whole
-// Word off, Down, histories empty. ReplaceWith and RegularMode stay.
-void ResetFindReplace(FindReplaceState& state, std::string_view lastSearchText);
+// When FileView opens: FindWhat := the main window's last search text, Match Case, Whole Word
+// and the regular mode those of that search (textOptions, the TextOptionBits), so that F3 and
+// the Find dialog find what LineView lists; Down, histories empty. ReplaceWith stays.
+void ResetFindReplace(FindReplaceState& state, std::string_view lastSearchText, int textOptions);
 // When the Find (Replace) dialog has opened: the pass starts at the selection's start.
 void BeginFind(FindReplaceState& state, EditBuffer& edit);
 void BeginReplace(FindReplaceState& state, EditBuffer& edit);
@@ -93,7 +95,8 @@ void PlaceCaretAfterMiss(EditBuffer& edit, FindReplaceState& state, const FindRe
 // The Find dialog's Find Next: searches on from the selection, asks whether to wrap at the
 // end ("End of file reached.\nStart from beginning of file?") or, searching up, at the top
 // ("Beginning of file reached.\nStart from end of file?"), and ends the pass with "Text '%s'
-// not found!\t" or, back where it began, "Find complete!\t".
+// not found!\t" or, back where it began, "Find complete!\t"; a wrapped pass that found a hit
+// and then misses has been everywhere too, and is complete.
 void FindNextStep(EditBuffer& edit, FindReplaceState& state, const FindRequest& request,
                   FindReplaceHost& host);
 // The Replace dialog's Replace (action Replace: replaces the hit at Position and selects the

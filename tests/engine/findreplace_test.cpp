@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/editfile.h"
+#include "search/criteria.h"
 #include "search/history.h"
 #include "vaskor_ids.h"
 
@@ -227,6 +228,40 @@ TEST(FindNextStep, NoAnswersKeepTheDialogAndAPassFromTheTopEndsWithNotFound) {
     EXPECT_EQ(host.Log, (Log{"keep", "close", "message Text 'hit' not found!\t"}));
 }
 
+// A pass that wrapped and then misses has visited every hit: it is complete, not "not found".
+// Only a pass that found nothing at all says the text is not there.
+TEST(FindNextStep, AWrappedPassThatFoundHitsIsComplete) {
+    struct Case {
+        const char* What;
+        std::vector<std::size_t> Hits;
+        std::size_t Opened;
+        bool Down;
+        int Presses;  // Find Next presses after the wrap's Yes
+        std::string Last;
+    };
+    const Case cases[] = {
+        {"down, every hit before the origin", {10, 20}, 50, true, 3, "message Find complete!\t"},
+        {"up, every hit after the origin", {60, 70}, 50, false, 3, "message Find complete!\t"},
+        {"no hit anywhere", {}, 50, true, 1, "message Text 'hit' not found!\t"},
+    };
+    for (const Case& c : cases) {
+        std::string text(100, '.');
+        for (std::size_t at : c.Hits) text.replace(at, 3, "hit");
+        MemoryEditBuffer edit(text, kUtf8);
+        ScriptHost host;
+        host.Answers = {true};
+        FindReplaceState state;
+        edit.Select({c.Opened, c.Opened});
+        BeginFind(state, edit);
+        const FindRequest request{"hit", "", c.Down, false, false};
+        for (int i = 0; i < c.Presses; ++i) FindNextStep(edit, state, request, host);
+        ASSERT_FALSE(host.Log.empty()) << c.What;
+        EXPECT_EQ(host.Log.back(), c.Last) << c.What;
+        EXPECT_EQ(edit.Selection(), Range(c.Opened, c.Opened)) << c.What;
+        EXPECT_EQ(state.HelpContext, 0) << c.What;
+    }
+}
+
 // Upwards the pass wraps from the top to the end, after its own question.
 TEST(FindNextStep, UpwardsWrapsToTheEnd) {
     MemoryEditBuffer edit("hit . hit", kUtf8);
@@ -252,7 +287,8 @@ TEST(FindNextStep, UpwardsWrapsToTheEnd) {
     host.Answers = {true};
     for (int i = 0; i < 3; ++i) FindNextStep(edit, state, up, host);
     EXPECT_EQ(host.Log, (Log{"ask Beginning of file reached.\nStart from end of file?", "focus",
-                             "keep", "keep", "close", "message Text 'hit' not found!\t"}));
+                             "keep", "keep", "close", "message Find complete!\t"}));
+    EXPECT_EQ(edit.Selection(), Range(0, 0));
 
     // From the end an upward pass covers the whole text: no question.
     MemoryEditBuffer none("xyz", kUtf8);
@@ -428,20 +464,39 @@ TEST(AddToHistory, NewestFirstWithoutDuplicatesUpToTheLimit) {
     EXPECT_EQ(accented.size(), 2u);
 }
 
-TEST(ResetFindReplace, WhenFileViewOpens) {
-    FindReplaceState state;
-    state.MatchCase = state.WholeWord = state.RegularMode = true;
-    state.SearchDown = false;
-    state.ReplaceWith = "kept";
-    state.FindHistory = {"x"};
-    ResetFindReplace(state, "last search");
-    EXPECT_EQ(state.FindWhat, "last search");
-    EXPECT_FALSE(state.MatchCase);
-    EXPECT_FALSE(state.WholeWord);
-    EXPECT_TRUE(state.SearchDown);
-    EXPECT_TRUE(state.RegularMode);
-    EXPECT_EQ(state.ReplaceWith, "kept");
-    EXPECT_TRUE(state.FindHistory.empty());
+// The last search's options are the pass's until a dialog is used: F3 right after opening
+// finds what LineView lists (a Regular pattern, Case, Word), not the pattern's own letters.
+TEST(ResetFindReplace, TakesTheLastSearchsTextAndOptions) {
+    struct Case {
+        int Options;
+        std::size_t Start;  // of F3's hit from offset 0
+    };
+    const Case cases[] = {{0, 0},           {TextCase, 15},
+                          {TextWord, 8},    {TextRegular, 0},
+                          {TextRegular | TextWord, 8}, {TextRegular | TextCase | TextWord, 15}};
+    const std::string text = "Needles NEEDLE needle";
+    for (const Case& c : cases) {
+        FindReplaceState state;
+        state.MatchCase = state.WholeWord = state.RegularMode = true;
+        state.SearchDown = false;
+        state.ReplaceWith = "kept";
+        state.FindHistory = {"x"};
+        const std::string find = c.Options & TextRegular ? "n??dle" : "needle";
+        ResetFindReplace(state, find, c.Options);
+        EXPECT_EQ(state.FindWhat, find);
+        EXPECT_EQ(state.MatchCase, (c.Options & TextCase) != 0);
+        EXPECT_EQ(state.WholeWord, (c.Options & TextWord) != 0);
+        EXPECT_EQ(state.RegularMode, (c.Options & TextRegular) != 0);
+        EXPECT_TRUE(state.SearchDown);
+        EXPECT_EQ(state.ReplaceWith, "kept");
+        EXPECT_TRUE(state.FindHistory.empty());
+
+        MemoryEditBuffer edit(text, kUtf8);
+        ScriptHost host;
+        FindAgain(edit, state, host);
+        EXPECT_EQ(host.Log, (Log{"keep"})) << c.Options;
+        EXPECT_EQ(edit.Selection().Start, c.Start) << c.Options;
+    }
 }
 
 }  // namespace

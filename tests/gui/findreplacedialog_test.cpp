@@ -91,6 +91,7 @@ class FindReplaceDialogTest : public QObject {
     void ReplacePasses();
     void ReplaceKeepsTheFileForm();
     void FindAgain();
+    void FindAgainWithTheSearchsOptions();
     void HistoriesAndWhatStays();
 };
 
@@ -214,6 +215,11 @@ void FindReplaceDialogTest::FindNextPasses_data() {
     QTest::newRow("wraps once and completes where it began")
         << fifty << 50 << QStringLiteral("hit") << 0 << QList<int>{ids::IdYes}
         << QList<int>{70, 10, -1} << QStringList{kEndReached, kFindComplete} << QList<int>{50};
+    const QByteArray early = QByteArray(10, '.') + "hit" + QByteArray(7, '.') + "hit" +
+                             QByteArray(77, '.');  // hits at 10 and 20, none after 50
+    QTest::newRow("a wrapped pass that saw every hit is complete")
+        << early << 50 << QStringLiteral("hit") << 0 << QList<int>{ids::IdYes}
+        << QList<int>{10, 20, -1} << QStringList{kEndReached, kFindComplete} << QList<int>{50};
     QTest::newRow("No to the wrap keeps the dialog")
         << fifty << 50 << QStringLiteral("hit") << 0 << QList<int>{ids::IdNo} << QList<int>{70, -2}
         << QStringList{kEndReached} << QList<int>{70};
@@ -402,9 +408,31 @@ void FindReplaceDialogTest::FindAgain() {
     QCOMPARE(SelectionStart(v), 13);
 }
 
+// F3 before any dialog searches as the search did: the pattern "n??dle" of a Regular search is
+// a pattern, and Case and Word hold, so F3 goes to the next occurrence LineView lists.
+void FindReplaceDialogTest::FindAgainWithTheSearchsOptions() {
+    Fixture f;
+    f.Write(QStringLiteral("a.txt"), "noodle\nNeedle\nneedles\nneedle\n");
+    FileView* v = f.SearchAndOpen(QStringLiteral("a.txt"), QStringLiteral("n??dle"),
+                                  TextRegular | TextCase | TextWord);
+    QVERIFY(v);
+    QCOMPARE(v->LineViewPane()->count(), 2);
+    v->EditViewPane()->setFocus();
+    v->EditViewPane()->PlaceCaret(0);
+    Press(v, Qt::Key_F3);
+    QCOMPARE(Selected(v), QStringLiteral("noodle"));
+    Press(v, Qt::Key_F3);
+    QVERIFY(f.Script.Boxes.empty());
+    QCOMPARE(SelectionStart(v), 22);  // needle, passing Needle and needles
+    FindReplaceDialog* d = OpenDialog(v, ids::CmdFvFind, 0);
+    QVERIFY(Button(d, ids::CtlFindWildCard)->isChecked());
+    QVERIFY(Button(d, ids::CtlMatchCase)->isChecked() && Button(d, ids::CtlWholeWord)->isChecked());
+    d->reject();
+}
+
 // The histories keep the last eight texts, newest first, a text once whatever its ASCII case;
-// they last while FileView does. The options and histories start afresh with each FileView,
-// the replace text and the regular option stay.
+// they last while FileView does. The options and histories start afresh with each FileView from
+// its search's options; the replace text stays.
 void FindReplaceDialogTest::HistoriesAndWhatStays() {
     Fixture f;
     f.Write(QStringLiteral("a.txt"), "abc\n");
@@ -452,7 +480,7 @@ void FindReplaceDialogTest::HistoriesAndWhatStays() {
     d->reject();
     d = OpenDialog(v, ids::CmdFvReplace, 0);
     QCOMPARE(Box(d, ids::CtlReplaceWith)->currentText(), QStringLiteral("XYZ"));
-    QVERIFY(f.Main->App->FindReplace().RegularMode);
+    QVERIFY(!f.Main->App->FindReplace().RegularMode);  // the second search's
 }
 
 QTEST_MAIN(FindReplaceDialogTest)
