@@ -4,12 +4,15 @@
 #include <QApplication>
 #include <QTextDocument>
 
+#include <memory>
+
 #include "fileview/editview.h"
 #include "fileview/engine/replaceall.h"
 #include "fileview/fileview.h"
 #include "fileview/findreplacedialog.h"
 #include "platform/paths.h"
 #include "platform/qt/msgbox.h"
+#include "settings/settings.h"
 #include "ui/displaytext.h"
 #include "ui/errorbox.h"
 #include "ui/foundentries.h"
@@ -94,6 +97,30 @@ class FileView::ReplaceAllRun : public ReplaceAllHost {
         m_view.SetModified(false);
     }
 
+    // The file asked about, in a read-only pane of its own laid over EditView, so that EditView
+    // keeps the start file's text, selection and Undo; the prompt field names it.
+    void ShowOtherFile(const std::string& path, EditBuffer& text) override {
+        EditView* start = m_view.m_editView;
+        if (!m_other) {
+            m_other = std::make_unique<EditView>(start->parentWidget(), m_view.m_state.WrapLines);
+            m_other->setFont(start->font());
+            m_other->SetTabLength(m_view.m_app.AppSettings().TabLength);
+            m_other->setGeometry(start->geometry());
+            m_promptBefore = m_view.ControlText(ids::CtlFvPrompt);
+        }
+        m_other->ShowBytes(std::string(text.Bytes()), true);
+        m_other->show();
+        m_other->raise();
+        m_view.m_splitter->raise();
+        m_other->Buffer().Select(text.Selection());
+        m_view.SetField(ids::CtlFvPrompt, DecodeText(path));
+    }
+    void ShowStartFile() override {
+        if (!m_other) return;
+        m_other.reset();
+        m_view.SetField(ids::CtlFvPrompt, m_promptBefore);
+    }
+
     // Owned by the Replace dialog while it is open, by FileView after; the arrow, not the wait
     // cursor, over them.
     RunAnswer Ask(const std::string& text, RunButtons buttons, BoxIcon icon) override {
@@ -116,6 +143,8 @@ class FileView::ReplaceAllRun : public ReplaceAllHost {
     const FoundEntries& m_entries;
     bool m_modifiedBefore = false;
     int m_undoSteps = 0;
+    std::unique_ptr<EditView> m_other;  // while another file is asked about
+    QString m_promptBefore;
 };
 
 // The row of the entry FileView was opened from, while FileView still shows that entry's file
@@ -134,7 +163,14 @@ void FileView::ReplaceInAllFiles() {
     const FoundEntries* entries = m_app.Entries();
     if (!m_findDialog || !m_editView || !entries) return;
     const int start = StartEntryRow(*entries);
-    if (start < 0) return;
+    if (start < 0) {
+        // The run starts from the listed file FileView shows; after a Save As, or once the
+        // entry was renamed or deleted, there is none, and the press must not pass unexplained.
+        const std::string& path = m_file.FilePath;
+        m_findDialog->SetStatus(DecodeText(path.substr(path.rfind('/') + 1)) +
+                                QStringLiteral(" is not in the File Info List."));
+        return;
+    }
     const FindRequest request = m_findDialog->Request();
     m_find.FindWhat = request.FindWhat;
     m_find.ReplaceWith = request.ReplaceWith;

@@ -124,12 +124,14 @@ TEST(ReplaceInAllFiles, AnswersDecideWhatIsSaved) {
          {false, false, false},
          "line 0 needle\n",
          {SaveQuestion("f0.txt"), "undo", "close"}},
+        // No drops the start file's replacements too, so that nothing declined stays to be
+        // saved on closing.
         {"No to Save all files",
          false,
          {A::No},
          {false, false, false},
-         Replaced(0),
-         {"close", kSaveAll}},
+         "line 0 needle\n",
+         {"close", kSaveAll, "undo"}},
     };
     for (const Case& c : cases) {
         Listed f(Files(3));
@@ -424,6 +426,22 @@ TEST(ReplaceInAllFiles, FileNamesAndLinks) {
     EXPECT_EQ(ReadWholeFile(g.Tree.Path("sub/b.txt")), "pin\n");
     EXPECT_TRUE(fs::is_symlink(g.Tree.Path("link.txt")));
     EXPECT_TRUE(g.Leftovers().empty());
+}
+
+// With confirmation each file is shown, replaced, while it is asked about, and the start file
+// again after; a name that two listed files share is given with its directory.
+TEST(ReplaceInAllFiles, TheFileAskedAboutIsShownAndNamedUnambiguously) {
+    Listed f({{"x/a.txt", "x needle\n"}, {"y/a.txt", "y needle\n"}, {"b.txt", "b needle\n"}});
+    f.Host.Answers = {RunAnswer::Yes, RunAnswer::No, RunAnswer::Yes};
+    RunAll(f.Host, 0, true);
+    const std::string x = f.Host.PathOf(0), y = f.Host.PathOf(1);
+    EXPECT_EQ(f.Host.Log, (Log{SaveQuestion(x), SaveQuestion(y), SaveQuestion("b.txt"), "close"}));
+    EXPECT_EQ(f.Host.ShownAtAsk,
+              (Log{"", y + ": y pin\n", f.Host.PathOf(2) + ": b pin\n"}));
+    EXPECT_EQ(f.Host.Showing, "");
+    EXPECT_EQ(f.Host.EditorText(), "x pin\n");
+    EXPECT_EQ(f.Content(1), "y needle\n");
+    EXPECT_EQ(f.Content(2), "b pin\n");
 }
 
 // A failure injected at each step of each kind of write, at the first, a middle and the last

@@ -5,9 +5,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
+
+#include <map>
 
 #include "fileview/findreplacedialog.h"
 #include "fileview_support.h"
@@ -55,6 +59,9 @@ class ReplaceAllTest : public QObject {
     void NoForTheStartFileIsOneUndo();
     void CancelKeepsTheUsersEdits();
     void NotFoundAndReadErrors();
+    void NoToSaveAllFilesTakesTheStartFileBack();
+    void TheFileAskedAboutIsShown();
+    void AfterSaveAsTheStatusLineSaysWhy();
 };
 
 // Yes and No per file, in list order from the file shown; a disabled entry is passed over;
@@ -207,6 +214,85 @@ void ReplaceAllTest::NotFoundAndReadErrors() {
     QCOMPARE(Contents(f, QStringLiteral("a.txt")), QByteArray("a pin\n"));
     QCOMPARE(Contents(f, QStringLiteral("c.txt")), QByteArray("c needle\n"));
     QVERIFY(TempFiles(f).isEmpty());
+}
+
+// No to "Save all files?" declines every change of the run, the start file's in EditView too:
+// EditView shows it as before, unmodified, so that closing FileView has nothing to save.
+void ReplaceAllTest::NoToSaveAllFilesTakesTheStartFileBack() {
+    Fixture f;
+    f.Write(QStringLiteral("a.txt"), "a needle\n");
+    f.Write(QStringLiteral("b.txt"), "b needle\n");
+    FileView* v = f.SearchAndOpen(QStringLiteral("a.txt"), QStringLiteral("needle"));
+    QVERIFY(v);
+    f.Script.Answers = {ids::IdNo};
+    QVERIFY(RunAllFiles(v, QStringLiteral("needle"), QStringLiteral("pin"), false));
+    QCOMPARE(f.Script.LastText(), kSaveAll);
+    QCOMPARE(v->EditViewPane()->toPlainText(), QStringLiteral("a needle\n"));
+    QVERIFY(!v->State().Modified);
+    QCOMPARE(Contents(f, QStringLiteral("a.txt")), QByteArray("a needle\n"));
+    QCOMPARE(Contents(f, QStringLiteral("b.txt")), QByteArray("b needle\n"));
+    QVERIFY(TempFiles(f).isEmpty());
+    CloseAndWait(v);
+    QCOMPARE(f.Script.Boxes.size(), std::size_t(1));  // no "Save current changes" question
+}
+
+// With confirmation each other file is shown, replaced, in EditView's place while its question
+// is up, its path in the prompt field; a name two listed files share is asked about with its
+// directory. Afterwards EditView shows the start file as it was, with its prompt.
+void ReplaceAllTest::TheFileAskedAboutIsShown() {
+    Fixture f;
+    QVERIFY(QDir(f.Files.path()).mkdir(QStringLiteral("sub")));
+    f.Write(QStringLiteral("a.txt"), "top needle\n");
+    f.Write(QStringLiteral("sub/a.txt"), "sub needle\n");
+    f.Write(QStringLiteral("b.txt"), "b needle\n");
+    static_cast<QRadioButton*>(f.Window().Control(ids::CtlDepthAll))->click();
+    f.Search(QStringLiteral("needle"));
+    FileView* v = f.Open(QStringLiteral("b.txt"));
+    QVERIFY(v);
+    const QString prompt = Field(v, ids::CtlFvPrompt);
+    std::map<QString, QString> shown;  // what stood over EditView at each question
+    f.Script.OnBox = [&](const MessageBoxRequest& box) {
+        QString text;
+        for (const EditView* pane : v->findChildren<EditView*>())
+            if (pane != v->EditViewPane() && pane->isVisible())
+                text = pane->toPlainText() + QLatin1Char('|') + Field(v, ids::CtlFvPrompt);
+        shown[box.Text] = text;
+    };
+    f.Script.Answers = {ids::IdNo, ids::IdNo, ids::IdNo};
+    QVERIFY(RunAllFiles(v, QStringLiteral("needle"), QStringLiteral("pin"), true));
+    const QString top = f.Path(QStringLiteral("a.txt")), sub = f.Path(QStringLiteral("sub/a.txt"));
+    const std::map<QString, QString> expected{
+        {SaveQuestion(QStringLiteral("b.txt")), QString()},
+        {SaveQuestion(top), QStringLiteral("top pin\n|") + top},
+        {SaveQuestion(sub), QStringLiteral("sub pin\n|") + sub},
+    };
+    QCOMPARE(shown, expected);
+    for (const EditView* pane : v->findChildren<EditView*>())
+        QVERIFY(pane == v->EditViewPane() || !pane->isVisible());
+    QCOMPARE(v->EditViewPane()->toPlainText(), QStringLiteral("b pin\n"));
+    QCOMPARE(Field(v, ids::CtlFvPrompt), prompt);
+}
+
+// After Save As FileView shows a file the list does not hold: the press replaces nothing and
+// the status line says why.
+void ReplaceAllTest::AfterSaveAsTheStatusLineSaysWhy() {
+    Fixture f;
+    f.Write(QStringLiteral("a.txt"), "a needle\n");
+    FileView* v = f.SearchAndOpen(QStringLiteral("a.txt"), QStringLiteral("needle"));
+    QVERIFY(v);
+    const QString copy = f.Path(QStringLiteral("copy.txt"));
+    AnswerNext(f.Script, [copy](QDialog& d) {
+        static_cast<QFileDialog&>(d).selectFile(copy);
+        return 0;
+    });
+    QCOMPARE(v->DISPLAYDLGPROC(ids::CmdFvSaveAs), 1);
+    FindReplaceDialog* d = RunAllFiles(v, QStringLiteral("needle"), QStringLiteral("pin"), true);
+    QVERIFY(d && d->isVisible());
+    QCOMPARE(static_cast<QLabel*>(d->Control(ids::CtlReplaceStatus))->text(),
+             QStringLiteral("copy.txt is not in the File Info List."));
+    QVERIFY(f.Script.Boxes.empty());
+    QCOMPARE(Contents(f, QStringLiteral("copy.txt")), QByteArray("a needle\n"));
+    QCOMPARE(v->EditViewPane()->toPlainText(), QStringLiteral("a needle\n"));
 }
 
 QTEST_MAIN(ReplaceAllTest)

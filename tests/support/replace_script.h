@@ -44,7 +44,9 @@ class ScriptHost : public ReplaceAllHost {
     std::vector<std::pair<RunButtons, BoxIcon>> Kinds;  // of each box, as Log
     std::vector<std::string> Statuses;                  // every one shown but ""
     std::string Status;
-    TempTree State;  // holds the journal store
+    std::string Showing;                  // "path: text" of the other file shown, "" for none
+    std::vector<std::string> ShownAtAsk;  // Showing at each box, as Log
+    TempTree State;                       // holds the journal store
 
     int EntryCount() override { return int(Records.size()); }
     bool EntryDisabled(int index) override { return Disabled.count(index) != 0; }
@@ -71,8 +73,14 @@ class ScriptHost : public ReplaceAllHost {
         Modified = false;
     }
 
+    void ShowOtherFile(const std::string& path, EditBuffer& text) override {
+        Showing = path + ": " + std::string(text.Bytes());
+    }
+    void ShowStartFile() override { Showing.clear(); }
+
     RunAnswer Ask(const std::string& text, RunButtons buttons, BoxIcon icon) override {
         Log.push_back(text);
+        ShownAtAsk.push_back(Showing);
         Kinds.push_back({buttons, icon});
         if (OnAsk) OnAsk(text);
         if (!Answers.empty()) {

@@ -104,6 +104,7 @@ class Run {
 
   private:
     VisitedFile Visit(int entry);
+    bool NameShared(int entry);
     int NextFile(int index, FileBytes& text, bool& stopped);
     Step WriteReviewed(const ReviewedFile& reviewed);
     void ReviewedTextLost(const VisitedFile& file, const std::string& reason);
@@ -113,6 +114,7 @@ class Run {
     int Replace(EditBuffer& text, bool start);
     std::optional<Step> AfterReplace(VisitedFile& file, int count, EditBuffer& text);
     Step Keep(VisitedFile& file, EditBuffer& text);
+    Step Confirm(VisitedFile& file, EditBuffer& text);
     Step AfterSave(const VisitedFile& file, Saved saved);
     template <typename Attempt>
     Saved Save(const VisitedFile& file, Attempt attempt);
@@ -125,7 +127,7 @@ class Run {
     void CommitTemporaryCopies();
     bool KeepForUndo(std::vector<VisitedFile*>& ready);
     void PlaceCopies(const std::vector<VisitedFile*>& ready);
-    void DropCopy(VisitedFile& file, bool failed);
+    void DropCopy(VisitedFile& file, bool failed, bool declined = false);
     std::optional<FileIdentity> Commit(const VisitedFile& file, std::set<std::string>& directories);
     void EndJournal();
     void ReportJournalFailure();
@@ -161,10 +163,21 @@ VisitedFile Run::Visit(int entry) {
     file.Entry = entry;
     file.Number = static_cast<int>(m_files.size());
     file.Path = JoinPath(record->Directory, record->FileName);
-    file.Name = record->FileName;
+    file.Name = NameShared(entry) ? file.Path : record->FileName;
     // A link whose target cannot be resolved is written as a link: the save then fails.
     if (FinalPath(file.Path, file.FinalPath) != 0) file.FinalPath = file.Path;
     return file;
+}
+
+// Whether another entry lists a file of the same name: a question naming only the name would
+// not say which of them it is about.
+bool Run::NameShared(int entry) {
+    const std::string& name = m_host.EntryRecord(entry)->FileName;
+    for (int i = 0; i < m_host.EntryCount(); ++i) {
+        const FoundFileRecord* other = m_host.EntryRecord(i);
+        if (i != entry && other && other->FileName == name) return true;
+    }
+    return false;
 }
 
 void Run::Go() {
@@ -283,10 +296,19 @@ std::optional<Step> Run::AfterReplace(VisitedFile& file, int count, EditBuffer& 
     }
 }
 
-// A file with replacements: saved after its question, or into its temporary copy.
+// A file with replacements: saved after its question, or into its temporary copy. The file
+// asked about is the one shown while its question and its save's boxes are up.
 Step Run::Keep(VisitedFile& file, EditBuffer& text) {
     m_anyReplaced = true;
     if (!m_confirm) return AfterSave(file, SaveTemporary(file, text.Bytes()));
+    if (IsStart(file)) return Confirm(file, text);
+    m_host.ShowOtherFile(file.Path, text);
+    const Step step = Confirm(file, text);
+    m_host.ShowStartFile();
+    return step;
+}
+
+Step Run::Confirm(VisitedFile& file, EditBuffer& text) {
     const std::string question =
         "Replace completed in " + file.Name + "!\t\nSave " + file.Name + "?";
     switch (m_host.Ask(question, RunButtons::YesNoCancel, BoxIcon::Question)) {
@@ -442,9 +464,10 @@ std::string Run::CopyPath(const VisitedFile& file) {
 }
 
 // A copy that is not put in place goes; the start file's replacements then stay in the editor,
-// unsaved, unless the journal refused the run: then the editor shows the file as before it.
-// failed: the user is told.
-void Run::DropCopy(VisitedFile& file, bool failed) {
+// unsaved, unless the user declined them (No to "Save all files?": a later Yes to saving on
+// closing must not write them) or the journal refused the run: then the editor shows the file
+// as before it. failed: the user is told.
+void Run::DropCopy(VisitedFile& file, bool failed, bool declined) {
     FoundFileRecord* record = m_host.EntryRecord(file.Entry);
     if (!record->TempName.empty()) {
         const std::string copy = CopyPath(file);
@@ -453,7 +476,7 @@ void Run::DropCopy(VisitedFile& file, bool failed) {
         record->TempName.clear();
     }
     file.InPlace.reset();
-    if (IsStart(file) && m_journalError != 0)
+    if (IsStart(file) && (declined || m_journalError != 0))
         m_host.UndoStartReplace();
     else if (IsStart(file))
         m_host.SetStartModified(true);
@@ -477,7 +500,7 @@ void Run::CommitTemporaryCopies() {
         // A file that changed since the run read it, or that may not be written (a read-only
         // file, as Save refuses it), is left.
         if (!yes)
-            DropCopy(file, false);
+            DropCopy(file, false, m_journalError == 0);
         else if (DiskFileChanged(file.FinalPath, file.Read) != 0 ||
                  CheckWriteAccess(file.FinalPath) != 0)
             DropCopy(file, true);

@@ -49,6 +49,15 @@ class ReplaceAllHost {
     // the modified flags are cleared and the next Save checks against that version.
     virtual void StartSaved(const FileIdentity& identity) = 0;
 
+    // With confirmation, before a file other than the start file is asked about: shows that
+    // file, path and its text with the replacements (the last one selected), where the editor
+    // shows the start file, until ShowStartFile. A host without an editor shows nothing.
+    virtual void ShowOtherFile(const std::string& path, EditBuffer& text) {
+        (void)path;
+        (void)text;
+    }
+    virtual void ShowStartFile() {}
+
     // A message box with the application's caption. Returns the button chosen.
     virtual RunAnswer Ask(const std::string& text, RunButtons buttons, BoxIcon icon) = 0;
     // The Replace dialog's status line (1003); "" empties it.
@@ -77,12 +86,15 @@ class ReplaceAllHost {
 // they are ("Disk read error" with Abort, Retry and Ignore otherwise, the reason in the status
 // line), and written back in their own encoding and line ends.
 //
-// With confirmEachSave each file with a replacement is asked about: Yes saves it at once
+// A file is named in the boxes by its name, or by its path where another listed file has the
+// same name. With confirmEachSave each file with a replacement is shown and asked about: Yes
+// saves it at once
 // through the atomic replace, No drops the change (the start file keeps it in the editor,
 // marked modified), Cancel ends the run. Without it each such file goes to a temporary copy
 // beside it ("tmp" name, the file's permission bits, flushed to disk) and "Save all files?"
 // ends the run: Yes renames every copy over its file, which is never deleted first; a file that
-// changed on disk since the run read it is not overwritten ("Unable to save %s!"). A failed
+// changed on disk since the run read it is not overwritten ("Unable to save %s!"); No removes
+// every copy and takes the start file's replacements back in the editor. A failed
 // write asks "Unable to write %s!\t" (Abort, Retry, Ignore); nothing is left half written and
 // no temporary copy outlives the run. Whatever way the run ends, the editor shows the start
 // file: replaced when that change was saved or kept, else as it was before the run.

@@ -2,6 +2,8 @@
 #include "platform/qt/msgbox.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -63,7 +65,7 @@ int EscapeAnswer(unsigned buttons) {
     }
 }
 
-// A message box that tells whether Esc closed it.
+// A message box that tells whether Esc or the close button of its frame closed it.
 class Box : public QMessageBox {
   public:
     using QMessageBox::QMessageBox;
@@ -74,6 +76,11 @@ class Box : public QMessageBox {
         const bool cancel = event->matches(QKeySequence::Cancel);
         QMessageBox::keyPressEvent(event);
         if (cancel && !isVisible()) Escaped = true;
+    }
+    // The box takes the close only where a button stands for Esc; the close is then an Esc.
+    void closeEvent(QCloseEvent* event) override {
+        QMessageBox::closeEvent(event);
+        if (event->isAccepted()) Escaped = true;
     }
 };
 
@@ -120,18 +127,28 @@ int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsi
 
 int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags,
                bool& escaped) {
-    MessageBoxRequest request{owner, caption, text, IconOfFlags(flags), flags & mb::ButtonMask,
-                              (flags & mb::DefButton2) != 0};
-    escaped = false;
-    if (AnswerScript* script = AnswerScript::Installed())
-        return script->AnswerBox(request, escaped);
-    Box box(QtIcon(request.Icon), caption, text, QMessageBox::NoButton, owner);
+    const MessageBoxResult result = MessageBox({owner, caption, text, IconOfFlags(flags),
+                                                flags & mb::ButtonMask,
+                                                (flags & mb::DefButton2) != 0, {}});
+    escaped = result.Escaped;
+    return result.Answer;
+}
+
+MessageBoxResult MessageBox(const MessageBoxRequest& request) {
+    if (AnswerScript* script = AnswerScript::Installed()) return script->AnswerBox(request);
+    Box box(QtIcon(request.Icon), request.Caption, request.Text, QMessageBox::NoButton,
+            request.Owner);
     AddButtons(box, request.Buttons);
     if (request.SecondIsDefault && request.Buttons == mb::YesNo)
         box.setDefaultButton(QMessageBox::No);
+    QCheckBox* check = nullptr;
+    if (!request.CheckText.isEmpty()) {
+        check = new QCheckBox(request.CheckText);
+        box.setCheckBox(check);
+    }
     box.exec();
-    escaped = box.Escaped;
-    return IdOfButton(box.standardButton(box.clickedButton()));
+    return {IdOfButton(box.standardButton(box.clickedButton())), box.Escaped,
+            check && check->isChecked()};
 }
 
 int RunModalDialog(QDialog& dialog) {
@@ -146,15 +163,17 @@ int RunModalDialog(QDialog& dialog) {
     return answer;
 }
 
-int AnswerScript::AnswerBox(const MessageBoxRequest& request, bool& escaped) {
+MessageBoxResult AnswerScript::AnswerBox(const MessageBoxRequest& request) {
     int answer = ids::IdOk;
     if (!Answers.empty()) {
         answer = Answers.front();
         Answers.pop_front();
     }
     Boxes.push_back({request, QApplication::focusWidget(), answer});
-    escaped = answer == Escape;
-    return escaped ? EscapeAnswer(request.Buttons) : answer;
+    if (OnBox) OnBox(request);
+    if (answer == Escape) return {EscapeAnswer(request.Buttons), true, false};
+    const bool ticked = (answer & Ticked) != 0 && !request.CheckText.isEmpty();
+    return {answer & ~Ticked, false, ticked};
 }
 
 // The answer leaves the queue before it runs, so that the dialogs it opens take the next ones.

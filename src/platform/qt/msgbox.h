@@ -40,6 +40,14 @@ struct MessageBoxRequest {
     BoxIcon Icon = BoxIcon::None;
     unsigned Buttons = mb::Ok;  // one of the button values of mb
     bool SecondIsDefault = false;  // mb::DefButton2
+    QString CheckText;             // a check box of this text under the message; "" for none
+};
+
+// How a message box was closed.
+struct MessageBoxResult {
+    int Answer = 0;        // the button's id, as MessageBox returns it
+    bool Escaped = false;  // closed with Esc or the close button of its frame
+    bool Checked = false;  // its check box was ticked
 };
 
 // Shows a modal message box and returns the id of the button that closed it (ids::IdOk,
@@ -50,6 +58,8 @@ int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsi
 // button Esc stands for: Cancel, else No, else OK).
 int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned flags,
                bool& escaped);
+// The same for a request with a check box.
+MessageBoxResult MessageBox(const MessageBoxRequest& request);
 BoxIcon IconOfFlags(unsigned flags);
 
 // Runs dialog modally and returns its result (QDialog::done's value). While an AnswerScript is
@@ -77,12 +87,17 @@ class AnswerScript : public ThreadSeam<AnswerScript> {
 
     // An answer that closes the box with Esc.
     static constexpr int Escape = -1;
+    // Added to a button's id: its check box is ticked before the button is pressed.
+    static constexpr int Ticked = 0x10000;
 
     // The buttons that answer the next message boxes, or Escape; with none left a box is
     // answered OK.
     std::deque<int> Answers;
     // The answers of the next modal dialogs; with none left a dialog is accepted.
     std::deque<DialogAnswer> Dialogs;
+
+    // Runs before each box is answered, as the box is shown.
+    std::function<void(const MessageBoxRequest&)> OnBox;
 
     // What was asked, in order.
     std::vector<Shown> Boxes;
@@ -91,8 +106,8 @@ class AnswerScript : public ThreadSeam<AnswerScript> {
     QString LastText() const { return Boxes.empty() ? QString() : Boxes.back().Request.Text; }
 
   private:
-    friend int MessageBox(QWidget*, const QString&, const QString&, unsigned, bool&);
+    friend MessageBoxResult MessageBox(const MessageBoxRequest&);
     friend int RunModalDialog(QDialog&);
-    int AnswerBox(const MessageBoxRequest& request, bool& escaped);
+    MessageBoxResult AnswerBox(const MessageBoxRequest& request);
     int AnswerDialog(QDialog& dialog);
 };
