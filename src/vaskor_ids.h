@@ -173,6 +173,11 @@ inline constexpr int CtlResultsFound = 248;
 inline constexpr int CtlResultsSearched = 253;
 inline constexpr int CtlResultsLevel = 254;
 inline constexpr int CtlResultsSize = 255;
+// The files a search passed over without a message, by why (shown once their message was
+// turned off).
+inline constexpr int CtlResultsNotText = 249;
+inline constexpr int CtlResultsUnreadable = 250;
+inline constexpr int CtlResultsNoMemory = 251;
 
 // Sort Options dialog.
 inline constexpr int CtlSortNone = 601;

@@ -74,6 +74,7 @@ class MainWindow : public CommandWindow, public SearchHost {
     const WidthMeasure* StatusMeasure() const override { return &m_statusMeasure; }
     void ReportError(const std::string& text) override;
     void ShowMessage(const std::string& text, BoxIcon icon) override;
+    ScanMessageAnswer ShowScanMessage(const std::string& text) override;
     void Beep() override;
     int AskSubDirectoryLevel(int depthMode, unsigned depthLevel, bool& useForRest) override;
     bool AskContinueAfterBadPath(const std::string& text) override;

@@ -136,6 +136,17 @@ void MainWindow::ReportError(const std::string& text) {
     if (::ReportError(Decoded(text)) && m_searchRunning) m_abortRequested = true;
 }
 
+// A file the search could not search: the common error box, with the offer to count such files
+// for the rest of the search instead of showing each. Esc, or the box's close button, stops
+// the search.
+ScanMessageAnswer MainWindow::ShowScanMessage(const std::string& text) {
+    ArrowWhileAsking arrow;
+    MessageBoxRequest request{nullptr, AppCaption(), Decoded(text), BoxIcon::Exclamation, mb::Ok};
+    request.CheckText = QStringLiteral("Don't show this message again in this search");
+    const MessageBoxResult result = MessageBox(request);
+    return {result.Escaped && m_searchRunning, result.Checked};
+}
+
 void MainWindow::ShowMessage(const std::string& text, BoxIcon icon) {
     ArrowWhileAsking arrow;
     const unsigned flags = icon == BoxIcon::Stop          ? mb::IconStop

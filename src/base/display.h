@@ -3,16 +3,28 @@
 // and the measure of the control a text is shortened to. Called on the caller's thread.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // The icon of a message box.
 enum class BoxIcon { None, Exclamation, Stop, Question, Information };
+
+// Why the scanner could not search a file (to its end): the kinds of its messages about one
+// file, which the user may turn off for the rest of a search.
+enum class ScanFault { NotText, Unreadable, NoMemory };
+inline constexpr std::size_t ScanFaultKinds = 3;
 
 // Shows the common error box (caption "Vaskor", exclamation icon, OK) and waits for the user.
 class ErrorReporter {
   public:
     virtual ~ErrorReporter() = default;
     virtual void ReportError(const std::string& text) = 0;
+    // The scanner's message about a file it could not search (to its end), of kind why: an
+    // error like any other unless the reporter tells the kinds apart.
+    virtual void ReportScanFault(const std::string& text, ScanFault why) {
+        (void)why;
+        ReportError(text);
+    }
 };
 
 // Measures text as a control would draw it; a host without one passes none, and texts are

@@ -143,14 +143,28 @@ FindResultsDialog::FindResultsDialog(QWidget* owner, const SearchCounters& r) : 
         {"   Total size of listed files:", ids::CtlResultsSize,
          QStringLiteral("%1 bytes").arg(r.TotalBytes)},
     };
+    // The files passed over without a message, once the user turned that message off.
+    const struct {
+        const char* Label;
+        int Id;
+    } passedOver[ScanFaultKinds] = {
+        {"Not text files passed over:", ids::CtlResultsNotText},
+        {"Unreadable files passed over:", ids::CtlResultsUnreadable},
+        {"Passed over for lack of memory:", ids::CtlResultsNoMemory},
+    };
     int row = 0;
-    for (const auto& entry : rows) {
-        auto* label = new QLabel(QString::fromLatin1(entry.Label));
-        auto* value = new QLabel(entry.Value);
-        value->setProperty("ctlId", entry.Id);
+    const auto addRow = [&](const char* text, int id, const QString& shown) {
+        auto* label = new QLabel(QString::fromLatin1(text));
+        auto* value = new QLabel(shown);
+        value->setProperty("ctlId", id);
         grid->addWidget(label, row, 0, Qt::AlignRight);
         grid->addWidget(value, row++, 1);
-    }
+    };
+    for (const auto& entry : rows) addRow(entry.Label, entry.Id, entry.Value);
+    for (std::size_t kind = 0; kind < ScanFaultKinds; ++kind)
+        if (r.PassedOver[kind] > 0)
+            addRow(passedOver[kind].Label, passedOver[kind].Id,
+                   QString::number(r.PassedOver[kind]));
     auto* buttons = new QDialogButtonBox;
     AddButton(buttons, QStringLiteral("OK"), ids::IdOk, QDialogButtonBox::AcceptRole)
         ->setDefault(true);

@@ -3,6 +3,7 @@
 // caller's thread.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -17,6 +18,15 @@ struct SearchCounters {
     int DeepestLevel = 0;          // the greatest CurrentDepth of the run
     std::uint64_t TotalBytes = 0;  // sizes of the recorded files
     int FoundTotal = 0;
+    // For each ScanFault whose messages the user turned off, the files of the run it passed
+    // over, those shown before included; 0 for a kind whose every message was shown.
+    std::array<int, ScanFaultKinds> PassedOver{};
+};
+
+// What the user did with a message about a file of a search.
+struct ScanMessageAnswer {
+    bool Stop = false;     // closed with Esc or the close button: the search stops there
+    bool Silence = false;  // "Don't show this message again in this search" was ticked
 };
 
 class SearchHost : public ErrorReporter {
@@ -38,6 +48,12 @@ class SearchHost : public ErrorReporter {
 
     // A message box with the given icon and an OK button. Waits for the user.
     virtual void ShowMessage(const std::string& text, BoxIcon icon) = 0;
+    // A message of the scanner about one file, in the common error box with the check box "Don't
+    // show this message again in this search". Waits for the user.
+    virtual ScanMessageAnswer ShowScanMessage(const std::string& text) {
+        ReportError(text);
+        return {};
+    }
     // The warning beep.
     virtual void Beep() = 0;
 

@@ -22,6 +22,10 @@ void Report(Scanner& scanner, const std::string& text) {
     if (scanner.Errors != nullptr) scanner.Errors->ReportError(text);
 }
 
+void ReportFault(Scanner& scanner, const std::string& text, ScanFault why) {
+    if (scanner.Errors != nullptr) scanner.Errors->ReportScanFault(text, why);
+}
+
 // The file is no longer as it was mapped.
 bool SizeChanged(int fd, std::uint64_t size) {
     struct stat st {};
@@ -85,7 +89,7 @@ std::int64_t ScanChunks(Scanner& scanner, char* buffer, const ChunkSource& sourc
                                       static_cast<std::uint64_t>(chunkStart), data, lastChunk);
         if (got == 0) break;
         if (got < 0) {
-            Report(scanner, "Unable to read file");
+            ReportFault(scanner, "Unable to read file", ScanFault::Unreadable);
             break;
         }
         const auto n = static_cast<std::size_t>(got);
@@ -104,7 +108,7 @@ std::int64_t ScanChunks(Scanner& scanner, char* buffer, const ChunkSource& sourc
             if (lf == nullptr) {
                 // Zeros where a mapped file lost its pages: the scan is done again by reads.
                 if (source.Map != nullptr && source.Map->Faulted()) break;
-                Report(scanner, NotTextMessage(path));
+                ReportFault(scanner, NotTextMessage(path), ScanFault::NotText);
                 break;
             }
             length = static_cast<std::size_t>(static_cast<const char*>(lf) - data) + 2;
@@ -210,7 +214,7 @@ std::int64_t ScanOpenFile(Scanner& scanner, int fd, std::uint64_t size, const st
     const std::size_t readSize = size <= chunkSize ? static_cast<std::size_t>(size) + 2 : chunkSize;
     char* buffer = ChunkBuffer(scanner, readSize + 3);
     if (buffer == nullptr) {
-        Report(scanner, "Out of memory!");
+        ReportFault(scanner, "Out of memory!", ScanFault::NoMemory);
         return 0;
     }
     PrepareText(scanner, text, options);

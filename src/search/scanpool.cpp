@@ -27,8 +27,11 @@ constexpr std::size_t JobsPerTake = 8;
 
 class CollectedErrors : public ErrorReporter {
   public:
-    void ReportError(const std::string& text) override { Messages.push_back(text); }
-    std::vector<std::string> Messages;
+    void ReportError(const std::string& text) override { Messages.push_back({text, {}}); }
+    void ReportScanFault(const std::string& text, ScanFault why) override {
+        Messages.push_back({text, why});
+    }
+    std::vector<ScanJobMessage> Messages;
 };
 
 }  // namespace
@@ -180,7 +183,7 @@ void ScanPool::Abort() {
     m_abort.store(true, std::memory_order_relaxed);
 }
 
-void ScanPool::Scan(Scanner& scanner, ScanJob& job, std::vector<std::string>& messages) {
+void ScanPool::Scan(Scanner& scanner, ScanJob& job, std::vector<ScanJobMessage>& messages) {
     if (m_abort.load(std::memory_order_relaxed)) return;
     if (m_text.empty()) {
         // Without a text the file is listed unopened, so that unreadable files are listed too.

@@ -12,6 +12,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +26,12 @@
 class CandidateFile;
 class SplitScan;
 
+// A message the scan of a job gave, kept for the walk to show in order.
+struct ScanJobMessage {
+    std::string Text;
+    std::optional<ScanFault> Fault;  // none: an error of another kind
+};
+
 struct ScanJob {
     bool DirectoryEnd = false;              // marks the end of a directory's files; no scan
     std::shared_ptr<const DirListing> Dir;  // the file's directory, to open the file in
@@ -32,7 +39,7 @@ struct ScanJob {
     bool PassedDate = false;                // examined, and its date lies in the range
     std::int64_t Count = 0;                 // occurrences (1 for an empty text); 0 also when
                                             // the date test failed
-    std::vector<std::string> Messages;      // what the scan reported, in order
+    std::vector<ScanJobMessage> Messages;   // what the scan reported, in order
     bool Done = false;
 };
 
@@ -82,7 +89,7 @@ class ScanPool {
 
   private:
     void Work();
-    void Scan(Scanner& scanner, ScanJob& job, std::vector<std::string>& messages);
+    void Scan(Scanner& scanner, ScanJob& job, std::vector<ScanJobMessage>& messages);
     // A large file's ranges searched on every worker that has nothing more urgent to do.
     std::int64_t ScanSplit(Scanner& scanner, const CandidateFile& file, const std::string& path);
     void Withdraw(const std::shared_ptr<SplitScan>& split);

@@ -175,7 +175,8 @@ std::int64_t FinishSplitScan(Scanner& scanner, const SplitScan& split, int fd, s
             scanner.Stop = true;
             return 1;
         case SplitScan::Answer::NotText:
-            if (scanner.Errors != nullptr) scanner.Errors->ReportError(NotTextMessage(path));
+            if (scanner.Errors != nullptr)
+                scanner.Errors->ReportScanFault(NotTextMessage(path), ScanFault::NotText);
             return 0;
         case SplitScan::Answer::Stopped:
             scanner.Interrupted = true;

@@ -3,6 +3,7 @@
 #include "search/walk.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <memory>
 #include <new>
@@ -57,7 +58,7 @@ std::unique_ptr<ScanPool> ScanThreadsFor(const SearchSession& session,
 // One run, from the first pattern to the last: what it has recorded, the scanner of its own
 // thread, its scanning threads and the jobs not yet handed to them. Nothing of it outlives the
 // run.
-class SearchRun : public CandidateSink {
+class SearchRun : public CandidateSink, public ErrorReporter {
   public:
     SearchRun(SearchSession& session, SearchHost& host)
         : m_session(session),
@@ -66,7 +67,7 @@ class SearchRun : public CandidateSink {
           m_directories(StartWalkDirectories()),
           m_pool(ScanThreadsFor(session, m_directories)) {
         m_scan.Mode = ScanMode::Search;
-        m_scan.Errors = &host;
+        m_scan.Errors = this;
         m_scan.Interrupt = &m_stop;
     }
 
@@ -81,16 +82,26 @@ class SearchRun : public CandidateSink {
     void CheckDuplicates() { m_duplicateCheck = true; }
     bool Aborted() const { return m_aborted; }
 
+    // The files passed over for each kind of message the user turned off.
+    std::array<int, ScanFaultKinds> PassedOver() const;
+
     bool Stopped() const override { return m_failed || m_aborted; }
     void EnterDirectory(int depth) override;
     bool OfferEntry(const std::shared_ptr<const DirListing>& dir, const DirEntry& entry) override;
     void EndOfEntries() override;
 
+    // The scanner's messages while it runs on the run's own thread.
+    void ReportError(const std::string& text) override { m_host.ReportError(text); }
+    void ReportScanFault(const std::string& text, ScanFault why) override {
+        ShowScanFault(text, why);
+    }
+
   private:
+    bool ShowScanFault(const std::string& text, ScanFault why);
     void ShowSearching(const std::string& directory, const std::string& name);
     bool Record(const std::string& directory, const FileEntryInfo& info);
     void FinishDirectory();
-    void CommitJob(ScanJob& job);
+    bool CommitJob(ScanJob& job);
     void CommitReady(bool drain);
     bool ExamineNow(const DirListing& dir, const std::string& name);
     bool ExamineFile(const std::shared_ptr<const DirListing>& dir, const std::string& name);
@@ -109,7 +120,31 @@ class SearchRun : public CandidateSink {
     bool m_duplicateCheck = false;
     int m_recordedInDirectory = 0;  // files recorded in the directory whose files are committed
     int m_recorded = 0;             // files recorded for the current pattern
+    // The scanner's messages about files, by ScanFault: how many came, and whether the user
+    // turned that kind off for the rest of the run.
+    std::array<int, ScanFaultKinds> m_faults{};
+    std::array<bool, ScanFaultKinds> m_silenced{};
 };
+
+// The scanner's message about a file of the run: counted by its kind, and shown unless the
+// user has turned that kind off. Esc on it stops the search, as Esc between files does.
+// Returns false when the user stopped the search there.
+bool SearchRun::ShowScanFault(const std::string& text, ScanFault why) {
+    const auto kind = static_cast<std::size_t>(why);
+    ++m_faults[kind];
+    if (m_silenced[kind]) return true;
+    const ScanMessageAnswer answer = m_host.ShowScanMessage(text);
+    if (answer.Silence) m_silenced[kind] = true;
+    if (answer.Stop) m_aborted = true;
+    return !answer.Stop;
+}
+
+std::array<int, ScanFaultKinds> SearchRun::PassedOver() const {
+    std::array<int, ScanFaultKinds> passed{};
+    for (std::size_t kind = 0; kind < ScanFaultKinds; ++kind)
+        if (m_silenced[kind]) passed[kind] = m_faults[kind];
+    return passed;
+}
 
 void SearchRun::ShowSearching(const std::string& directory, const std::string& name) {
     if (!m_host.StatusDue()) return;
@@ -140,16 +175,26 @@ void SearchRun::FinishDirectory() {
 }
 
 // Commits a job that a scanning thread finished, as the one-thread run would have: a full
-// table, or a failure before it, means the file would not even have been scanned.
-void SearchRun::CommitJob(ScanJob& job) {
+// table, or a failure before it, means the file would not even have been scanned. Returns
+// false when the user stopped the search on one of its messages (the file itself counts, as
+// its scan was done).
+bool SearchRun::CommitJob(ScanJob& job) {
     if (job.DirectoryEnd) {
         FinishDirectory();
-        return;
+        return true;
     }
-    if (m_failed || m_session.Table.Full()) return;
+    if (m_failed || m_session.Table.Full()) return true;
     if (job.PassedDate) ShowSearching(job.Dir->Path, job.Info.Name);
-    for (const std::string& message : job.Messages) m_host.ReportError(message);
+    bool go = true;
+    for (const ScanJobMessage& message : job.Messages) {
+        if (!message.Fault)
+            m_host.ReportError(message.Text);
+        else
+            go = ShowScanFault(message.Text, *message.Fault);
+        if (!go) break;
+    }
     if (job.Count != 0) Record(job.Dir->Path, job.Info);
+    return go;
 }
 
 // Hands the batch to the pool and commits what the pool has finished. With drain, waits
@@ -176,8 +221,14 @@ void SearchRun::CommitReady(bool drain) {
             m_aborted = m_stoppedInScan = true;
             m_pool->Abort();
         }
-        if (!m_stoppedInScan)
-            for (std::unique_ptr<ScanJob>& job : done) CommitJob(*job);
+        for (std::unique_ptr<ScanJob>& job : done) {
+            if (m_stoppedInScan) break;
+            if (!CommitJob(*job)) {
+                // Stopped on a message: the jobs after it are not committed.
+                m_stoppedInScan = true;
+                m_pool->Abort();
+            }
+        }
         done.clear();
         if (left == 0 || (!drain && left < m_pool->MostInFlight())) return;
         left = m_pool->TakeDone(done, true);
@@ -221,7 +272,7 @@ bool SearchRun::ExamineFile(const std::shared_ptr<const DirListing>& dir, const 
     if (!MatchFileName(m_filePattern, name) || IsExcluded(criteria, name)) return true;
     // A full table records nothing more, so the file need not even be examined.
     if (m_session.Table.Full()) return true;
-    if (!m_pool) return ExamineNow(*dir, name);
+    if (!m_pool) return ExamineNow(*dir, name) && !m_aborted;
     // The date and content tests run on a scanning thread; the commit keeps the order, and
     // shows the status for the files that passed the date test.
     auto job = std::make_unique<ScanJob>();
@@ -363,6 +414,7 @@ RunOutcome RunSearchGuarded(SearchSession& session, CandidateSource& source,
                              session.Display.ListMeasure);
     }
     host.EndRun();
+    counters.PassedOver = run.PassedOver();
     host.ShowFindResults(counters);
     return run.Aborted() ? RunOutcome::Stopped : RunOutcome::Listed;
 }

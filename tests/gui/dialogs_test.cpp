@@ -51,22 +51,29 @@ class DialogsTest : public QObject {
     void MessageBoxTellsEscFromOk();
 };
 
-// A real box: Esc and OK both give OK, and only Esc says it was Esc.
+// A real box: Esc, OK and the frame's close button all give OK; Esc and the close button say
+// the box was escaped. Its check box, when it has one, tells whether it was ticked.
 void DialogsTest::MessageBoxTellsEscFromOk() {
-    for (const bool esc : {true, false}) {
-        QTimer::singleShot(0, [esc] {
+    enum How { Esc, Enter, Close, TickThenEnter };
+    for (const How how : {Esc, Enter, Close, TickThenEnter}) {
+        QTimer::singleShot(0, [how] {
             QWidget* box = QApplication::activeModalWidget();
             QVERIFY(box);
-            if (esc)
+            if (how == TickThenEnter) box->findChild<QCheckBox*>()->click();
+            if (how == Esc)
                 QTest::keyClick(box, Qt::Key_Escape);
+            else if (how == Close)
+                box->close();
             else
                 QTest::keyClick(box, Qt::Key_Return);
         });
-        bool escaped = !esc;
-        QCOMPARE(MessageBox(nullptr, QStringLiteral("Not a text file"), QStringLiteral("Vaskor"),
-                            mb::IconExclamation | mb::Ok, escaped),
-                 int(ids::IdOk));
-        QCOMPARE(escaped, esc);
+        MessageBoxRequest request{nullptr, QStringLiteral("Vaskor"),
+                                  QStringLiteral("Not a text file"), BoxIcon::Exclamation, mb::Ok};
+        request.CheckText = QStringLiteral("Don't show this message again");
+        const MessageBoxResult result = MessageBox(request);
+        QCOMPARE(result.Answer, int(ids::IdOk));
+        QCOMPARE(result.Escaped, how == Esc || how == Close);
+        QCOMPARE(result.Checked, how == TickThenEnter);
     }
 }
 

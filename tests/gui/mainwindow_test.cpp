@@ -405,34 +405,59 @@ void MainWindowTest::EscStopsALongWalk() {
     QVERIFY(!QApplication::overrideCursor());
 }
 
-// Esc that closes a message of the scanner stops the search there, as Esc between files does;
-// OK goes on. (Closing hundreds of messages was the only way through a tree of binary files.)
+// Esc that closes a message of the scanner stops the search there, as Esc between files does,
+// with the scanning threads too, where many messages wait at once; OK goes on. Ticking "Don't
+// show this message again in this search" counts such files instead, and Find Results says how
+// many were passed over. (Closing hundreds of messages was the only way through a tree of
+// binary files.)
 void MainWindowTest::EscOnAMessageStopsTheSearch() {
     QTemporaryDir dir;
-    for (const char* name : {"a.txt", "b.txt", "c.txt"})
-        WriteFile(dir.filePath(QString::fromLatin1(name)), QByteArray(70000, 'x'));
+    constexpr int Binaries = 40;
+    for (int i = 0; i < Binaries; ++i)
+        WriteFile(dir.filePath(QStringLiteral("b%1.txt").arg(i)), QByteArray(70000, 'x'));
     WriteFile(dir.filePath(QStringLiteral("z/needle.txt")), "needle\n");
+    const QString notText = QStringLiteral("Not a text file.\n Search not possible!");
     MainFixture f;
-    f.App->Session().Jobs = 1;  // each message comes while its file is walked
     MainWindow& w = *f.Window;
     SetText(w, ids::CtlDirectory, dir.path());
     SetText(w, ids::CtlSearchText, QStringLiteral("needle"));
     static_cast<QRadioButton*>(w.Control(ids::CtlDepthAll))->click();
-    {
+    for (const int jobs : {1, 4}) {
+        f.App->Session().Jobs = jobs;
+        {
+            AnswerScript script;
+            w.MAINDLGBOXPROC(ids::CmdFindFiles);
+            QCOMPARE(script.Boxes.size(), std::size_t(Binaries));
+            QVERIFY(script.LastText().endsWith(notText));
+            QCOMPARE(script.Boxes[0].Request.CheckText,
+                     QStringLiteral("Don't show this message again in this search"));
+            QCOMPARE(ListNames(w), QStringList{QStringLiteral("needle.txt")});
+        }
+        {
+            AnswerScript script;
+            script.Answers = {AnswerScript::Escape};
+            w.MAINDLGBOXPROC(ids::CmdFindFiles);
+            QCOMPARE(script.Boxes.size(), std::size_t(1));
+            QCOMPARE(w.FileInfoListControl()->count(), 0);
+            QCOMPARE(script.DialogTitles, QStringList{QStringLiteral("Find Results")});
+            QVERIFY(!w.SearchRunning());
+        }
         AnswerScript script;
+        script.Answers = {ids::IdOk | AnswerScript::Ticked};
+        QString passedOver, unreadable;
+        script.Dialogs.push_back([&](QDialog& d) {
+            const auto& results = static_cast<FindResultsDialog&>(d);
+            passedOver = results.FieldText(ids::CtlResultsNotText);
+            unreadable = results.FieldText(ids::CtlResultsUnreadable);
+            d.accept();
+            return d.result();
+        });
         w.MAINDLGBOXPROC(ids::CmdFindFiles);
-        QCOMPARE(script.Boxes.size(), std::size_t(3));
-        QVERIFY(
-            script.LastText().endsWith(QStringLiteral("Not a text file.\n Search not possible!")));
+        QCOMPARE(script.Boxes.size(), std::size_t(1));
         QCOMPARE(ListNames(w), QStringList{QStringLiteral("needle.txt")});
+        QCOMPARE(passedOver, QString::number(Binaries));
+        QCOMPARE(unreadable, QString());  // no row for a message that was never turned off
     }
-    AnswerScript script;
-    script.Answers = {AnswerScript::Escape};
-    w.MAINDLGBOXPROC(ids::CmdFindFiles);
-    QCOMPARE(script.Boxes.size(), std::size_t(1));
-    QCOMPARE(w.FileInfoListControl()->count(), 0);
-    QCOMPARE(script.DialogTitles, QStringList{QStringLiteral("Find Results")});
-    QVERIFY(!w.SearchRunning());
 }
 
 void MainWindowTest::LevelQuestionBeforeSecondPattern() {
