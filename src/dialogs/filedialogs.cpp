@@ -67,6 +67,18 @@ std::string FieldBytes(const QString& text, const QString& shownStart, const std
     return text.toStdString();
 }
 
+// A name as the "Source:" list shows it: one with a space, a tab or a quote in quotes (a quote
+// or backslash inside escaped), so that the space-separated list reads one way only.
+std::string ListedName(const std::string& name) {
+    if (name.find_first_of(" \t\"") == std::string::npos) return name;
+    std::string quoted = "\"";
+    for (const char c : name) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
 }  // namespace
 
 ScopeDialog::ScopeDialog(QWidget* owner, FileOpKind kind) : QDialog(owner) {
@@ -116,8 +128,9 @@ DestinationDialog::DestinationDialog(QWidget* owner, FileOpKind kind,
     setWindowTitle(copy ? QStringLiteral("Copy To") : QStringLiteral("Move To"));
     SetHelpContext(*this, copy ? ids::DlgCopyTo : ids::DlgMoveTo);
     std::string joined;
-    for (const std::string& name : names) joined += (joined.empty() ? "" : " ") + name;
+    for (const std::string& name : names) joined += (joined.empty() ? "" : " ") + ListedName(name);
     auto* source = Tag(new QLineEdit(DecodeText(joined)), ids::CtlOpSource);
+    source->setReadOnly(true);  // for information: nothing typed there would be used
     source->setCursorPosition(0);
     m_shownStart = DecodeText(m_start);
     m_destination = Tag(new QLineEdit(m_shownStart), ids::CtlOpDestination);
@@ -212,6 +225,7 @@ RenameDialog::RenameDialog(QWidget* owner, const std::string& directory,
     setWindowTitle(QStringLiteral("Rename"));
     SetHelpContext(*this, ids::CmdRename);
     auto* from = Tag(new QLineEdit(DecodeText(fileName)), ids::CtlOpSource);
+    from->setReadOnly(true);
     m_to = Tag(new QLineEdit, ids::CtlOpDestination);
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("In Directory:")), 0, 0);

@@ -291,8 +291,12 @@ RenameResult RenameFile(const FileOpEntry& entry, const std::string& typed,
                         const std::string& currentDirectory) {
     const std::string oldPath = SourcePath(entry);
     const std::string name = TrimField(typed);
+    // A bare name renames the file where it lies, in the directory the dialog shows; only a
+    // name with a directory part (relative ones from the current directory) moves it.
+    const bool bare = name.find_first_of("/\\") == std::string::npos && name != "~";
     const std::optional<std::string> newPath =
-        name.empty() ? std::nullopt : ResolveFullPath(name, currentDirectory);
+        name.empty() ? std::nullopt
+                     : ResolveFullPath(name, bare ? entry.Directory : currentDirectory);
     if (!newPath || RenameNoReplace(oldPath, *newPath) != 0)
         return {-1, {}, "File " + oldPath + "\ncould not be renamed to\n" + name};
     SyncDirectory(DirectoryOf(*newPath));

@@ -80,8 +80,9 @@ struct RenameResult {
     std::string NewPath;
     std::string Message;
 };
-// Renames the entry's file to the typed name (the whole field without its outer spaces; a name
-// without a directory lies in currentDirectory). Never replaces an existing file.
+// Renames the entry's file to the typed name (the whole field without its outer spaces): a bare
+// name in the file's own directory, a name with a directory part there (a relative one from
+// currentDirectory). Never replaces an existing file.
 RenameResult RenameFile(const FileOpEntry& entry, const std::string& typed,
                         const std::string& currentDirectory);
 

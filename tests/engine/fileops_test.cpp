@@ -627,18 +627,30 @@ TEST(FileOperations, ASourceThatVanishedSinceTheSearch) {
     EXPECT_TRUE(fs::is_empty(f.Tree.Path("out")));
 }
 
-TEST(RenameFile, ANameWithoutDirectoryLandsInTheCurrentDirectoryGiven) {
-    Fixture f;
-    const std::string a = f.Tree.Write("sub/a.txt", "alpha");
-    const std::string cwd = f.Tree.Mkdir("cwd");
-    const RenameResult result = RenameFile(EntryOf(a), "  new name.txt ", cwd);
-    EXPECT_EQ(result.Result, 1);
-    EXPECT_EQ(result.NewPath, cwd + "/new name.txt");
-    EXPECT_EQ(ReadWholeFile(cwd + "/new name.txt"), "alpha");
-    EXPECT_FALSE(fs::exists(a));
-    const RenameResult back = RenameFile(EntryOf(result.NewPath), "../sub/a.txt", cwd);
-    EXPECT_EQ(back.NewPath, a);
-    EXPECT_EQ(ReadWholeFile(a), "alpha");
+// A bare name renames the file in its own directory, whatever the current directory; a name
+// with a directory part goes there, a relative one from the current directory.
+TEST(RenameFile, ABareNameStaysInTheFilesDirectory) {
+    struct Case {
+        const char* Typed;
+        const char* Lands;  // relative to the tree
+    };
+    const Case cases[] = {
+        {"  new name.txt ", "sub/new name.txt"},
+        {"../elsewhere/b.txt", "elsewhere/b.txt"},
+        {"..\\elsewhere\\c.txt", "elsewhere/c.txt"},
+        {"./d.txt", "cwd/d.txt"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        const std::string a = f.Tree.Write("sub/a.txt", "alpha");
+        const std::string cwd = f.Tree.Mkdir("cwd");
+        f.Tree.Mkdir("elsewhere");
+        const RenameResult result = RenameFile(EntryOf(a), c.Typed, cwd);
+        EXPECT_EQ(result.Result, 1) << c.Typed;
+        EXPECT_EQ(result.NewPath, f.Tree.Path(c.Lands)) << c.Typed;
+        EXPECT_EQ(ReadWholeFile(f.Tree.Path(c.Lands)), "alpha") << c.Typed;
+        EXPECT_FALSE(fs::exists(a)) << c.Typed;
+    }
 }
 
 TEST(RenameFile, NeverReplacesAndAnEmptyNameFails) {

@@ -189,12 +189,17 @@ void FileCommandsTest::ScopeDialogs() {
 void FileCommandsTest::DestinationDialog_() {
     for (FileOpKind kind : {FileOpKind::Copy, FileOpKind::Move}) {
         const bool copy = kind == FileOpKind::Copy;
-        DestinationDialog d(nullptr, kind, {"a.txt", "My File.c"}, "/home/Ann/Src");
+        DestinationDialog d(nullptr, kind, {"a.txt", "My File.c", "say \"hi\".txt"},
+                            "/home/Ann/Src");
         d.show();
         QApplication::setActiveWindow(&d);
         QCOMPARE(d.windowTitle(), copy ? QStringLiteral("Copy To") : QStringLiteral("Move To"));
         QCOMPARE(TextOf(d, ids::CtlOpDirectory), QStringLiteral("/home/Ann/Src"));
-        QCOMPARE(TextOf(d, ids::CtlOpSource), QStringLiteral("a.txt My File.c"));
+        // For information only: the names cannot be edited, and a name with a space is quoted
+        // so that the list reads one way.
+        QCOMPARE(TextOf(d, ids::CtlOpSource),
+                 QStringLiteral("a.txt \"My File.c\" \"say \\\"hi\\\".txt\""));
+        QVERIFY(Get<QLineEdit>(d, ids::CtlOpSource)->isReadOnly());
         auto* field = Get<QLineEdit>(d, ids::CtlOpDestination);
         QCOMPARE(field->text(), QStringLiteral("/home/Ann/Src/"));
         QCOMPARE(field->selectedText(), field->text());
@@ -273,6 +278,7 @@ void FileCommandsTest::RenameDialog_() {
     QCOMPARE(d.windowTitle(), QStringLiteral("Rename"));
     QCOMPARE(TextOf(d, ids::CtlOpDirectory), QStringLiteral("/home/ann/Src"));
     QCOMPARE(TextOf(d, ids::CtlOpSource), QStringLiteral("Old Name.TXT"));
+    QVERIFY(Get<QLineEdit>(d, ids::CtlOpSource)->isReadOnly());
     QCOMPARE(TextOf(d, ids::CtlOpDestination), QString());
     QCOMPARE(QApplication::focusWidget(), DialogControl(d, ids::CtlOpDestination));
     QCOMPARE(HelpAfterClicking(d, ids::CtlHelpButton), unsigned(ids::CmdRename));
@@ -485,7 +491,7 @@ void FileCommandsTest::CopySeveralToAPlainFile() {
 void FileCommandsTest::RenameEndToEnd() {
     Tree tree;
     const FileOpEntry entry = tree.Entry("sub/a.txt", "alpha");
-    tree.Write("taken.txt", "taken");
+    tree.Write("sub/taken.txt", "taken");
     AnswerScript script;
     Destination(script, "taken.txt");
     QCOMPARE(RunRenameCommand(nullptr, entry, tree.Root), std::nullopt);
@@ -494,14 +500,14 @@ void FileCommandsTest::RenameEndToEnd() {
              QString::fromStdString("File " + tree.Path("sub/a.txt") +
                                     "\ncould not be renamed to\ntaken.txt"));
     QCOMPARE(script.Boxes[0].Request.Icon, BoxIcon::Exclamation);
-    QCOMPARE(Read(tree.Path("taken.txt")), std::string("taken"));
+    QCOMPARE(Read(tree.Path("sub/taken.txt")), std::string("taken"));
     AnswerNext(script, [](QDialog&) { return ids::IdCancel; });
     QCOMPARE(RunRenameCommand(nullptr, entry, tree.Root), std::nullopt);
     QCOMPARE(script.Boxes.size(), std::size_t(1));
     Destination(script, "  new name.txt ");
     QCOMPARE(RunRenameCommand(nullptr, entry, tree.Root),
-             std::optional<std::string>(tree.Path("new name.txt")));
-    QCOMPARE(Read(tree.Path("new name.txt")), std::string("alpha"));
+             std::optional<std::string>(tree.Path("sub/new name.txt")));
+    QCOMPARE(Read(tree.Path("sub/new name.txt")), std::string("alpha"));
     QCOMPARE(script.DialogTitles, (QStringList{"Rename", "Rename", "Rename"}));
 }
 

@@ -132,7 +132,7 @@ class MainWindowFileOpsTest : public QObject {
     void DeleteAllCancelAfterTwo();
     void CopyAllToADirectoryTypedWithoutSlash();
     void MoveSelectedAndOntoItself();
-    void RenameIntoTheCurrentDirectory();
+    void RenameKeepsTheFilesDirectory();
     void BrowseMakesTheChosenDirectoryCurrent();
     void CommandsNeedASelectionAndWaitForTheSearch();
     void HelpFromTheMenuAndTheDialogs();
@@ -264,9 +264,10 @@ void MainWindowFileOpsTest::MoveSelectedAndOntoItself() {
     QVERIFY(script.Boxes.empty());
 }
 
-// A name without a directory is taken in the current directory, so a file from a
-// sub-directory moves up into it; an existing name is never replaced.
-void MainWindowFileOpsTest::RenameIntoTheCurrentDirectory() {
+// A bare name renames the file in its own directory, the one "In Directory:" shows, though
+// the search's current directory is another; a name with a directory part is taken from the
+// current directory. An existing name is never replaced.
+void MainWindowFileOpsTest::RenameKeepsTheFilesDirectory() {
     Tree tree;
     tree.Write("sub/d.txt", "delta");
     tree.Write("e.txt", "epsilon");
@@ -275,19 +276,27 @@ void MainWindowFileOpsTest::RenameIntoTheCurrentDirectory() {
     AnswerScript script;
     Search(w, script, tree.Root);
     Select(w, QStringLiteral("d.txt"));
-    Type(script, QStringLiteral("  new name.txt "));
+    QString shownDirectory;
+    AnswerNext(script, [&](QDialog& d) {
+        shownDirectory = static_cast<QLabel*>(DialogControl(d, ids::CtlOpDirectory))->text();
+        static_cast<QLineEdit*>(DialogControl(d, ids::CtlOpDestination))
+            ->setText(QStringLiteral("  new name.txt "));
+        return 0;
+    });
     Choose(w, ids::CmdRename);
-    QCOMPARE(Read(tree.Path("new name.txt")), std::string("delta"));
+    QCOMPARE(shownDirectory, QString::fromStdString(tree.Path("sub")));
+    QCOMPARE(Read(tree.Path("sub/new name.txt")), std::string("delta"));
     QVERIFY(!fs::exists(tree.Path("sub/d.txt")));
+    QVERIFY(!fs::exists(tree.Path("new name.txt")));
     QCOMPARE(Names(w), QStringList{QStringLiteral("e.txt")});
     QCOMPARE(f.App->PendingHelpContext(), 0u);
     Select(w, QStringLiteral("e.txt"));
-    Type(script, QStringLiteral("new name.txt"));
+    Type(script, QStringLiteral("sub/new name.txt"));
     Choose(w, ids::CmdRename);
-    QCOMPARE(script.LastText(), QString::fromStdString("File " + tree.Path("e.txt") +
-                                                       "\ncould not be renamed to\nnew name.txt"));
+    QVERIFY(script.LastText().startsWith(QString::fromStdString(
+        "File " + tree.Path("e.txt") + "\ncould not be renamed to\nsub/new name.txt")));
     QCOMPARE(script.Boxes.back().Request.Icon, BoxIcon::Exclamation);
-    QCOMPARE(Read(tree.Path("new name.txt")), std::string("delta"));
+    QCOMPARE(Read(tree.Path("sub/new name.txt")), std::string("delta"));
     QCOMPARE(Names(w), QStringList{QStringLiteral("e.txt")});
     QCOMPARE(script.DialogTitles.count(QStringLiteral("Rename")), 2);
 }
