@@ -10,6 +10,33 @@
 #include "platform/qt/help.h"
 #include "vaskor_ids.h"
 
+namespace {
+
+QMargins MarginsOf(const QWidget* window) {
+    const QRect inner = window->geometry(), outer = window->frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+// The margins the window manager puts around window: its own once it is framed, before that
+// (not shown, or shown a moment ago) those of its parent's frame.
+QMargins FrameMargins(const QWidget* window) {
+    QMargins margins = MarginsOf(window);
+    const QWidget* parent = window->parentWidget();
+    if (margins.isNull() && parent && parent->window()->isVisible())
+        margins = MarginsOf(parent->window());
+    return margins;
+}
+
+// Puts window's frame with its top left corner at frame (screen coordinates). The window is
+// placed by its client area, which says exactly where it goes whether or not the frame is
+// known yet.
+void MoveFrameTo(QWidget* window, QPoint frame, const QMargins& margins) {
+    window->setGeometry(QRect(frame + QPoint(margins.left(), margins.top()), window->size()));
+}
+
+}  // namespace
+
 void CenterDialog(QWidget* window, int top) {
     const QWidget* parent = window->parentWidget();
     QRect area;
@@ -20,8 +47,32 @@ void CenterDialog(QWidget* window, int top) {
     const QSize size = window->size();
     const int x = area.left() + (area.width() - size.width()) / 2;
     const int y = top != 0 ? top : area.top() + (area.height() - size.height()) / 2;
-    window->move(x, y);
+    // The window's edges are its frame's: the top edge asked for is the caption's. A window on
+    // the screen is placed by its client area, as its frame may not be known yet.
+    if (window->isVisible()) {
+        const QMargins margins = FrameMargins(window);
+        MoveFrameTo(window, {x - margins.left(), top != 0 ? y : y - margins.top()}, margins);
+    } else {
+        window->move(x, y);
+    }
     window->update();
+}
+
+void KeepClearOf(QWidget* window, const QRect& area) {
+    const QMargins margins = FrameMargins(window);
+    const QRect frame = window->geometry().marginsAdded(margins);
+    if (area.isEmpty() || !frame.intersects(area)) return;
+    const QWidget* parent = window->parentWidget();
+    const QScreen* screen = parent ? parent->screen() : window->screen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    constexpr int Gap = 4;  // a little air between the occurrence and the frame
+    const int below = area.bottom() + 1 + Gap;
+    const int above = area.top() - Gap - frame.height();
+    if (below + frame.height() <= room.bottom() + 1)
+        MoveFrameTo(window, {frame.left(), below}, margins);
+    else if (above >= room.top())
+        MoveFrameTo(window, {frame.left(), above}, margins);
 }
 
 void SetHelpContext(QWidget& dialog, unsigned context) {

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 class QDialog;
+class QRect;
 class QDialogButtonBox;
 class QWidget;
 
@@ -14,6 +15,10 @@ class QWidget;
 // truncated toward zero; when top is not 0 the window's top edge goes to that screen y
 // instead. The window keeps its size.
 void CenterDialog(QWidget* window, int top);
+// Moves window, wherever it stands, off area (screen coordinates) when its frame covers any of
+// it: to just below area when the frame fits there on the screen, else to just above it; it
+// keeps its x and its size. A window that covers nothing, or fits on neither side, stays.
+void KeepClearOf(QWidget* window, const QRect& area);
 
 // The help context of a dialog: the topic its Help button and the F1 key open while it is up.
 void SetHelpContext(QWidget& dialog, unsigned context);

@@ -114,6 +114,16 @@ void EditView::RevealSelection() {
     if (cursorRect(end).right() >= viewport()->width()) ensureCursorVisible();
 }
 
+QRect EditView::SelectionOnScreen() const {
+    const QTextCursor selection = textCursor();
+    QTextCursor start(document()), end(document());
+    start.setPosition(selection.selectionStart());
+    end.setPosition(selection.selectionEnd());
+    const QRect shown = cursorRect(start).united(cursorRect(end)) & viewport()->rect();
+    if (shown.isEmpty()) return {};
+    return QRect(viewport()->mapToGlobal(shown.topLeft()), shown.size());
+}
+
 void EditView::PlaceCaret(std::size_t offset) {
     const int h = horizontalScrollBar()->value();
     const int v = verticalScrollBar()->value();

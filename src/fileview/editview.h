@@ -78,6 +78,9 @@ class EditView : public QPlainTextEdit, public EditViewSink {
     void SelectShown(TextRange range);
     // Scrolls the selection to the middle of the pane, as far to the left as shows it whole.
     void RevealSelection();
+    // The part of the pane, in screen coordinates, where the selection (or the caret) is
+    // drawn; empty when it is scrolled out of sight.
+    QRect SelectionOnScreen() const;
     // Puts the caret at offset with no selection, leaving the scroll position as it is.
     void PlaceCaret(std::size_t offset);
     // Marks the occurrence of each Line List row that has one in the text with the occurrence

@@ -181,6 +181,7 @@ class FileView : public CommandWindow, public ErrorReporter {
     void FindAgainCommand();
     void FindReplaceMessage(SearchAction action);
     void FindDialogTerminated();
+    void KeepDialogClearOfSelection();
     // Replace All Files (fileview_replaceall.cpp).
     class ReplaceAllRun;
     void ReplaceInAllFiles();

@@ -90,7 +90,14 @@ void FileView::OpenFindDialog(bool replace) {
     dialog->adjustSize();
     CenterDialog(dialog, 0);
     dialog->show();
+    KeepDialogClearOfSelection();
     dialog->activateWindow();
+}
+
+// The Find or Replace dialog stands where the rule placed it, unless it would hide the
+// occurrence just selected: then just below or above it, on the screen.
+void FileView::KeepDialogClearOfSelection() {
+    if (m_findDialog && m_editView) KeepClearOf(m_findDialog, m_editView->SelectionOnScreen());
 }
 
 // F3: the last find text and options again, without a dialog.
@@ -117,6 +124,7 @@ void FileView::FindReplaceMessage(SearchAction action) {
         ReplaceStep(edit, m_find, request, action, host);
         edit.EndGroup();
     }
+    KeepDialogClearOfSelection();
     UpdateToolbar();
 }
 

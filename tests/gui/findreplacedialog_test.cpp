@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QtTest>
 
 #include "fileview/findreplacedialog.h"
@@ -92,6 +93,8 @@ class FindReplaceDialogTest : public QObject {
     void ReplaceKeepsTheFileForm();
     void FindAgain();
     void FindAgainWithTheSearchsOptions();
+    void DialogsKeepTheHitInSight_data();
+    void DialogsKeepTheHitInSight();
     void HistoriesAndWhatStays();
 };
 
@@ -256,7 +259,9 @@ void FindReplaceDialogTest::FindNextPasses() {
     for (int hit : hits) {
         QVERIFY(open);
         Button(d, ids::IdOk)->click();
-        QCOMPARE(d->y(), 1);  // out of the way at the top of the screen
+        // Out of the way of the hit it selected.
+        QVERIFY(!d->isVisible() ||
+                !d->frameGeometry().intersects(v->EditViewPane()->SelectionOnScreen()));
         if (hit < 0) {
             QCOMPARE(d->isVisible(), hit == -2);
             QVERIFY(!v->EditViewPane()->textCursor().hasSelection());
@@ -427,6 +432,57 @@ void FindReplaceDialogTest::FindAgainWithTheSearchsOptions() {
     FindReplaceDialog* d = OpenDialog(v, ids::CmdFvFind, 0);
     QVERIFY(Button(d, ids::CtlFindWildCard)->isChecked());
     QVERIFY(Button(d, ids::CtlMatchCase)->isChecked() && Button(d, ids::CtlWholeWord)->isChecked());
+    d->reject();
+}
+
+void FindReplaceDialogTest::DialogsKeepTheHitInSight_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("top");     // of FileView on the screen, as a share of its height
+    QTest::addColumn<bool>("atTop");  // the dialog keeps the press's place at the top
+    for (const int command : {int(ids::CmdFvFind), int(ids::CmdFvReplace)}) {
+        const char* name = command == ids::CmdFvFind ? "Find" : "Replace";
+        QTest::addRow("%s, FileView at the top of the screen", name) << command << 0 << false;
+        QTest::addRow("%s, FileView low on the screen", name) << command << 55 << true;
+    }
+}
+
+// The dialogs stand where the rule puts them (over FileView when they open, at the top of the
+// screen after a press) unless that would hide the occurrence just selected: then below or
+// above it, wholly on the screen. (With FileView at the top of the screen the Replace dialog
+// hid eight lines, the hit among them.)
+void FindReplaceDialogTest::DialogsKeepTheHitInSight() {
+    QFETCH(int, command);
+    QFETCH(int, top);
+    QFETCH(bool, atTop);
+    Fixture f;
+    QByteArray text;
+    for (int i = 0; i < 200; ++i)  // the hits stand in the middle of their lines, under the dialog
+        text += i % 20 == 10 ? QByteArray(30, ' ') + "needle here\n" : "filler line\n";
+    f.Write(QStringLiteral("a.txt"), text);
+    FileView* v = f.SearchAndOpen(QStringLiteral("a.txt"), QStringLiteral("needle"));
+    QVERIFY(v);
+    const QRect screen = v->screen()->availableGeometry();
+    v->setGeometry(screen.left() + 10, screen.top() + screen.height() * top / 100, 600,
+                   screen.height() * 4 / 10);
+    QApplication::processEvents();
+    FindReplaceDialog* d = OpenDialog(v, command, 0);
+    QVERIFY(d);
+    const auto inSight = [&] {
+        const QRect hit = v->EditViewPane()->SelectionOnScreen();
+        return !hit.isEmpty() && !d->frameGeometry().intersects(hit) &&
+               screen.contains(d->frameGeometry());
+    };
+    Fill(d, QStringLiteral("needle"), 0, QStringLiteral("pin"));
+    // On a display the window manager moves the frame a moment later.
+    for (int press = 0; press < 3; ++press) {
+        Button(d, ids::IdOk)->click();
+        QTRY_VERIFY2(inSight(), qPrintable(QStringLiteral("press %1").arg(press)));
+        if (atTop) QTRY_COMPARE(d->frameGeometry().top(), 1);
+    }
+    if (command == ids::CmdFvReplace) {
+        Button(d, ids::CtlReplaceOne)->click();
+        QTRY_VERIFY(inSight());
+    }
     d->reject();
 }
 
