@@ -1,11 +1,16 @@
 // Placing dialogs, their controls, their standard buttons and their help contexts.
 #include "dialogs/common.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
+#include <QTabBar>
 
 #include "platform/qt/help.h"
 #include "vaskor_ids.h"
@@ -73,6 +78,76 @@ void KeepClearOf(QWidget* window, const QRect& area) {
         MoveFrameTo(window, {frame.left(), below}, margins);
     else if (above >= room.top())
         MoveFrameTo(window, {frame.left(), above}, margins);
+}
+
+namespace {
+
+// The letter after the single "&" of text, lower-cased; none for a text without one.
+QChar LetterOf(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&')) continue;
+        if (text[i + 1] != QLatin1Char('&')) return text[i + 1].toLower();
+        ++i;  // "&&" is an ampersand
+    }
+    return {};
+}
+
+QString TextOf(const QWidget* control, int tab) {
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();
+    if (const auto* label = qobject_cast<const QLabel*>(control)) return label->text();
+    if (const auto* group = qobject_cast<const QGroupBox*>(control)) return group->title();
+    if (const auto* tabs = qobject_cast<const QTabBar*>(control)) return tabs->tabText(tab);
+    return {};
+}
+
+// The text with its mnemonic on its first letter that is not in used; unchanged when none is
+// free.
+QString WithFreeLetter(const QString& text, const QSet<QChar>& used) {
+    QString plain = text;
+    plain.remove(plain.indexOf(QLatin1Char('&')), 1);
+    for (qsizetype i = 0; i < plain.size(); ++i)
+        if (plain[i].isLetterOrNumber() && !used.contains(plain[i].toLower()))
+            return plain.left(i) + QLatin1Char('&') + plain.mid(i);
+    return text;
+}
+
+}  // namespace
+
+QList<Mnemonic> MnemonicsOf(QWidget& dialog) {
+    QList<Mnemonic> found;
+    for (QWidget* control : dialog.findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(&dialog)) continue;
+        if (const auto* tabs = qobject_cast<const QTabBar*>(control)) {
+            for (int tab = 0; tab < tabs->count(); ++tab)
+                if (const QChar letter = LetterOf(tabs->tabText(tab)); !letter.isNull())
+                    found.push_back({control, letter});
+            continue;
+        }
+        const auto* label = qobject_cast<const QLabel*>(control);
+        if (label && !label->buddy()) continue;
+        if (const QChar letter = LetterOf(TextOf(control, 0)); !letter.isNull())
+            found.push_back({control, letter});
+    }
+    return found;
+}
+
+void MoveClashingMnemonics(QWidget& dialog, const QList<const QWidget*>& ours) {
+    QSet<QChar> used, ourLetters;
+    for (const Mnemonic& m : MnemonicsOf(dialog)) {
+        used.insert(m.Letter);
+        if (ours.contains(m.Control)) ourLetters.insert(m.Letter);
+    }
+    for (const Mnemonic& m : MnemonicsOf(dialog)) {
+        if (ours.contains(m.Control) || !ourLetters.contains(m.Letter)) continue;
+        const QString moved = WithFreeLetter(TextOf(m.Control, 0), used);
+        used.insert(LetterOf(moved));
+        if (auto* button = qobject_cast<QAbstractButton*>(m.Control))
+            button->setText(moved);
+        else if (auto* label = qobject_cast<QLabel*>(m.Control))
+            label->setText(moved);
+        else if (auto* group = qobject_cast<QGroupBox*>(m.Control))
+            group->setTitle(moved);
+    }
 }
 
 void SetHelpContext(QWidget& dialog, unsigned context) {

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include <QChar>
+#include <QList>
 #include <QVariant>
 
 class QDialog;
@@ -19,6 +21,18 @@ void CenterDialog(QWidget* window, int top);
 // it: to just below area when the frame fits there on the screen, else to just above it; it
 // keeps its x and its size. A window that covers nothing, or fits on neither side, stays.
 void KeepClearOf(QWidget* window, const QRect& area);
+
+// The controls of dialog that a mnemonic (Alt and a letter) reaches, each with its letter in
+// lower case: buttons, labels with a buddy, group boxes and tabs whose text marks one with "&",
+// as far as they show when the dialog does.
+struct Mnemonic {
+    QWidget* Control = nullptr;
+    QChar Letter;
+};
+QList<Mnemonic> MnemonicsOf(QWidget& dialog);
+// Where a control of a dialog that is not ours (a platform dialog's own) has the letter of one
+// of ours, gives it the first letter of its text that no control of the dialog uses.
+void MoveClashingMnemonics(QWidget& dialog, const QList<const QWidget*>& ours);
 
 // The help context of a dialog: the topic its Help button and the F1 key open while it is up.
 void SetHelpContext(QWidget& dialog, unsigned context);

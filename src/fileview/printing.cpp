@@ -95,6 +95,7 @@ class PrintOptionsTab : public QWidget {
         return choice;
     }
     QWidget* FirstOption() const { return m_fileEdit; }
+    QList<const QWidget*> Options() const { return {m_fileEdit, m_lineList, m_all, m_selection}; }
 
   private:
     void OptionClicked() {
@@ -365,6 +366,11 @@ int RunPrintDialog(QWidget* owner, QPrinter& printer, PrintChoice& choice,
     auto* tab = new PrintOptionsTab;
     dialog.setOptionTabs({tab});
     ShowOptionTab(dialog, tab);
+    // Qt's own controls give way where they share a letter with the options ("Output &file"
+    // beside "&File Edit").
+    QList<const QWidget*> ours = tab->Options();
+    ours.push_back(DialogControl(dialog, ids::CtlHelpButton));
+    MoveClashingMnemonics(dialog, ours);
     dialog.adjustSize();
     CenterDialog(&dialog, 0);
     tab->FirstOption()->setFocus();

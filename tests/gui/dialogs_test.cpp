@@ -1,6 +1,7 @@
 // The pieces around the main window: spin fields and their steps, the Sub-Directory Level and
 // About dialogs, CenterDialog, the prompt table, the toolbar, the help book and the drive list.
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,10 +12,15 @@
 #include <QTextBrowser>
 #include <QtTest>
 
+#include "dialogs/browsedirs.h"
 #include "dialogs/common.h"
+#include "dialogs/filedialogs.h"
+#include "dialogs/fileviewdialogs.h"
+#include "dialogs/optiondialogs.h"
 #include "dialogs/searchdialogs.h"
 #include "dialogs/spinfield.h"
 #include "gui_support.h"
+#include "fileview/findreplacedialog.h"
 #include "platform/qt/drives.h"
 #include "platform/qt/help.h"
 #include "platform/qt/msgbox.h"
@@ -49,6 +55,7 @@ class DialogsTest : public QObject {
     void ComboKeepsWhatWasTyped();
     void ScriptAnswersNestedQuestionsInOrder();
     void MessageBoxTellsEscFromOk();
+    void EveryMnemonicReachesOneControl();
 };
 
 // A real box: Esc, OK and the frame's close button all give OK; Esc and the close button say
@@ -75,6 +82,39 @@ void DialogsTest::MessageBoxTellsEscFromOk() {
         QCOMPARE(result.Escaped, how == Esc || how == Close);
         QCOMPARE(result.Checked, how == TickThenEnter);
     }
+}
+
+// In each of Vaskor's dialogs an Alt+letter reaches one control only, except where the
+// design's own texts share a letter.
+void DialogsTest::EveryMnemonicReachesOneControl() {
+    int tabLength = 4, above = 5, below = 5;
+    FindReplaceState state;
+    std::vector<std::unique_ptr<QDialog>> dialogs;
+    dialogs.push_back(std::make_unique<SortOptionsDialog>(nullptr, SortOptions{}));
+    dialogs.push_back(std::make_unique<FileViewSettingsDialog>(nullptr, ViewerSettings{}, "a.txt"));
+    dialogs.push_back(std::make_unique<FileFilterDialog>(nullptr, FileFilter{}));
+    dialogs.push_back(std::make_unique<SubDirLevelDialog>(nullptr, 2, 3));
+    dialogs.push_back(std::make_unique<FindResultsDialog>(nullptr, FindResults{}));
+    dialogs.push_back(std::make_unique<TabsDialog>(nullptr, tabLength));
+    dialogs.push_back(std::make_unique<ContextSizeDialog>(nullptr, above, below));
+    dialogs.push_back(std::make_unique<BrowseDirectoriesDialog>(
+        nullptr, QDir::tempPath().toStdString(), std::vector<std::string>{"/"}));
+    dialogs.push_back(std::make_unique<RenameDialog>(nullptr, "/tmp", "a.txt"));
+    for (const FileOpKind kind : {FileOpKind::Delete, FileOpKind::Copy, FileOpKind::Move}) {
+        dialogs.push_back(std::make_unique<ScopeDialog>(nullptr, kind));
+        dialogs.push_back(std::make_unique<FileConfirmDialog>(nullptr, kind, QStringLiteral("?")));
+        if (kind != FileOpKind::Delete)
+            dialogs.push_back(std::make_unique<DestinationDialog>(
+                nullptr, kind, std::vector<std::string>{"a.txt"}, "/tmp"));
+    }
+    for (const auto kind : {FindReplaceDialog::Find, FindReplaceDialog::Replace})
+        dialogs.push_back(std::make_unique<FindReplaceDialog>(nullptr, kind, state, false));
+    QStringList clashes;
+    for (const auto& d : dialogs)
+        for (const QString& clash : MnemonicClashes(*d)) clashes << d->windowTitle() + ": " + clash;
+    // The one pair left is the design's own texts, which stay as they are.
+    QCOMPARE(clashes, QStringList{QStringLiteral(
+                          "File Copy: c: &Copy Selected File in File List / &Confirm File Copy")});
 }
 
 // A modeless dialog asks whether to save; Yes opens a modal dialog that opens another before

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QMap>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "app/application.h"
@@ -46,6 +48,24 @@ struct MainFixture {
     }
     QString IniPath() const { return Config.filePath(QStringLiteral("vaskor.ini")); }
 };
+
+// The letters that two controls of dialog share as mnemonics, each with both texts; empty
+// when every Alt+letter reaches one control.
+inline QStringList MnemonicClashes(QWidget& dialog) {
+    const auto text = [](const QWidget* w) {
+        const QVariant t = w->property("text");
+        return (t.isValid() ? t : w->property("title")).toString();
+    };
+    QStringList clashes;
+    QMap<QChar, const QWidget*> first;
+    for (const Mnemonic& m : MnemonicsOf(dialog)) {
+        if (const QWidget* other = first.value(m.Letter))
+            clashes << QStringLiteral("%1: %2 / %3").arg(m.Letter, text(other), text(m.Control));
+        else
+            first.insert(m.Letter, m.Control);
+    }
+    return clashes;
+}
 
 // Queues the answer to the next modal dialog: work looks at it or fills it in and returns the id
 // of the button to press, or 0 for the dialog's own accept.
