@@ -39,10 +39,21 @@ EditView::EditView(QWidget* parent, bool wrap) : QPlainTextEdit(parent) {
         emit Notification(EnChange);
     });
     connect(document(), &QTextDocument::contentsChange, this, &EditView::KeepMarksToTheirText);
+    connect(document(), &QTextDocument::undoCommandAdded, this, [this] { m_newUndoStep = true; });
+    connect(document(), &QTextDocument::contentsChanged, this, &EditView::SettleMarks);
     ApplyTabStops();
 }
 
 void EditView::KeepMarksToTheirText(int position, int removed, int added) {
+    // Where the text changed since the marks settled, in the text as it is now.
+    if (m_changedFrom < 0) {
+        m_changedFrom = position;
+        m_changedTo = position + added;
+    } else {
+        m_changedTo = position + removed <= m_changedTo ? m_changedTo - removed + added
+                                                        : position + added;
+        m_changedFrom = qMin(m_changedFrom, position);
+    }
     // A mark's end moves with text inserted right at it, which would take what is typed after
     // an occurrence into the occurrence: such an end goes back to where the insertion began.
     if (removed != 0 || added <= 0) return;
@@ -58,6 +69,60 @@ void EditView::KeepMarksToTheirText(int position, int removed, int added) {
     if (moved) setExtraSelections(marks);
 }
 
+EditView::MarkRanges EditView::CurrentMarks() const {
+    MarkRanges ranges;
+    for (const QTextEdit::ExtraSelection& mark : extraSelections())
+        ranges.push_back(mark.cursor.hasSelection()
+                             ? std::optional<TextRange>(TextRange{
+                                   std::size_t(mark.cursor.selectionStart()),
+                                   std::size_t(mark.cursor.selectionEnd())})
+                             : std::nullopt);
+    return ranges;
+}
+
+void EditView::ApplyMarks(const MarkRanges& ranges) {
+    QList<QTextEdit::ExtraSelection> marks = extraSelections();
+    const int last = document()->characterCount() - 1;
+    for (qsizetype i = 0; i < marks.size() && std::size_t(i) < ranges.size(); ++i) {
+        const std::optional<TextRange>& range = ranges[std::size_t(i)];
+        QTextCursor& c = marks[i].cursor;
+        c.setPosition(range ? qMin(int(range->Start), last) : 0);
+        if (range) c.setPosition(qMin(int(range->End), last), QTextCursor::KeepAnchor);
+    }
+    setExtraSelections(marks);
+}
+
+// After every change: an edit takes the mark off each occurrence whose text it changed (the
+// marks' cursors only follow the text around them) and records the marks of the step it made;
+// Undo and Redo, which move along Undo's stack, bring back the marks recorded at that step.
+// Only the marks where the text changed are looked at, and none while a replacement group is
+// under way: its end settles them once.
+void EditView::SettleMarks() {
+    if (m_marksHeld || m_markTexts.empty()) return;
+    const int step = document()->availableUndoSteps();
+    const bool moved = !m_newUndoStep && step != m_markStep;
+    const int from = m_changedFrom, to = m_changedTo;
+    m_newUndoStep = false;
+    m_markStep = step;
+    m_changedFrom = m_changedTo = -1;
+    if (moved && std::size_t(step) < m_marksAtStep.size()) {
+        ApplyMarks(m_marksAtStep[std::size_t(step)]);
+        return;
+    }
+    QList<QTextEdit::ExtraSelection> marks = extraSelections();
+    bool lost = false;
+    for (qsizetype i = 0; i < marks.size() && from >= 0; ++i) {
+        QTextCursor& c = marks[i].cursor;
+        if (!c.hasSelection() || c.selectionStart() > to || c.selectionEnd() < from) continue;
+        if (c.selectedText() == m_markTexts[std::size_t(i)]) continue;
+        c.setPosition(c.selectionStart());
+        lost = true;
+    }
+    if (lost) setExtraSelections(marks);
+    m_marksAtStep.resize(std::size_t(step) + 1);
+    m_marksAtStep[std::size_t(step)] = CurrentMarks();
+}
+
 void EditView::ShowBytes(std::string bytes, bool excerpt) {
     FileText text = DecodeFileText(bytes);
     m_bytes = std::move(bytes);
@@ -66,6 +131,9 @@ void EditView::ShowBytes(std::string bytes, bool excerpt) {
     m_replacing = true;
     setExtraSelections({});
     m_markOfRow.clear();
+    m_markTexts.clear();
+    m_marksAtStep.clear();
+    m_changedFrom = m_changedTo = -1;
     setPlainText(ToQString(text.Text));
     m_replacing = false;
     m_changedSinceShown = false;
@@ -151,6 +219,13 @@ void EditView::MarkOccurrences(const std::vector<std::optional<TextRange>>& rows
         marks.push_back(mark);
     }
     setExtraSelections(marks);
+    m_markTexts.clear();
+    for (const QTextEdit::ExtraSelection& mark : marks)
+        m_markTexts.push_back(mark.cursor.selectedText());
+    m_markStep = document()->availableUndoSteps();
+    m_newUndoStep = false;
+    m_changedFrom = m_changedTo = -1;
+    m_marksAtStep.assign(std::size_t(m_markStep) + 1, CurrentMarks());
 }
 
 std::optional<TextRange> EditView::MarkOf(int row) const {
@@ -303,10 +378,13 @@ void EditViewBuffer::ReplaceSelection(std::string_view text) {
 void EditViewBuffer::BeginGroup() {
     m_grouped = true;
     m_groupEdited = false;
+    m_view.m_marksHeld = true;
 }
 
 void EditViewBuffer::EndGroup() {
     m_grouped = false;
     m_groupEdited = false;
+    m_view.m_marksHeld = false;
+    m_view.SettleMarks();
     m_view.RevealSelection();
 }

@@ -84,7 +84,8 @@ class EditView : public QPlainTextEdit, public EditViewSink {
     // Puts the caret at offset with no selection, leaving the scroll position as it is.
     void PlaceCaret(std::size_t offset);
     // Marks the occurrence of each Line List row that has one in the text with the occurrence
-    // colour; the marks move with edits.
+    // colour; the marks move with edits, an occurrence whose text was changed loses its mark,
+    // and Undo and Redo give back the marks that stood at that step.
     void MarkOccurrences(const std::vector<std::optional<TextRange>>& rows);
     int MarkCount() const { return int(extraSelections().size()); }
     // What the mark of row covers now; nothing when the row has none or its text is gone.
@@ -116,6 +117,10 @@ class EditView : public QPlainTextEdit, public EditViewSink {
   private:
     friend class EditViewBuffer;
     void KeepMarksToTheirText(int position, int removed, int added);
+    using MarkRanges = std::vector<std::optional<TextRange>>;
+    MarkRanges CurrentMarks() const;
+    void ApplyMarks(const MarkRanges& ranges);
+    void SettleMarks();
     // Whether the text stays within the editor's limit when text replaces what the caret
     // would replace (the selection, or in overwrite mode the character after the caret);
     // says EnMaxText when it would not.
@@ -133,4 +138,10 @@ class EditView : public QPlainTextEdit, public EditViewSink {
     bool m_changedSinceShown = false;
     int m_tabLength = 4;
     std::vector<int> m_markOfRow;  // index into the marks, -1 for a row without one
+    std::vector<QString> m_markTexts;         // each mark's occurrence as it was found
+    std::vector<MarkRanges> m_marksAtStep;    // the marks after each step of Undo's stack
+    int m_markStep = 0;                       // the step they stand at
+    bool m_newUndoStep = false;               // an edit made a step since they settled
+    int m_changedFrom = -1, m_changedTo = -1;  // the text changed since, -1 for none
+    bool m_marksHeld = false;                  // a replacement group is under way
 };

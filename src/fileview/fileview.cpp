@@ -40,17 +40,23 @@ constexpr int kClientWidth = 248, kClientHeight = 187;
 constexpr QRect kSplitterPlace(0, 108, 248, 3), kLineViewPlace(0, 111, 248, 64);
 constexpr int kStatusTop = 174, kStatusHeight = 9;
 
-// The status fields from right to left: id, sample text, left and width in the template.
+// The status fields from right to left: id, the text they start with, the longest text they
+// must show whole, left and width in the template. The caret's fields start empty: without
+// EditView nothing ever fills them. The Line List's count and position reach 1000.
 struct StatusPlace {
     int Id;
     const char* Text;
+    const char* Widest;
     int X, W;
 };
 constexpr StatusPlace kStatusFields[] = {
-    {ids::CtlFvMatchCount, "000", 230, 14},  {ids::CtlFvLinePosition, "000", 214, 14},
-    {ids::CtlFvCaretColumn, "888", 196, 14}, {ids::CtlFvCaretLine, "99999", 174, 20},
-    {ids::CtlFvOverwrite, "OVR", 156, 16},   {ids::CtlFvNum, "NUM", 138, 16},
-    {ids::CtlFvCaps, "CAPS", 120, 16},
+    {ids::CtlFvMatchCount, "000", "0000", 230, 14},
+    {ids::CtlFvLinePosition, "000", "0000", 214, 14},
+    {ids::CtlFvCaretColumn, "", "888", 196, 14},
+    {ids::CtlFvCaretLine, "", "99999", 174, 20},
+    {ids::CtlFvOverwrite, "OVR", "OVR", 156, 16},
+    {ids::CtlFvNum, "NUM", "NUM", 138, 16},
+    {ids::CtlFvCaps, "CAPS", "CAPS", 120, 16},
 };
 
 // The accelerator table "DISPLAY". A control character is Ctrl and the letter, with or without
@@ -225,7 +231,8 @@ void FileView::BuildStatusFields() {
     std::vector<QWidget*> framed;
     for (const StatusPlace& p : kStatusFields) {
         const int gap = du.X(templateRight - (p.X + p.W));
-        const int width = qMax(du.X(p.W), fm.horizontalAdvance(QString::fromLatin1(p.Text)) + 4);
+        const int width =
+            qMax(du.X(p.W), fm.horizontalAdvance(QString::fromLatin1(p.Widest)) + 4);
         QLabel* label = field(p.Id, p.Text, Qt::AlignHCenter);
         right -= gap;
         label->setGeometry(right - width, du.Y(kStatusTop), width, du.Y(kStatusHeight));

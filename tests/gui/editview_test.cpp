@@ -79,6 +79,7 @@ class EditViewTest : public QObject {
     void OverwriteMode_data();
     void OverwriteMode();
     void DeleteAndChangeCase();
+    void MarksFollowTheText();
     void WrapLinesTwice();
     void FontOfBothPanes();
     void EditorLimitCountsBytes();
@@ -89,6 +90,55 @@ class EditViewTest : public QObject {
     void WhatCannotBeWritten();
     void SaveAs();
 };
+
+// The occurrences' marks follow the text as it is edited: they move with what is typed before
+// them, an occurrence whose text is replaced or overwritten loses its mark, and Undo gives back
+// the marks of the step it goes back to (Redo those of the step it goes on to).
+void EditViewTest::MarksFollowTheText() {
+    Fixture f;
+    FileView* v = OpenAt(f, QStringLiteral("a.txt"), "one needle two needle\n", 0,
+                         QStringLiteral("needle"));
+    QVERIFY(v);
+    EditView* edit = v->EditViewPane();
+    const auto mark = [edit](int row) {
+        const std::optional<TextRange> m = edit->MarkOf(row);
+        return m ? QStringLiteral("%1-%2").arg(m->Start).arg(m->End) : QStringLiteral("none");
+    };
+    const auto type = [&](int caret, int selected, const QString& text) {
+        QTextCursor c = edit->textCursor();
+        c.setPosition(caret);
+        c.setPosition(caret + selected, QTextCursor::KeepAnchor);
+        edit->setTextCursor(c);
+        QTest::keyClicks(edit, text);
+    };
+    QCOMPARE(mark(0) + ' ' + mark(1), QStringLiteral("4-10 15-21"));
+    type(0, 0, QStringLiteral("my "));
+    QCOMPARE(mark(0) + ' ' + mark(1), QStringLiteral("7-13 18-24"));
+    type(7, 6, QStringLiteral("pin"));  // the first occurrence typed over
+    QCOMPARE(mark(0) + ' ' + mark(1), QStringLiteral("none 15-21"));
+    edit->setOverwriteMode(true);
+    type(15, 0, QStringLiteral("N"));  // one letter of the second overwritten
+    QCOMPARE(edit->toPlainText(), QStringLiteral("my one pin two Needle\n"));
+    QCOMPARE(mark(1), QStringLiteral("none"));
+    edit->setOverwriteMode(false);
+    // Undo (and Redo) step by step, as the editor made the steps, until the text is text.
+    const auto stepTo = [&](const QString& text, bool undo) {
+        for (int i = 0; i < 10 && edit->toPlainText() != text; ++i)
+            if (undo)
+                v->DISPLAYDLGPROC(ids::CmdFvUndo);
+            else
+                edit->redo();
+        return edit->toPlainText() == text;
+    };
+    QVERIFY(stepTo(QStringLiteral("my one pin two needle\n"), true));
+    QCOMPARE(mark(0) + ' ' + mark(1), QStringLiteral("none 15-21"));
+    QVERIFY(stepTo(QStringLiteral("my one needle two needle\n"), true));
+    QCOMPARE(mark(0) + ' ' + mark(1), QStringLiteral("7-13 18-24"));
+    QVERIFY(stepTo(QStringLiteral("my one pin two needle\n"), false));
+    QCOMPARE(mark(0) + ' ' + mark(1), QStringLiteral("none 15-21"));
+    QVERIFY(stepTo(QStringLiteral("one needle two needle\n"), true));
+    QCOMPARE(mark(0) + ' ' + mark(1), QStringLiteral("4-10 15-21"));
+}
 
 void EditViewTest::OverwriteMode_data() {
     QTest::addColumn<QByteArray>("line");

@@ -155,6 +155,9 @@ void FileViewTest::OpensUnderEachPolicyAndViewer() {
         return;
     }
     QVERIFY(v->Control(ids::CtlSplitter)->isHidden());
+    // No caret, so no caret position.
+    QCOMPARE(Field(v, ids::CtlFvCaretLine), QString());
+    QCOMPARE(Field(v, ids::CtlFvCaretColumn), QString());
     const QString path = f.Path(QStringLiteral("the file.txt"));
     QCOMPARE(v->LineViewPane()->geometry().top(), v->State().ToolbarBottom);
     QCOMPARE(f.Launches.Started.size(), std::size_t(1));
@@ -546,6 +549,20 @@ void FileViewTest::StatusFields() {
     QVERIFY(!enabled(ids::CtlFvOverwrite) && enabled(ids::CtlFvLinePosition));
     QVERIFY(v->MenuItem(ids::CmdFvFocusLineView)->isChecked());
     QVERIFY(!v->MenuItem(ids::CmdFvFocusEditView)->isChecked());
+    CloseAndWait(v);
+
+    // The Line List holds up to 1000 entries: its count and position show four digits whole.
+    f.Write(QStringLiteral("b.txt"), QByteArray("needle\n").repeated(1000));
+    v = f.SearchAndOpen(QStringLiteral("b.txt"), QStringLiteral("needle"));
+    QVERIFY(v);
+    v->LineViewPane()->setCurrentRow(999);
+    QApplication::processEvents();
+    for (const int id : {ids::CtlFvMatchCount, ids::CtlFvLinePosition}) {
+        const auto* field = static_cast<const QLabel*>(v->Control(id));
+        QCOMPARE(field->text().trimmed(), QStringLiteral("1000"));
+        QVERIFY(field->fontMetrics().horizontalAdvance(field->text()) <=
+                field->contentsRect().width());
+    }
 }
 
 void FileViewTest::TabColumns() {
