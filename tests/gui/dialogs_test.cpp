@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTextBrowser>
@@ -56,6 +57,7 @@ class DialogsTest : public QObject {
     void ScriptAnswersNestedQuestionsInOrder();
     void MessageBoxTellsEscFromOk();
     void EveryMnemonicReachesOneControl();
+    void BoxesAndSmallDialogsHaveNoSizeButtons();
 };
 
 // A real box: Esc, OK and the frame's close button all give OK; Esc and the close button say
@@ -115,6 +117,60 @@ void DialogsTest::EveryMnemonicReachesOneControl() {
     // The one pair left is the design's own texts, which stay as they are.
     QCOMPARE(clashes, QStringList{QStringLiteral(
                           "File Copy: c: &Copy Selected File in File List / &Confirm File Copy")});
+}
+
+namespace {
+
+// The frame offers a close button and no minimise or maximise button.
+bool CloseButtonAlone(const QWidget& w) {
+    const Qt::WindowFlags flags = w.windowFlags();
+    return (flags & Qt::CustomizeWindowHint) && (flags & Qt::WindowCloseButtonHint) &&
+           !(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+}
+
+}  // namespace
+
+// Message boxes and the dialogs that cannot change their size have nothing to minimise or
+// maximise; Abort, Retry and Ignore have mnemonics as Yes and No do.
+void DialogsTest::BoxesAndSmallDialogsHaveNoSizeButtons() {
+    QStringList texts;
+    bool alone = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        alone = CloseButtonAlone(*box);
+        for (QPushButton* b : box->findChildren<QPushButton*>()) {
+            texts << b->text();
+            if (b->text() == QStringLiteral("&Retry")) b->click();
+        }
+        if (box->isVisible()) QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QCOMPARE(MessageBox(nullptr, QStringLiteral("Disk read error"), QStringLiteral("Vaskor"),
+                        mb::IconQuestion | mb::AbortRetryIgnore),
+             int(ids::IdRetry));
+    QVERIFY(alone);
+    texts.sort();
+    QCOMPARE(texts, (QStringList{"&Abort", "&Ignore", "&Retry"}));
+
+    int tabLength = 4, above = 5, below = 5;
+    std::vector<std::unique_ptr<QDialog>> dialogs;
+    dialogs.push_back(std::make_unique<TabsDialog>(nullptr, tabLength));
+    dialogs.push_back(std::make_unique<ContextSizeDialog>(nullptr, above, below));
+    dialogs.push_back(std::make_unique<FindResultsDialog>(nullptr, FindResults{}));
+    dialogs.push_back(std::make_unique<FileConfirmDialog>(nullptr, FileOpKind::Copy,
+                                                          QStringLiteral("Copy a?")));
+    dialogs.push_back(std::make_unique<ScopeDialog>(nullptr, FileOpKind::Move));
+    AnswerScript script;
+    for (const auto& d : dialogs) {
+        bool shownAlone = false;
+        script.Dialogs.push_back([&](QDialog& shown) {
+            shownAlone = CloseButtonAlone(shown);
+            shown.reject();
+            return shown.result();
+        });
+        RunModalDialog(*d);
+        QVERIFY2(shownAlone, qPrintable(d->windowTitle()));
+    }
 }
 
 // A modeless dialog asks whether to save; Yes opens a modal dialog that opens another before

@@ -143,6 +143,8 @@ void FindReplaceDialogTest::DialogsControlsAndMenu() {
     Button(d, ids::CtlBrowseHelp)->click();
     QVERIFY(ActiveHelpWindow());
     QCOMPARE(ActiveHelpWindow()->CurrentContext(), unsigned(ids::CmdFvFind));
+    // The dialog's own topic, not the paragraph of the Edit menu that names the command.
+    QCOMPARE(ActiveHelpWindow()->CurrentTopicTitle(), QStringLiteral("Find and Replace dialogs"));
     WinHelp(v, HelpCommand::Quit);
     QPointer<FindReplaceDialog> open = d;
     Button(d, ids::IdCancel)->click();

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -42,11 +43,28 @@ void AddButtons(QMessageBox& box, unsigned buttons) {
             break;
         case mb::AbortRetryIgnore:
             box.setStandardButtons(QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
+            // Qt's own texts for these three have no mnemonic, as Yes and No have.
+            box.button(QMessageBox::Abort)->setText(QStringLiteral("&Abort"));
+            box.button(QMessageBox::Retry)->setText(QStringLiteral("&Retry"));
+            box.button(QMessageBox::Ignore)->setText(QStringLiteral("&Ignore"));
             break;
         default:
             box.setStandardButtons(QMessageBox::Ok);
             break;
     }
+}
+
+// A box or dialog that cannot change its size has nothing to minimise or maximise: its frame
+// offers the close button alone.
+void WithoutSizeButtons(QWidget& window) {
+    window.setWindowFlags((window.windowFlags() & ~Qt::WindowMinMaxButtonsHint) |
+                          Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+}
+
+bool FixedSize(QWidget& window) {
+    if (window.layout()) window.layout()->activate();
+    return window.minimumSize() == window.maximumSize();
 }
 
 // The button Esc stands for, as Qt's message box picks it: Cancel, else No, else Abort, else
@@ -141,6 +159,7 @@ MessageBoxResult MessageBox(const MessageBoxRequest& request) {
     AddButtons(box, request.Buttons);
     if (request.SecondIsDefault && request.Buttons == mb::YesNo)
         box.setDefaultButton(QMessageBox::No);
+    WithoutSizeButtons(box);
     QCheckBox* check = nullptr;
     if (!request.CheckText.isEmpty()) {
         check = new QCheckBox(request.CheckText);
@@ -152,6 +171,7 @@ MessageBoxResult MessageBox(const MessageBoxRequest& request) {
 }
 
 int RunModalDialog(QDialog& dialog) {
+    if (FixedSize(dialog)) WithoutSizeButtons(dialog);
     AnswerScript* script = AnswerScript::Installed();
     if (!script) return dialog.exec();
     dialog.setResult(0);

@@ -62,7 +62,8 @@ int MessageBox(QWidget* owner, const QString& text, const QString& caption, unsi
 MessageBoxResult MessageBox(const MessageBoxRequest& request);
 BoxIcon IconOfFlags(unsigned flags);
 
-// Runs dialog modally and returns its result (QDialog::done's value). While an AnswerScript is
+// Runs dialog modally and returns its result (QDialog::done's value). A dialog of a fixed size
+// has no minimise or maximise button, as a message box has none. While an AnswerScript is
 // installed, the dialog is shown without a nested loop and the script's next answer works it
 // (fills fields, clicks buttons); the result is the dialog's own when the answer closed it,
 // else the answer's.
