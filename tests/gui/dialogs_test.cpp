@@ -96,7 +96,7 @@ void DialogsTest::EveryMnemonicReachesOneControl() {
     dialogs.push_back(std::make_unique<FileViewSettingsDialog>(nullptr, ViewerSettings{}, "a.txt"));
     dialogs.push_back(std::make_unique<FileFilterDialog>(nullptr, FileFilter{}));
     dialogs.push_back(std::make_unique<SubDirLevelDialog>(nullptr, 2, 3));
-    dialogs.push_back(std::make_unique<FindResultsDialog>(nullptr, FindResults{}));
+    dialogs.push_back(std::make_unique<FindResultsDialog>(nullptr, SearchCounters{}));
     dialogs.push_back(std::make_unique<TabsDialog>(nullptr, tabLength));
     dialogs.push_back(std::make_unique<ContextSizeDialog>(nullptr, above, below));
     dialogs.push_back(std::make_unique<BrowseDirectoriesDialog>(
@@ -156,7 +156,7 @@ void DialogsTest::BoxesAndSmallDialogsHaveNoSizeButtons() {
     std::vector<std::unique_ptr<QDialog>> dialogs;
     dialogs.push_back(std::make_unique<TabsDialog>(nullptr, tabLength));
     dialogs.push_back(std::make_unique<ContextSizeDialog>(nullptr, above, below));
-    dialogs.push_back(std::make_unique<FindResultsDialog>(nullptr, FindResults{}));
+    dialogs.push_back(std::make_unique<FindResultsDialog>(nullptr, SearchCounters{}));
     dialogs.push_back(std::make_unique<FileConfirmDialog>(nullptr, FileOpKind::Copy,
                                                           QStringLiteral("Copy a?")));
     dialogs.push_back(std::make_unique<ScopeDialog>(nullptr, FileOpKind::Move));
