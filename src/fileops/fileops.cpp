@@ -5,17 +5,48 @@
 #include "platform/filecopy.h"
 #include "platform/filesteps.h"
 #include "platform/paths.h"
+#include "platform/temprecord.h"
 #include "platform/trash.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <new>
 
 namespace {
 
 const char kIllegalDestination[] = "Destination must be a legal directory!";
+
+// A failure's text with the system's reason as its last line ("Permission denied"), where
+// the system gave one.
+std::string WithReason(const std::string& text, int error) {
+    return error == 0 ? text : text + "\n" + std::strerror(error);
+}
+
+std::string MoveFailed(const std::string& source, int error) {
+    return WithReason("File " + source + "\n\t move failed.", error);
+}
+
+std::string DeleteFailed(const std::string& source, int error) {
+    return WithReason("File " + source + "\ncould not be deleted.", error);
+}
+
+// Why the file at path could not be removed from its directory, as far as the directory's
+// permissions tell before trying: 0 when they let it go.
+int RemovalRefused(const std::string& path) {
+    const std::string dir = DirectoryOf(path);
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) return errno;
+    struct stat directory {}, file {};
+    if (::stat(dir.c_str(), &directory) != 0 || ::lstat(path.c_str(), &file) != 0) return errno;
+    // In a sticky directory (/tmp) only the owner of the file or of the directory removes it.
+    const uid_t user = ::geteuid();
+    if ((directory.st_mode & S_ISVTX) && user != 0 && user != file.st_uid &&
+        user != directory.st_uid)
+        return EPERM;
+    return 0;
+}
 
 bool Exists(const std::string& path) {
     struct stat info {};
@@ -96,13 +127,13 @@ FileOpResult CopyOpened(int sourceFd, mode_t mode, const std::string& source,
         case CopyFailure::Stopped:
             return {0, {}, true};
         case CopyFailure::Transfer:
-            return {-1, {"File " + source + "\n\t copy failed."}};
+            return {-1, {WithReason("File " + source + "\n\t copy failed.", copy.Error)}};
         case CopyFailure::Create:
         case CopyFailure::Place:
             break;
     }
-    if (replace) return {-1, {"File " + target + "\nis in use"}};
-    return {-1, {"File " + target + "\nin use or too many files open."}};
+    if (replace) return {-1, {WithReason("File " + target + "\nis in use", copy.Error)}};
+    return {-1, {WithReason("File " + target + "\nin use or too many files open.", copy.Error)}};
 }
 
 // Asks whether an existing target may go. Returns false when the user said No; replace tells
@@ -113,25 +144,45 @@ bool MayWriteTarget(const std::string& target, FileOpsHost& host, bool& replace)
 }
 
 // Across file systems: the copy is flushed and in place before the source goes, so that at
-// every moment one of the two is whole.
+// every moment one of the two is whole. A source its directory will not let go is not copied
+// at all; one that cannot be removed after all has its copy taken back, the file it replaced
+// kept by a second name until then, so that a failed move leaves the destination as it was.
 FileOpResult MoveAcross(const std::string& source, const std::string& target, bool replace,
                         FileOpsHost& host) {
+    if (const int refused = RemovalRefused(source)) return {-1, {MoveFailed(source, refused)}};
+    const std::string kept = replace ? KeepSecondName(target) : std::string();
     FileOpResult result;
+    int reason = 0;  // why the move failed, where the copy's own message does not say it
     if (IsLink(source)) {
         // A link goes as a link, as the system's own move does, never its target's content.
-        result.Result = CopyLink(source, target, replace) == 0 ? 1 : -1;
+        reason = CopyLink(source, target, replace);
+        result.Result = reason == 0 ? 1 : -1;
     } else {
         mode_t mode = 0;
         UniqueFd fd(OpenCopySource(source, mode));
-        if (fd.Valid()) result = CopyOpened(fd.Get(), mode, source, target, replace, host);
+        if (fd.Valid())
+            result = CopyOpened(fd.Get(), mode, source, target, replace, host);
+        else
+            reason = errno;
     }
+    if (result.Result == 1) {
+        reason = RemoveFile(source);
+        if (reason == 0) {
+            SyncDirectory(DirectoryOf(source));
+            DropSecondName(kept);
+            return result;
+        }
+        // The copy goes again: the destination as it was before the move.
+        if (!replace)
+            (void)RemoveFile(target);
+        else if (!kept.empty() && RenameOver(kept, target) == 0)
+            ForgetTemporaryFile(kept);
+        SyncDirectory(DirectoryOf(target));
+    }
+    DropSecondName(kept);
     if (result.Stopped) return result;
-    if (result.Result == 1 && RemoveFile(source) == 0) {
-        SyncDirectory(DirectoryOf(source));
-        return result;
-    }
     result.Result = -1;
-    result.Messages.push_back("File " + source + "\n\t move failed.");
+    result.Messages.push_back(MoveFailed(source, reason));
     return result;
 }
 
@@ -247,11 +298,11 @@ std::optional<std::string> TargetPath(const std::string& destination, const std:
 FileOpResult DeleteOneFile(const std::string& source, FileOpsHost& host) {
     const TrashResult trash = MoveToTrash(source);
     if (trash.Result == 1) return {1, {}};
-    if (trash.Result != 0) return {-1, {}};
+    if (trash.Result != 0) return {-1, {DeleteFailed(source, trash.Error)}};
     if (!host.AskDeletePermanently("File " + source +
                                    "\ncannot be put in the trash.\nDelete it permanently?"))
         return {0, {}};
-    if (RemoveFile(source) != 0) return {-1, {}};
+    if (const int error = RemoveFile(source)) return {-1, {DeleteFailed(source, error)}};
     SyncDirectory(DirectoryOf(source));
     return {1, {}};
 }
@@ -277,7 +328,7 @@ FileOpResult MoveOneFile(const std::string& source, const std::string& target, F
     if (error == EXDEV) {
         result = MoveAcross(source, target, replace, host);
     } else if (error != 0) {
-        return {-1, {"Illegal destination name " + target}};
+        return {-1, {WithReason("Illegal destination name " + target, error)}};
     } else {
         SyncDirectory(DirectoryOf(target));
         SyncDirectory(DirectoryOf(source));
@@ -297,8 +348,9 @@ RenameResult RenameFile(const FileOpEntry& entry, const std::string& typed,
     const std::optional<std::string> newPath =
         name.empty() ? std::nullopt
                      : ResolveFullPath(name, bare ? entry.Directory : currentDirectory);
-    if (!newPath || RenameNoReplace(oldPath, *newPath) != 0)
-        return {-1, {}, "File " + oldPath + "\ncould not be renamed to\n" + name};
+    const int error = newPath ? RenameNoReplace(oldPath, *newPath) : 0;
+    if (!newPath || error != 0)
+        return {-1, {}, WithReason("File " + oldPath + "\ncould not be renamed to\n" + name, error)};
     SyncDirectory(DirectoryOf(*newPath));
     SyncDirectory(DirectoryOf(oldPath));
     return {1, *newPath, {}};

@@ -190,6 +190,29 @@ int RemoveFile(const std::string& path) {
     return RunStep(FileStep::Unlink, [&] { return ::unlink(path.c_str()); }) == 0 ? 0 : errno;
 }
 
+// The name is in the record before it exists, so that a process killed right after the link
+// leaves nothing the next start would not remove.
+std::string KeepSecondName(const std::string& path) {
+    UniqueFd file(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (!file.Valid()) return {};
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const std::string name = RandomTempName(DirectoryOf(path));
+        (void)RecordTemporaryFile(name, file.Get());
+        if (RunStep(FileStep::Link, [&] { return ::link(path.c_str(), name.c_str()); }) == 0)
+            return name;
+        const int error = errno;
+        ForgetTemporaryFile(name);
+        if (error != EEXIST) break;
+    }
+    return {};
+}
+
+void DropSecondName(const std::string& name) {
+    if (name.empty()) return;
+    ::unlink(name.c_str());
+    ForgetTemporaryFile(name);
+}
+
 void SyncDirectory(const std::string& dir) {
     UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.Valid()) (void)::fsync(fd.Get());

@@ -80,6 +80,13 @@ int RenameNoReplace(const std::string& from, const std::string& to);
 int RenameOver(const std::string& from, const std::string& to);
 // Removes the directory entry at path. Returns 0 or the errno.
 int RemoveFile(const std::string& path);
+// Gives the file (or the symbolic link itself) at path a second name beside it, "tmp" and
+// random letters, kept in the record of temporary files, so that what it names can be put back
+// by a rename after path was replaced. Returns that name, or "" when the file system refused
+// one (no hard links there, no room).
+std::string KeepSecondName(const std::string& path);
+// Removes a name KeepSecondName gave, and its record.
+void DropSecondName(const std::string& name);
 
 // Flushes a directory's entries to disk, as far as its file system allows; a rename is only
 // durable after this. Failures are not reported: the rename itself has been done, and some file

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -87,6 +88,24 @@ struct Fixture {
         std::sort(names.begin(), names.end());
         return names;
     }
+};
+
+// A directory on another file system than the tree's: a tmpfs mounted in the tree, else one
+// under /dev/shm where that is another file system; Dir is "" when there is neither.
+struct OtherFileSystem {
+    explicit OtherFileSystem(Fixture& f) : Mount(f.Tree.Mkdir("other")) {
+        if (Mount.Mounted()) {
+            Dir = f.Tree.Path("other");
+            return;
+        }
+        char shm[] = "/dev/shm/vaskor-test-XXXXXX";
+        if (OnDifferentFileSystems(f.Tree.Root(), "/dev/shm") && ::mkdtemp(shm)) Dir = shm;
+    }
+    ~OtherFileSystem() {
+        if (!Mount.Mounted() && !Dir.empty()) fs::remove_all(Dir);
+    }
+    ScratchMount Mount;
+    std::string Dir;
 };
 
 FileOpEntry EntryOf(const std::string& path) {
@@ -400,13 +419,16 @@ TEST(CopyOneFile, FailuresGiveTheirMessagesAndLeaveNoTemporary) {
     const std::string missing = f.Tree.Path("no/such/dir/a.txt");
     const FileOpResult noDirectory = CopyOneFile(source, missing, host);
     EXPECT_EQ(noDirectory.Result, -1);
+    // The design's text, and the system's reason as the last line.
     EXPECT_EQ(noDirectory.Messages,
-              (std::vector<std::string>{"File " + missing + "\nin use or too many files open."}));
+              (std::vector<std::string>{"File " + missing +
+                                        "\nin use or too many files open.\nNo such file or "
+                                        "directory"}));
     // An existing target that cannot be replaced: a directory of that name.
     f.Tree.Mkdir("out/a.txt/inside");
     const FileOpResult onDir = CopyOneFile(source, f.Tree.Path("out/a.txt"), host);
-    EXPECT_EQ(onDir.Messages,
-              (std::vector<std::string>{"File " + f.Tree.Path("out/a.txt") + "\nis in use"}));
+    EXPECT_EQ(onDir.Messages, (std::vector<std::string>{"File " + f.Tree.Path("out/a.txt") +
+                                                         "\nis in use\nIs a directory"}));
     EXPECT_TRUE(fs::is_directory(f.Tree.Path("out/a.txt/inside")));
     EXPECT_TRUE(TempFilesIn(f.Tree.Path("out")).empty());
 }
@@ -424,7 +446,8 @@ TEST(CopyOneFile, AFailedWriteIsReportedAndKeepsTheOldTarget) {
         result = CopyOneFile(source, target, host);
     }
     EXPECT_EQ(result.Result, -1);
-    EXPECT_EQ(result.Messages, (std::vector<std::string>{"File " + source + "\n\t copy failed."}));
+    EXPECT_EQ(result.Messages,
+              (std::vector<std::string>{"File " + source + "\n\t copy failed.\nFile too large"}));
     EXPECT_EQ(ReadWholeFile(target), "old");
     EXPECT_TRUE(TempFilesIn(f.Tree.Path("out")).empty());
 }
@@ -439,7 +462,9 @@ TEST(CopyOneFile, OnAFullFileSystem) {
     std::ofstream(target) << "old";
     ScriptHost host;
     const FileOpResult result = CopyOneFile(source, target, host);
-    EXPECT_EQ(result.Messages, (std::vector<std::string>{"File " + source + "\n\t copy failed."}));
+    EXPECT_EQ(result.Messages, (std::vector<std::string>{"File " + source +
+                                                          "\n\t copy failed.\nNo space left on "
+                                                          "device"}));
     EXPECT_EQ(ReadWholeFile(target), "old");
     EXPECT_TRUE(TempFilesIn(dir).empty());
 }
@@ -483,18 +508,15 @@ TEST(MoveFiles, OntoItselfNothingHappens) {
 
 TEST(MoveFiles, AcrossFileSystemsCopiesThenRemovesTheSource) {
     Fixture f;
-    const std::string other = f.Tree.Mkdir("other");
-    ScratchMount mount(other);
-    std::string dir = other;
-    if (!mount.Mounted()) {
-        char shm[] = "/dev/shm/vaskor-test-XXXXXX";
-        if (!OnDifferentFileSystems(f.Tree.Root(), "/dev/shm") || !::mkdtemp(shm))
-            GTEST_SKIP() << "no second file system: cannot mount a tmpfs and /dev/shm is not one";
-        dir = shm;
-    }
+    const OtherFileSystem second(f);
+    if (second.Dir.empty())
+        GTEST_SKIP() << "no second file system: cannot mount a tmpfs and /dev/shm is not one";
+    const std::string& dir = second.Dir;
     UmaskScope mask(022);
     const std::string a = f.Tree.Write("a.txt", Pattern(300000, 'a'));
     f.Tree.Chmod("a.txt", 0640);
+    f.Tree.SetTime("a.txt", 2001, 5, 6);
+    const auto written = fs::last_write_time(a);
     const std::string b = f.Tree.Write("b.txt", "beta");
     std::ofstream(dir + "/b.txt") << "old content of b, longer";
     ScriptHost host;
@@ -504,11 +526,66 @@ TEST(MoveFiles, AcrossFileSystemsCopiesThenRemovesTheSource) {
     EXPECT_EQ(run.Removed, (std::vector<bool>{true, true}));
     EXPECT_EQ(ReadWholeFile(dir + "/a.txt"), Pattern(300000, 'a'));
     EXPECT_EQ(ModeOf(dir + "/a.txt"), 0640u);
+    EXPECT_EQ(fs::last_write_time(dir + "/a.txt"), written);  // as a move on one file system
     EXPECT_EQ(ReadWholeFile(dir + "/b.txt"), "beta");
     EXPECT_FALSE(fs::exists(a) || fs::exists(b));
     EXPECT_TRUE(host.Failures.empty());
     EXPECT_TRUE(TempFilesIn(dir).empty());
-    if (!mount.Mounted()) fs::remove_all(dir);
+}
+
+// A directory that keeps its files: a move out of it, on one file system or to another, and a
+// delete are refused with the system's reason and change nothing; across file systems the file
+// is not even copied, so the destination stays as it was (a second try asks no overwrite
+// question about a copy left behind).
+TEST(FileOperations, AReadOnlyDirectoryRefusesWithTheReason) {
+    Fixture f;
+    const OtherFileSystem second(f);
+    if (second.Dir.empty())
+        GTEST_SKIP() << "no second file system: cannot mount a tmpfs and /dev/shm is not one";
+    const std::string& dir = second.Dir;
+    ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+    f.Tree.Chmod("", 0777);
+    f.Tree.Chmod("data", 0777);
+    f.Tree.Mkdir("out");
+    f.Tree.Chmod("out", 0777);
+    const std::string a = f.Tree.Write("ro/a.txt", "alpha");
+    const std::string b = f.Tree.Write("ro/b.txt", "beta");
+    f.Tree.Chmod("ro/a.txt", 0666);
+    f.Tree.Chmod("ro/b.txt", 0666);
+    f.Tree.Chmod("ro", 0555);
+    std::ofstream(dir + "/b.txt") << "old b";
+    ASSERT_EQ(::chmod((dir + "/b.txt").c_str(), 0666), 0);
+    const std::string denied = "\n" + std::string(std::strerror(EACCES));
+    const int status = RunInChild(
+        [&] {
+            ScriptHost host;
+            const struct {
+                FileOpResult Result;
+                std::string Message;
+            } cases[] = {
+                {MoveOneFile(a, dir + "/a.txt", host), "File " + a + "\n\t move failed." + denied},
+                {MoveOneFile(b, dir + "/b.txt", host), "File " + b + "\n\t move failed." + denied},
+                {MoveOneFile(a, f.Tree.Path("out/a.txt"), host),
+                 "Illegal destination name " + f.Tree.Path("out/a.txt") + denied},
+                {DeleteOneFile(a, host), "File " + a + "\ncould not be deleted." + denied},
+            };
+            int failed = 0;
+            for (const auto& c : cases) {
+                ++failed;
+                if (c.Result.Result != -1 || c.Result.Messages != std::vector{c.Message})
+                    return failed;
+            }
+            return 0;
+        },
+        true);
+    EXPECT_EQ(status, 0) << "the case that failed, counted from 1";
+    EXPECT_EQ(ReadWholeFile(a), "alpha");
+    EXPECT_EQ(ReadWholeFile(b), "beta");
+    EXPECT_FALSE(fs::exists(dir + "/a.txt"));
+    EXPECT_EQ(ReadWholeFile(dir + "/b.txt"), "old b");
+    EXPECT_TRUE(fs::is_empty(f.Tree.Path("out")));
+    EXPECT_TRUE(TempFilesIn(dir).empty());
+    f.Tree.Chmod("ro", 0755);
 }
 
 // The answers to the question before each of four files, and what they leave.
@@ -612,13 +689,15 @@ TEST(FileOperations, ASourceThatVanishedSinceTheSearch) {
     EXPECT_TRUE(host.Failures.empty());  // a source that cannot be opened is passed over
     EXPECT_EQ(RunFileOperation(FileOpKind::Delete, {EntryOf(gone)}, false, "/", host).Removed,
               std::vector<bool>{false});
-    EXPECT_TRUE(host.Failures.empty());
     EXPECT_EQ(RunFileOperation(FileOpKind::Move, {EntryOf(gone)}, false, "/", host).Removed,
               std::vector<bool>{false});
+    const std::string reason = "\nNo such file or directory";
     EXPECT_EQ(host.Failures,
-              std::vector<std::string>{"Illegal destination name " + f.Tree.Path("out/gone.txt")});
+              (std::vector<std::string>{
+                  "File " + gone + "\ncould not be deleted." + reason,
+                  "Illegal destination name " + f.Tree.Path("out/gone.txt") + reason}));
     EXPECT_EQ(RenameFile(EntryOf(gone), "new.txt", f.Tree.Root()).Message,
-              "File " + gone + "\ncould not be renamed to\nnew.txt");
+              "File " + gone + "\ncould not be renamed to\nnew.txt" + reason);
     EXPECT_TRUE(fs::is_empty(f.Tree.Path("out")));
     // Something that is no regular file took the name: nothing is read from it (a FIFO would
     // block the window for good) and nothing is written.
@@ -653,13 +732,25 @@ TEST(RenameFile, ABareNameStaysInTheFilesDirectory) {
     }
 }
 
+// The refusal names the system's reason under the design's text; an empty name has none.
 TEST(RenameFile, NeverReplacesAndAnEmptyNameFails) {
     Fixture f;
     const std::string a = f.Tree.Write("a.txt", "alpha"), b = f.Tree.Write("b.txt", "beta");
-    for (const char* typed : {"b.txt", "a.txt", "", "   ", "missing/dir/x.txt"}) {
-        const RenameResult result = RenameFile(EntryOf(a), typed, f.Tree.Root());
-        EXPECT_EQ(result.Result, -1) << typed;
-        EXPECT_EQ(result.Message, "File " + a + "\ncould not be renamed to\n" + TrimField(typed));
+    f.Tree.Mkdir("dir");
+    const struct {
+        const char* Typed;
+        const char* Reason;
+    } cases[] = {{"b.txt", "\nFile exists"},
+                 {"a.txt", "\nFile exists"},
+                 {"dir", "\nFile exists"},
+                 {"", ""},
+                 {"   ", ""},
+                 {"missing/dir/x.txt", "\nNo such file or directory"}};
+    for (const auto& c : cases) {
+        const RenameResult result = RenameFile(EntryOf(a), c.Typed, f.Tree.Root());
+        EXPECT_EQ(result.Result, -1) << c.Typed;
+        EXPECT_EQ(result.Message,
+                  "File " + a + "\ncould not be renamed to\n" + TrimField(c.Typed) + c.Reason);
     }
     EXPECT_EQ(ReadWholeFile(a), "alpha");
     EXPECT_EQ(ReadWholeFile(b), "beta");
@@ -721,31 +812,49 @@ TEST(FaultInjection, MoveAcrossFileSystemsFailsAtEachStepAndLosesNothing) {
     const std::string other = f.Tree.Mkdir("other");
     ScratchMount mount(other);
     if (!mount.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
-    bool finished = false;
-    for (int nth = 1; nth < 100 && !finished; ++nth) {
-        const std::string source = f.Tree.Write("a.bin", Pattern(150000, 'm'));
-        const std::string target = other + "/a.bin";
-        ScriptHost host;
-        FileOpResult result;
-        {
-            FailNthStep fault(nth, EIO);
-            result = MoveOneFile(source, target, host);
-            finished = !fault.Fired;
+    // Over no file and over an old one: a failed move leaves the destination as it was, also
+    // when the source could not be removed after the copy was in place.
+    for (const bool replace : {false, true}) {
+        bool finished = false;
+        for (int nth = 1; nth < 100 && !finished; ++nth) {
+            const std::string source = f.Tree.Write("a.bin", Pattern(150000, 'm'));
+            const std::string target = other + "/a.bin";
+            if (replace) std::ofstream(target) << "old";
+            ScriptHost host;
+            FileOpResult result;
+            {
+                FailNthStep fault(nth, EIO);
+                result = MoveOneFile(source, target, host);
+                finished = !fault.Fired;
+            }
+            if (result.Result == 1) {
+                EXPECT_FALSE(fs::exists(source)) << nth;
+                EXPECT_EQ(ReadWholeFile(target), Pattern(150000, 'm')) << nth;
+            } else {
+                EXPECT_EQ(ReadWholeFile(source), Pattern(150000, 'm')) << nth;
+                if (replace) {
+                    EXPECT_EQ(ReadWholeFile(target), "old") << nth;
+                } else {
+                    EXPECT_FALSE(fs::exists(target)) << nth;
+                }
+                ASSERT_FALSE(result.Messages.empty()) << nth;
+                EXPECT_EQ(result.Messages.back().find("move failed") != std::string::npos ||
+                              result.Messages.back().find("Illegal destination") !=
+                                  std::string::npos,
+                          true);
+                // The system's reason is named: under the copy's failure, or the move's.
+                EXPECT_NE(std::find_if(result.Messages.begin(), result.Messages.end(),
+                                       [](const std::string& m) {
+                                           return m.find(std::strerror(EIO)) != std::string::npos;
+                                       }),
+                          result.Messages.end())
+                    << nth;
+            }
+            EXPECT_TRUE(TempFilesIn(other).empty()) << nth;
+            fs::remove(target);
         }
-        if (result.Result == 1) {
-            EXPECT_FALSE(fs::exists(source)) << nth;
-            EXPECT_EQ(ReadWholeFile(target), Pattern(150000, 'm')) << nth;
-        } else {
-            EXPECT_EQ(ReadWholeFile(source), Pattern(150000, 'm')) << nth;
-            EXPECT_FALSE(result.Messages.empty()) << nth;
-            EXPECT_EQ(result.Messages.back().find("move failed") != std::string::npos ||
-                          result.Messages.back().find("Illegal destination") != std::string::npos,
-                      true);
-        }
-        EXPECT_TRUE(TempFilesIn(other).empty()) << nth;
-        fs::remove(target);
+        EXPECT_TRUE(finished) << replace;
     }
-    EXPECT_TRUE(finished);
 }
 
 TEST(FaultInjection, DeleteFailsAtEachStepAndTheFileIsNeverHalfGone) {

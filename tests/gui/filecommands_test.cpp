@@ -498,7 +498,7 @@ void FileCommandsTest::RenameEndToEnd() {
     QCOMPARE(script.Boxes.size(), std::size_t(1));
     QCOMPARE(script.Boxes[0].Request.Text,
              QString::fromStdString("File " + tree.Path("sub/a.txt") +
-                                    "\ncould not be renamed to\ntaken.txt"));
+                                    "\ncould not be renamed to\ntaken.txt\nFile exists"));
     QCOMPARE(script.Boxes[0].Request.Icon, BoxIcon::Exclamation);
     QCOMPARE(Read(tree.Path("sub/taken.txt")), std::string("taken"));
     AnswerNext(script, [](QDialog&) { return ids::IdCancel; });
