@@ -966,8 +966,11 @@ TEST(CrashSafety, MoveAcrossFileSystemsKilledAtRandomMoments) {
     std::mt19937 random(54321);
     int killedMidway = 0;
     for (int round = 0; round < 25; ++round) {
+        // Every other round over an old target, which is kept by a second name meanwhile.
+        const bool replace = round % 2 == 1;
         f.Tree.Write("big.bin", content);
         fs::remove(target);
+        if (replace) std::ofstream(target) << "old";
         std::uniform_int_distribution<long> pick(0, duration.count());
         killedMidway += RunAndKill(move, std::chrono::microseconds(pick(random)));
         const bool sourceThere = fs::exists(source), targetThere = fs::exists(target);
@@ -975,9 +978,11 @@ TEST(CrashSafety, MoveAcrossFileSystemsKilledAtRandomMoments) {
             EXPECT_EQ(ReadWholeFile(source).size(), content.size()) << round;
         }
         if (targetThere) {
-            EXPECT_EQ(ReadWholeFile(target), content) << round;
+            const std::string now = ReadWholeFile(target);
+            EXPECT_TRUE(now == content || (replace && sourceThere && now == "old")) << round;
         }
         EXPECT_TRUE(sourceThere || targetThere) << "round " << round << ": the file is lost";
+        EXPECT_TRUE(!replace || targetThere) << round;
         (void)RemoveLeftTemporaryFiles();  // the next start
         EXPECT_TRUE(TempFilesIn(other).empty()) << round;
     }
