@@ -194,17 +194,18 @@ int FileView::AskSaveChanges(QWidget* window, const QString& name) {
     return answer;
 }
 
-// The buttons follow EditView and the clipboard; Save is offered only for a whole file that
-// can be written back.
+// The buttons follow EditView and the clipboard, as their menu items: Save, and what changes
+// the text, only for a whole file that can be written back (not for a read-only excerpt).
 void FileView::UpdateToolbar() {
     if (Toolbar* toolbar = CommandToolbar()) {
         const bool selection = m_editView && m_editView->textCursor().hasSelection();
-        toolbar->EnableButton(ids::CmdFvSave, Editable());
+        const bool editable = Editable();
+        toolbar->EnableButton(ids::CmdFvSave, editable);
         toolbar->EnableButton(ids::CmdFvUndo,
-                              m_editView && m_editView->document()->isUndoAvailable());
-        toolbar->EnableButton(ids::CmdFvCut, selection);
+                              editable && m_editView->document()->isUndoAvailable());
+        toolbar->EnableButton(ids::CmdFvCut, editable && selection);
         toolbar->EnableButton(ids::CmdFvCopy, selection);
-        toolbar->EnableButton(ids::CmdFvPaste, m_clipboardHasText);
+        toolbar->EnableButton(ids::CmdFvPaste, editable && m_clipboardHasText);
     }
     UpdateCaretPosition();
 }

@@ -2,6 +2,7 @@
 #include "ui/commands.h"
 
 #include <algorithm>
+#include <string>
 
 #include "vaskor_ids.h"
 
@@ -87,7 +88,7 @@ constexpr CommandRow kCommands[] = {
      when::FileEditable | when::ClipboardHasText},
     {ids::CmdFvSelectAll, P::ViewEdit, "&Select All\tCtrl-A", "Selects entire file.", Separator},
     {ids::CmdFvChangeCase, P::ViewEdit, "C&hange Case", "Changes case of selected text.", Separator,
-     0, 0, P::ViewChangeCase},
+     when::FileEditable, 0, P::ViewChangeCase},
     {ids::CmdFvFind, P::ViewEdit, "&Find...\tAlt-F3", "Opens the Find dialog box.", Separator,
      when::NoFindDialog},
     {ids::CmdFvFindNext, P::ViewEdit, "Find  &Next\tF3", "Continues the previous Find command.",
@@ -98,17 +99,19 @@ constexpr CommandRow kCommands[] = {
      "Takes back the most recent Replace All Files.", Grayed, when::ReplaceRunKept},
     {ids::CmdFvCopyLineList, P::ViewEdit, "C&opy LineView to Clipboard",
      "Copies the Line List to clipboard.", Separator | Grayed, when::LinesListed},
+    // A read-only text (an excerpt) has no case to change.
     {ids::CmdFvUpperCase, P::ViewChangeCase, "&Upper Case\tCtrl-U",
-     "Changes selected text to upper case."},
+     "Changes selected text to upper case.", 0, when::FileEditable},
     {ids::CmdFvLowerCase, P::ViewChangeCase, "&Lower Case\tCtrl-L",
-     "Changes selected text to lower case."},
+     "Changes selected text to lower case.", 0, when::FileEditable},
     {ids::CmdFvToggleCase, P::ViewChangeCase, "&Toggle Case\tCtrl-G",
-     "Toggles case of selected text."},
+     "Toggles case of selected text.", 0, when::FileEditable},
     {ids::CmdFvFont, P::ViewOptions, "&Font...\tCtrl-F", "Opens the Font Options dialog box."},
     {ids::CmdFvTabs, P::ViewOptions, "&Tabs...\tCtrl-T", "Opens Tab Options dialog box."},
     {ids::CmdFvWordWrap, P::ViewOptions, "&Wrap Lines\tCtrl-W",
      "Sets or removes word wrap in EditView.", Checkable, 0, when::WrapsLines},
-    {ids::CmdFvContextSize, P::ViewOptions, "&Set Context Size...\tCtrl-L",
+    // No key: Ctrl+L is Lower Case in FileView.
+    {ids::CmdFvContextSize, P::ViewOptions, "&Set Context Size...",
      "Opens the Set Context Size dialog..", Separator, when::ShowsExcerpt},
     {ids::CmdFvFocusEditView, P::ViewWindow, "&File Edit box\tAlt-1", "Sets the focus on EditView.",
      Checkable},
@@ -153,6 +156,26 @@ constexpr MenuBarPopup kFileViewBar[] = {
 
 std::span<const CommandRow> CommandTable() {
     return kCommands;
+}
+
+std::string ButtonToolTip(int id) {
+    // Context help has no menu item: its key is the one help mode names.
+    if (id == ids::CmdContextHelp) return "Context Help (Shift+F1)";
+    const CommandRow* row = FindCommand(id);
+    if (!row || !row->Text) return {};
+    const std::string text = row->Text;
+    const std::size_t tab = text.find('\t');
+    std::string name, key;
+    for (const char c : text.substr(0, tab))
+        if (c != '&' && !(c == ' ' && !name.empty() && name.back() == ' ')) name += c;
+    while (!name.empty() && name.back() == '.') name.pop_back();
+    // The menus write keys as "Ctrl-X"; a tooltip as the desktop does, "Ctrl+X".
+    if (tab != std::string::npos) key = text.substr(tab + 1);
+    for (const char* modifier : {"Ctrl-", "Alt-", "Shift-"})
+        for (std::size_t at = key.find(modifier); at != std::string::npos;
+             at = key.find(modifier, at + 1))
+            key[at + std::char_traits<char>::length(modifier) - 1] = '+';
+    return key.empty() ? name : name + " (" + key + ")";
 }
 
 const CommandRow* FindCommand(int id) {

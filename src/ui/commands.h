@@ -7,6 +7,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 // The popups of the windows' menu bars, and the Change Case popup inside FileView's Edit.
 enum class Popup : unsigned char {
@@ -73,6 +74,9 @@ struct MenuBarPopup {
 };
 
 std::span<const CommandRow> CommandTable();
+// The tooltip of the toolbar button that sends id: its command's name and key as its menu
+// item has them, in the desktop's way ("Cut (Ctrl+X)"); "" for an id without a name.
+std::string ButtonToolTip(int id);
 // The row of id, or nullptr.
 const CommandRow* FindCommand(int id);
 // Whether id is refused while a search runs: it would change the criteria, the found-file

@@ -100,7 +100,9 @@ void CommandWindow::AddItems(QMenu* menu, ::Popup which) {
         if (row.Flags & cmd::Separator) menu->addSeparator();
         const QString text = QString::fromLatin1(row.Text);
         if (row.Opens != ::Popup::None) {
-            AddItems(AddPopup(menu, row.Opens, text, row.Id), row.Opens);
+            QMenu* popup = AddPopup(menu, row.Opens, text, row.Id);
+            AddItems(popup, row.Opens);
+            m_items[row.Id] = popup->menuAction();  // its state is the row's as any item's
             continue;
         }
         QAction* item = menu->addAction(text);
@@ -155,6 +157,9 @@ Toolbar* CommandWindow::CreateCommandToolbar(QWidget* parent, int controlId, int
                    mb::IconStop | mb::Ok);
         return nullptr;
     }
+    for (const ButtonRecord& record : records)
+        if (QAction* button = m_toolbar->Action(record.Command))
+            button->setToolTip(QString::fromStdString(ButtonToolTip(record.Command)));
     connect(m_toolbar, &Toolbar::Command, this,
             [this](int command) { m_procedure(command, 0, 0); });
     connect(m_toolbar, &Toolbar::Pressed, this,

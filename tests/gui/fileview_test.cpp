@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -35,6 +36,7 @@
 #include "search/criteria.h"
 #include "support/child_process.h"
 #include "support/env_scope.h"
+#include "ui/commands.h"
 #include "vaskor_ids.h"
 
 namespace {
@@ -73,6 +75,9 @@ class FileViewTest : public QObject {
     void TabColumns();
     void EntryTexts();
     void MenuStatesAndKeys();
+    void NoTwoMenuItemsShowOneKey();
+    void ExcerptOffersNoChanges();
+    void ToolbarButtonsNameTheirCommands();
     void EditorLimit();
     void TabsAndContextSizeDialogs();
     void HelpAndHelpMode();
@@ -634,6 +639,93 @@ void FileViewTest::MenuStatesAndKeys() {
     QCOMPARE(v->HelpContext(), 0u);
     v->DISPLAYDLGPROC(ids::CtlFvToolbar, 0, ids::CmdFvFindNext);
     QCOMPARE(Field(v, ids::CtlFvPrompt), QStringLiteral("Continues the previous Find command."));
+}
+
+// A key a menu shows names one item of the window: Set Context Size showed Ctrl-L, which is
+// Lower Case's, and now shows none.
+void FileViewTest::NoTwoMenuItemsShowOneKey() {
+    Fixture f;
+    f.Write(QStringLiteral("a.txt"), "needle\n");
+    FileView* v = f.SearchAndOpen(QStringLiteral("a.txt"), QStringLiteral("needle"));
+    QVERIFY(v);
+    for (const auto* window : {static_cast<const CommandWindow*>(v),
+                               static_cast<const CommandWindow*>(&f.Window())}) {
+        QMap<QString, QString> items;  // key -> the item that shows it
+        for (const CommandRow& row : CommandTable()) {
+            const QAction* item = window->MenuItem(row.Id);
+            const qsizetype tab = item ? item->text().indexOf(QLatin1Char('\t')) : -1;
+            if (tab < 0) continue;
+            for (QString key : item->text().mid(tab + 1).split(QStringLiteral(", "))) {
+                if (key.isEmpty()) continue;
+                QVERIFY2(!items.contains(key),
+                         qPrintable(key + ": " + items.value(key) + " / " + item->text()));
+                items.insert(key, item->text());
+            }
+        }
+        QVERIFY(items.size() >= 6);
+    }
+    QCOMPARE(v->MenuItem(ids::CmdFvContextSize)->text(), QStringLiteral("&Set Context Size..."));
+    QCOMPARE(v->MenuItem(ids::CmdFvLowerCase)->text(), QStringLiteral("&Lower Case\tCtrl-L"));
+}
+
+// A read-only excerpt offers nothing that would change its text: Cut, Paste, Undo and the case
+// commands are grayed in the menu and on the toolbar; Copy stays.
+void FileViewTest::ExcerptOffersNoChanges() {
+    Fixture f;
+    QByteArray big;
+    while (big.size() < qsizetype(limits::EditorLimit)) big += "a line of the large file\n";
+    f.Write(QStringLiteral("big.txt"), big + "needle\n");
+    FileView* v = f.SearchAndOpen(QStringLiteral("big.txt"), QStringLiteral("needle"));
+    QVERIFY(v);
+    QVERIFY(v->EditViewPane()->isReadOnly());
+    v->EditViewPane()->SelectShown({0, 6});
+    QCOMPARE(Selected(v).size(), 6);
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    QApplication::processEvents();
+    emit v->Popup(FileView::EditPopup)->aboutToShow();
+    emit v->Popup(FileView::ChangeCasePopup)->aboutToShow();
+    for (const int id : {ids::CmdFvCut, ids::CmdFvPaste, ids::CmdFvUndo, ids::CmdFvChangeCase,
+                         ids::CmdFvUpperCase, ids::CmdFvLowerCase, ids::CmdFvToggleCase})
+        QVERIFY2(v->MenuItem(id) && !v->MenuItem(id)->isEnabled(), qPrintable(QString::number(id)));
+    QVERIFY(v->MenuItem(ids::CmdFvCopy)->isEnabled());
+    v->UpdateToolbar();
+    for (const int id : {ids::CmdFvCut, ids::CmdFvPaste, ids::CmdFvUndo})
+        QVERIFY2(!v->FileViewToolbar()->IsButtonEnabled(id), qPrintable(QString::number(id)));
+    QVERIFY(v->FileViewToolbar()->IsButtonEnabled(ids::CmdFvCopy));
+    // The case keys change nothing either.
+    v->EditViewPane()->setFocus();
+    v->EditViewPane()->SelectShown({0, 6});
+    const QString text = v->EditViewPane()->toPlainText();
+    Press(v, Qt::Key_U, Qt::ControlModifier);
+    QCOMPARE(v->EditViewPane()->toPlainText(), text);
+}
+
+// Each toolbar button says in its tooltip which command it sends and its key.
+void FileViewTest::ToolbarButtonsNameTheirCommands() {
+    Fixture f;
+    f.Write(QStringLiteral("a.txt"), "needle\n");
+    FileView* v = f.SearchAndOpen(QStringLiteral("a.txt"), QStringLiteral("needle"));
+    QVERIFY(v);
+    const struct {
+        int Id;
+        const char* Tip;
+    } buttons[] = {{ids::CmdFvSave, "Save"},           {ids::CmdFvPrint, "Print (Ctrl+P)"},
+                   {ids::CmdFvUndo, "Undo (Ctrl+Z)"},  {ids::CmdFvCut, "Cut (Ctrl+X)"},
+                   {ids::CmdFvCopy, "Copy (Ctrl+C)"},  {ids::CmdFvPaste, "Paste (Ctrl+V)"},
+                   {ids::CmdFvFindNext, "Find Next (F3)"},
+                   {ids::CmdContextHelp, "Context Help (Shift+F1)"}};
+    for (const auto& b : buttons)
+        QCOMPARE(v->FileViewToolbar()->Action(b.Id)->toolTip(), QString::fromLatin1(b.Tip));
+    MainWindow& w = f.Window();
+    const struct {
+        int Id;
+        const char* Tip;
+    } main[] = {{ids::CmdFindFiles, "Find Files (Ctrl+F, F5)"},
+                {ids::CmdBrowseDirectories, "Browse Directories (Ctrl+D)"},
+                {ids::CmdClearFileInfoList, "Clear File Info List"},
+                {ids::CmdSortFileInfoList, "Sort File Info List (F6)"}};
+    for (const auto& b : main)
+        QCOMPARE(w.MainToolbar()->Action(b.Id)->toolTip(), QString::fromLatin1(b.Tip));
 }
 
 // EditView holds at most 61439 characters: typing or pasting beyond that is refused with the
