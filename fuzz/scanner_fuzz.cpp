@@ -24,7 +24,8 @@ class Quiet : public ErrorReporter {
 
 class Pane : public EditViewSink {
   public:
-    void ShowText(std::string_view text, std::size_t start, std::size_t length) override {
+    void ShowText(std::string_view text, std::optional<TextEncoding>, std::size_t start,
+                  std::size_t length) override {
         Check(start <= text.size() && length <= text.size() - start);
     }
 };

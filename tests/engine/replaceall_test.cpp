@@ -265,8 +265,9 @@ TEST(ReplaceInAllFiles, FilesThatCannotBeReadAreAskedAbout) {
     EXPECT_EQ(h.Content(2), "needle\n");
 }
 
-// Each file is written back in its own encoding and line ends; a replace text that a Latin-1
-// file cannot hold is "Unable to write" for that file only.
+// Each file is written back in its own encoding and line ends; a replace text that a
+// windows-1252 file cannot hold passes that file over with a message naming the file and the
+// character, and the file is left as it was.
 TEST(ReplaceInAllFiles, EachFileKeepsItsEncodingAndLineEnds) {
     Listed f({{"utf8.txt", "caf\xC3\xA9 needle\n"},
               {"latin1.txt", "caf\xE9 needle\r\nneedle\r\n"},
@@ -276,20 +277,19 @@ TEST(ReplaceInAllFiles, EachFileKeepsItsEncodingAndLineEnds) {
     EXPECT_EQ(f.Content(1), "caf\xE9 na\xEFve\r\nna\xEFve\r\n");
     EXPECT_EQ(f.Content(2), "na\xC3\xAFve\r\nx\r\n");
 
+    const std::string passedOver =
+        "Text '\xE2\x86\x92' cannot be written in windows-1252, the encoding of latin1.txt: it "
+        "has no '\xE2\x86\x92' (U+2192).\nlatin1.txt is left as it was.";
     Listed g({{"utf8.txt", "needle\n"}, {"latin1.txt", "caf\xE9 needle\n"}});
-    RunAll(g.Host, 0, false, "needle", "\xE2\x82\xAC");
-    EXPECT_EQ(g.Host.Log, (Log{"Unable to write latin1.txt!\t", "close", kSaveAll}));
-    EXPECT_EQ(g.Content(0), "\xE2\x82\xAC\n");
+    RunAll(g.Host, 0, false, "needle", "\xE2\x86\x92");
+    EXPECT_EQ(g.Host.Log, (Log{passedOver, "close", kSaveAll}));
+    EXPECT_EQ(g.Host.Kinds.front(), (std::pair{RunButtons::Ok, BoxIcon::Exclamation}));
+    EXPECT_EQ(g.Content(0), "\xE2\x86\x92\n");
     EXPECT_EQ(g.Content(1), "caf\xE9 needle\n");
-    // The reason is in the status line while the box is up.
-    std::string reason;
+    // The start file that cannot take it is passed over the same way, its text unchanged.
     Listed h({{"latin1.txt", "caf\xE9 needle\n"}});
-    h.Host.OnAsk = [&](const std::string& text) {
-        if (text.rfind("Unable", 0) == 0) reason = h.Host.Status;
-    };
-    RunAll(h.Host, 0, true, "needle", "\xE2\x82\xAC");
-    EXPECT_EQ(reason,
-              "Text '\xE2\x82\xAC' cannot be written in Latin-1, the encoding of this file.");
+    RunAll(h.Host, 0, true, "needle", "\xE2\x86\x92");
+    EXPECT_EQ(h.Host.Log, (Log{"undo", passedOver}));
     EXPECT_EQ(h.Host.EditorText(), "caf\xE9 needle\n");
     h.ExpectEditorTrue();
 }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,9 +33,12 @@ class Pane : public EditViewSink {
   public:
     std::string Text;
     std::string Selected;
+    std::optional<TextEncoding> Encoding;
     int Shown = 0;
-    void ShowText(std::string_view text, std::size_t start, std::size_t length) override {
+    void ShowText(std::string_view text, std::optional<TextEncoding> encoding, std::size_t start,
+                  std::size_t length) override {
         Text.assign(text);
+        Encoding = encoding;
         Selected.assign(text.substr(start, length));
         ++Shown;
     }

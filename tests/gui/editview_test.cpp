@@ -307,8 +307,12 @@ void EditViewTest::RoundTrip_data() {
         << QByteArray("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80!\n") << 9
         << QStringLiteral("\u00FC")
         << QByteArray("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\xC3\xBC!\n");
-    QTest::newRow("Latin-1") << QByteArray("caf\xE9 \xFF\n") << 5 << QStringLiteral("\u00E0")
-                             << QByteArray("caf\xE9 \xE0\xFF\n");
+    QTest::newRow("windows-1252, Latin-1 only")
+        << QByteArray("caf\xE9 \xFF\n") << 5 << QStringLiteral("\u00E0")
+        << QByteArray("caf\xE9 \xE0\xFF\n");
+    QTest::newRow("windows-1252 quotes, dash and euro sign")
+        << QByteArray("\x93" "caf\xE9\x94 \x80\r\n") << 1 << QStringLiteral("\u2014")
+        << QByteArray("\x93\x97" "caf\xE9\x94 \x80\r\n");
     QTest::newRow("CR LF") << QByteArray("one\r\ntwo\r\n\r\n") << 5 << QStringLiteral("x")
                            << QByteArray("one\r\ntxwo\r\n\r\n");
     QTest::newRow("CR LF, a line broken")
@@ -318,8 +322,17 @@ void EditViewTest::RoundTrip_data() {
         << QByteArray("one\ntwo") << 7 << QStringLiteral("!") << QByteArray("one\ntwo!");
     QTest::newRow("tab-indented") << QByteArray("\tif (x)\n\t\ty();\n") << 9 << QStringLiteral("\t")
                                   << QByteArray("\tif (x)\n\t\t\ty();\n");
-    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBFz\n") << 1 << QStringLiteral("y")
-                                     << QByteArray("\xEF\xBB\xBFyz\n");
+    QTest::newRow("UTF-8 byte order mark")
+        << QByteArray("\xEF\xBB\xBFz\n") << 0 << QStringLiteral("y")
+        << QByteArray("\xEF\xBB\xBFyz\n");
+    QTest::newRow("UTF-16 LE, CR LF")
+        << QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0\r\0\n\0", 14) << 2 << QStringLiteral("\u00E9")
+        << QByteArray("\xFF\xFE" "a\0\r\0\n\0\xE9\0b\0\r\0\n\0", 16);
+    QTest::newRow("UTF-16 BE")
+        << QByteArray("\xFE\xFF\0z\0\n", 6) << 1 << QStringLiteral("\u20AC")
+        << QByteArray("\xFE\xFF\0z\x20\xAC\0\n", 8);
+    QTest::newRow("nothing but a UTF-16 mark")
+        << QByteArray("\xFF\xFE") << 0 << QStringLiteral("x") << QByteArray("\xFF\xFEx\0", 4);
 }
 
 // Saved unchanged, a file is byte for byte what was loaded; with one character typed it keeps
@@ -442,20 +455,20 @@ void EditViewTest::RefusedSavesKeepTheFileAndModified() {
     QVERIFY(v->State().Modified);
 }
 
-// What a file could not hold exactly is never written: a character Latin-1 lacks is selected
-// and named; a read-only text is not saved over its file, but Save As copies it exactly; an
-// excerpt is not saved at all.
+// What a file could not hold exactly is never written: a character windows-1252 lacks is
+// selected and named; a read-only text is not saved over its file, but Save As copies it
+// exactly; an excerpt is not saved at all.
 void EditViewTest::WhatCannotBeWritten() {
     Fixture f;
     const QByteArray latin = "caf\xE9\n";
     FileView* v = OpenAt(f, QStringLiteral("latin.txt"), latin, 2);
     QVERIFY(v);
-    Type(v, QStringLiteral("\u20AC"));
+    Type(v, QStringLiteral("\u0101"));
     QCOMPARE(v->DISPLAYDLGPROC(ids::CmdFvSave), 0);
     QCOMPARE(f.Script.LastText(),
-             QStringLiteral("Could not save file latin.txt\nThe selected character (U+20AC) "
-                            "cannot be written in Latin-1, the encoding of this file."));
-    QCOMPARE(Selected(v), QStringLiteral("\u20AC"));
+             QStringLiteral("Could not save file latin.txt\nThe selected character (U+0101) "
+                            "cannot be written in windows-1252, the encoding of this file."));
+    QCOMPARE(Selected(v), QStringLiteral("\u0101"));
     QCOMPARE(Contents(f.Path(QStringLiteral("latin.txt"))), latin);
     QVERIFY(v->State().Modified);
     v->SetModified(false);

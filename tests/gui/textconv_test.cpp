@@ -71,6 +71,11 @@ void TextConvTest::OneCharacterTypedKeepsTheFormat() {
                     "cd\r\n")},
         {QByteArray("\xE9t\xE9\n"), 1, QStringLiteral("x"), QByteArray("\xE9xt\xE9\n")},
         {QByteArray("\xEF\xBB\xBFz"), 3, QStringLiteral("y"), QByteArray("\xEF\xBB\xBFyz")},
+        {QByteArray("\x93q\x94\n"), 1, QStringLiteral("\u2014"), QByteArray("\x93\x97q\x94\n")},
+        {QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0", 10), 8, QStringLiteral("\u00E9"),
+         QByteArray("\xFF\xFE" "a\0\r\0\n\0\xE9\0b\0", 12)},
+        {QByteArray("\xFE\xFF\0z", 4), 2, QStringLiteral("\U0001F600"),
+         QByteArray("\xFE\xFF\xD8\x3D\xDE\x00\0z", 8)},
     };
     for (const Case& c : cases) {
         const std::string bytes = c.File.toStdString();
@@ -79,7 +84,7 @@ void TextConvTest::OneCharacterTypedKeepsTheFormat() {
         edit.setPlainText(ToQString(text.Text));
         QTextCursor cursor(edit.document());
         cursor.setPosition(
-            static_cast<int>(ShownOffsetOf(bytes, text.Format.Encoding, c.AtByte, Round::Down)));
+            static_cast<int>(ShownOffsetOf(bytes, text.Format, c.AtByte, Round::Down)));
         cursor.insertText(c.Typed);
         QCOMPARE(QByteArray::fromStdString(Encode(edit, text.Format)), c.Saved);
     }
@@ -106,7 +111,7 @@ void TextConvTest::ByteOffsetsSelectTheSameText() {
         "c\xF0\x9F\x98\x80"
         "d\r\n\xE2\x82\xAC";
     const FileText text = DecodeFileText(bytes);
-    const TextEncoding enc = text.Format.Encoding;
+    const TextFormat enc = text.Format;
     QPlainTextEdit edit;
     edit.setPlainText(ToQString(text.Text));
     const struct {

@@ -75,7 +75,9 @@ class ReplaceAllHost {
 // under two names, is replaced once). The start file is replaced in the editor; the others are
 // read whole, within the editor's limit and only when the editor could write them back as
 // they are ("Disk read error" with Abort, Retry and Ignore otherwise, the reason in the status
-// line), and written back in their own encoding and line ends.
+// line), and written back in their own encoding, byte-order mark and line ends. A file whose
+// encoding cannot hold the replace text is passed over, with a message that names the file and
+// the character.
 //
 // With confirmEachSave each file with a replacement is asked about: Yes saves it at once
 // through the atomic replace, No drops the change (the start file keeps it in the editor,
