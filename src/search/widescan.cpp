@@ -2,8 +2,8 @@
 // feed unit and decoded to UTF-8, searched as the byte reader searches its chunks.
 #include <algorithm>
 
-#include "platform/mappedfile.h"
 #include "base/limits.h"
+#include "platform/mappedfile.h"
 #include "search/linelist.h"
 #include "search/scanchunks.h"
 

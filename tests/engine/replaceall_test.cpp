@@ -31,6 +31,7 @@
 #include "platform/inplace.h"
 #include "platform/temprecord.h"
 #include "support/child_process.h"
+#include "support/encoding_fixtures.h"
 #include "support/env_scope.h"
 #include "support/file_identity.h"
 #include "support/file_faults.h"
@@ -292,6 +293,33 @@ TEST(ReplaceInAllFiles, EachFileKeepsItsEncodingAndLineEnds) {
     EXPECT_EQ(h.Host.Log, (Log{"undo", passedOver}));
     EXPECT_EQ(h.Host.EditorText(), "caf\xE9 needle\n");
     h.ExpectEditorTrue();
+}
+
+// Over the fixtures of every encoding: each file holds exactly the bytes written by hand for
+// it after the replacement, mark and line ends kept; a replace text that windows-1252 cannot
+// hold passes over its files, which stay as they were, each named with the character.
+TEST(ReplaceInAllFiles, EveryEncodingOfTheFixtures) {
+    const std::vector<fixtures::EncodingFixture> all = fixtures::EncodingFixtures();
+    Listed::Files files;
+    for (const fixtures::EncodingFixture& f : all) files.push_back({f.Name, f.Bytes});
+    for (const bool arrow : {false, true}) {
+        Listed l(files);
+        RunAll(l.Host, 0, false, "needle", arrow ? "\xE2\x86\x92" : "f\xC3\xA9" "e");
+        Log expected;
+        for (const fixtures::EncodingFixture& f : all) {
+            if (!arrow || f.Unicode() || f.MarkOnly()) continue;
+            expected.push_back("Text '\xE2\x86\x92' cannot be written in windows-1252, the "
+                               "encoding of " +
+                               f.Name + ": it has no '\xE2\x86\x92' (U+2192).\n" + f.Name +
+                               " is left as it was.");
+        }
+        expected.insert(expected.end(), {"close", kSaveAll});
+        EXPECT_EQ(l.Host.Log, expected);
+        for (std::size_t i = 0; i < all.size(); ++i)
+            EXPECT_EQ(l.Content(int(i)), arrow ? all[i].Arrowed : all[i].Replaced) << all[i].Name;
+        EXPECT_TRUE(l.Leftovers().empty());
+        l.ExpectEditorTrue();
+    }
 }
 
 // A file that another program changes after the run read it is not overwritten: the commit
