@@ -18,7 +18,9 @@
 #include "platform/editfile.h"
 #include "platform/filefaults.h"
 #include "platform/qt/help.h"
+#include "platform/qt/textconv.h"
 #include "platform/qt/toolbar.h"
+#include "support/encoding_fixtures.h"
 
 namespace {
 
@@ -84,6 +86,7 @@ class EditViewTest : public QObject {
     void EditorLimitCountsBytes();
     void RoundTrip_data();
     void RoundTrip();
+    void EveryEncodingOfTheFixtures();
     void ChangedByAnotherProgram();
     void RefusedSavesKeepTheFileAndModified();
     void WhatCannotBeWritten();
@@ -453,6 +456,64 @@ void EditViewTest::RefusedSavesKeepTheFileAndModified() {
     QCOMPARE(f.Script.LastText(), QStringLiteral("Could not save file a.txt\nIs a directory"));
     QVERIFY(QFileInfo(path).isDir());
     QVERIFY(v->State().Modified);
+}
+
+// Over the fixtures of every encoding: the search lists exactly the files with a text; each
+// opens with its Line List entries and its text as its own, every entry selects its "needle",
+// and a Save without a change writes the file byte for byte as it was; a file of nothing but a
+// mark opens empty and keeps its mark when a character is typed and saved.
+void EditViewTest::EveryEncodingOfTheFixtures() {
+    Fixture f;
+    const std::vector<fixtures::EncodingFixture> all = fixtures::EncodingFixtures();
+    for (const fixtures::EncodingFixture& file : all)
+        f.Write(QString::fromStdString(file.Name), QByteArray::fromStdString(file.Bytes));
+    f.Search(QStringLiteral("needle"));
+    for (const fixtures::EncodingFixture& file : all) {
+        const QString name = QString::fromStdString(file.Name);
+        QCOMPARE(f.Row(name) >= 0, !file.MarkOnly());
+        if (file.MarkOnly()) continue;
+        FileView* v = f.Open(name);
+        QVERIFY(v);
+        const auto shown = [&](int line) {
+            return QString::fromStdU16String(file.Shown[std::size_t(line - 1)]);
+        };
+        LineView* lines = v->LineViewPane();
+        QCOMPARE(lines->count(), 2);
+        QCOMPARE(lines->item(0)->text(), QStringLiteral(" 00001: ") + shown(1));
+        QCOMPARE(lines->item(1)->text(), QStringLiteral(" 00003: ") + shown(3));
+        QString text = shown(1) + QChar(0x2029) + shown(2) + QChar(0x2029) + shown(3);
+        if (file.End != fixtures::Ending::None) text += QChar(0x2029);
+        EditView* edit = v->EditViewPane();
+        QCOMPARE(ToQString(DocumentText(*edit->document())), text);
+        QVERIFY2(!edit->isReadOnly(), file.Name.c_str());
+        for (int row : {1, 0}) {
+            ChooseRow(v, row);
+            QCOMPARE(Selected(v), QStringLiteral("needle"));
+            QCOMPARE(edit->textCursor().block().blockNumber(), row * 2);
+        }
+        QCOMPARE(v->DISPLAYDLGPROC(ids::CmdFvSave), 1);
+        QCOMPARE(Contents(f.Path(name)), QByteArray::fromStdString(file.Bytes));
+        CloseAndWait(v);
+    }
+    f.Search(QString());
+    for (const fixtures::EncodingFixture& file : all) {
+        if (!file.MarkOnly()) continue;
+        const QString name = QString::fromStdString(file.Name);
+        FileView* v = f.Open(name);
+        QVERIFY(v);
+        QCOMPARE(v->EditViewPane()->toPlainText(), QString());
+        QCOMPARE(v->DISPLAYDLGPROC(ids::CmdFvSave), 1);
+        QCOMPARE(Contents(f.Path(name)), QByteArray::fromStdString(file.Bytes));
+        v->EditViewPane()->setFocus();
+        Type(v, QStringLiteral("\u00E9"));
+        QCOMPARE(v->DISPLAYDLGPROC(ids::CmdFvSave), 1);
+        std::string typed;
+        const TextFormat format = DecodeFileText(file.Bytes).Format;
+        QCOMPARE(EncodeFileText(u"\u00E9", format, typed), 1);
+        QCOMPARE(Contents(f.Path(name)), QByteArray::fromStdString(typed));
+        QCOMPARE(typed.substr(0, file.Bytes.size()), file.Bytes);
+        CloseAndWait(v);
+    }
 }
 
 // What a file could not hold exactly is never written: a character windows-1252 lacks is

@@ -38,6 +38,12 @@ void TextConvTest::UnchangedTextSavesTheSameBytes_data() {
         "b\xE2\x80\xA8"
         "c\n");
     QTest::newRow("Latin-1") << QByteArray("caf\xE9 \xA0 \x85 \xFF\n");
+    // The five bytes WHATWG leaves to the C1 controls among the quotes and the euro sign.
+    QTest::newRow("windows-1252") << QByteArray("\x80 \x81\x8D\x8F\x90\x9D \x93q\x94 \x96\n");
+    QTest::newRow("UTF-16 LE, CR LF")
+        << QByteArray("\xFF\xFE" "a\0\xA0\0\r\0\n\0\x3D\xD8\x00\xDE\r\0\n\0", 18);
+    QTest::newRow("UTF-16 BE, a no-break space and a line separator")
+        << QByteArray("\xFE\xFF\0a\0\xA0\x20\x28\0b\0\n", 12);
     QTest::newRow("CR LF") << QByteArray("one\r\ntwo\r\n\r\nthree\r\n");
     QTest::newRow("no final line feed") << QByteArray("one\ntwo");
     QTest::newRow("tab-indented") << QByteArray("\tif (x)\n\t\ty();\n");
