@@ -196,8 +196,10 @@ bool EditView::RoomFor(const QString& text, bool overwrites) {
         ByteRangeOf(bytes, m_format, {std::size_t(c.selectionStart()), std::size_t(c.selectionEnd())});
     const std::u16string_view added(reinterpret_cast<const char16_t*>(text.utf16()),
                                     std::size_t(text.size()));
+    TextFormat piece = m_format;
+    piece.Bom = false;  // what is typed is no whole text: it brings no mark
     const std::size_t size =
-        bytes.size() - (replaced.End - replaced.Start) + EncodeForSearch(added, m_format).size();
+        bytes.size() - (replaced.End - replaced.Start) + EncodeForSearch(added, piece).size();
     if (size < limits::EditorLimit) return true;
     emit Notification(EnMaxText);
     return false;

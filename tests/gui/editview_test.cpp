@@ -267,14 +267,19 @@ void EditViewTest::FontOfBothPanes() {
 }
 
 // The limit counts the text's bytes as Save would write them: a character of two bytes, or a
-// line break of CR LF, takes two.
+// line break of CR LF, takes two; in UTF-16 every character two (and the mark its two).
 void EditViewTest::EditorLimitCountsBytes() {
+    QByteArray wide("\xFF\xFE" "a\0", 4);
+    for (std::size_t i = 0; i < (limits::EditorLimit - 8) / 2; ++i) wide += QByteArray("x\0", 2);
     const struct {
         QByteArray File;
-        const char* Fits;  // typed at the end, bringing the file to 61439 bytes
+        const char* Fits;  // typed at the end, bringing the file to Length bytes
+        std::size_t Length;
+        bool OverwriteGrows;  // typing é over the "a" makes the file longer
     } cases[] = {
-        {"a\xC3\xA9" + QByteArray(limits::EditorLimit - 6, 'x'), "\xC3\xA9"},
-        {"a\r\n" + QByteArray(limits::EditorLimit - 6, 'x'), "\n"},
+        {"a\xC3\xA9" + QByteArray(limits::EditorLimit - 6, 'x'), "\xC3\xA9", limits::EditorLimit - 1, true},
+        {"a\r\n" + QByteArray(limits::EditorLimit - 6, 'x'), "\n", limits::EditorLimit - 1, true},
+        {wide, "\xC3\xA9", limits::EditorLimit - 2, false},
     };
     for (const auto& c : cases) {
         Fixture f;
@@ -287,16 +292,17 @@ void EditViewTest::EditorLimitCountsBytes() {
         else
             Type(v, QString::fromUtf8(c.Fits));
         QVERIFY(f.Script.Boxes.empty());
-        QCOMPARE(edit->EditTextLength(), std::size_t(limits::EditorLimit - 1));
+        QCOMPARE(edit->EditTextLength(), c.Length);
         Type(v, QStringLiteral("Z"));
         QCOMPARE(f.Script.Boxes.size(), std::size_t(1));
         QCOMPARE(f.Script.Boxes.back().Request.Icon, BoxIcon::Stop);
-        QCOMPARE(edit->EditTextLength(), std::size_t(limits::EditorLimit - 1));
+        QCOMPARE(edit->EditTextLength(), c.Length);
         // In overwrite mode a character of two bytes over the "a" of one byte needs room too.
         Press(v, Qt::Key_Home);
         Press(v, Qt::Key_Insert);
         Type(v, QStringLiteral("\u00E9"));
-        QCOMPARE(f.Script.Boxes.size(), std::size_t(2));
+        QCOMPARE(f.Script.Boxes.size(), std::size_t(c.OverwriteGrows ? 2 : 1));
+        QCOMPARE(edit->EditTextLength(), c.Length);
         v->SetModified(false);
     }
 }
