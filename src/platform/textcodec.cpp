@@ -263,6 +263,12 @@ std::u16string DecodeShownText(std::string_view bytes, std::size_t cutTail) {
     std::u16string text;
     text.reserve(shown.size());
     for (std::size_t pos = 0; pos < shown.size();) {
+        const auto byte = static_cast<unsigned char>(shown[pos]);
+        if (byte < 0x80) {  // most of every name and line
+            text += static_cast<char16_t>(byte);
+            ++pos;
+            continue;
+        }
         const CodecChar c = ReadChar(shown, pos, encoding);
         AppendUtf16(c.Cp, text);
         pos += c.Length;
