@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "marked_file.h"
 #include "platform/editfile.h"
 #include "platform/textfile.h"
 #include "search/findreplace.h"
@@ -30,26 +31,6 @@ void CheckCodec(std::string_view bytes) {
     Check(!HoldsUnwritable(bytes, text.Format));
 }
 
-std::string MakeFile(std::uint8_t form, std::string_view body) {
-    const bool big = (form & 4) != 0;
-    switch (form & 3) {
-        case 0:
-            return std::string(body);
-        case 1:
-            return "\xEF\xBB\xBF" + std::string(body);
-        case 2:
-            return (big ? "\xFE\xFF" : "\xFF\xFE") + std::string(body);
-        default:
-            break;
-    }
-    std::string file = big ? "\xFE\xFF" : "\xFF\xFE";
-    for (const char c : body) {
-        file += big ? '\0' : c;
-        file += big ? c : '\0';
-    }
-    return file;
-}
-
 int ReplaceAll(MemoryEditBuffer& edit, const FindReplaceState& from, const FindRequest& request) {
     FindReplaceState state = from;
     return ReplaceAllInEditView(edit, state, request);
@@ -65,9 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto* chars = reinterpret_cast<const char*>(data + 3);
     const std::string find(chars, findLength);
     const std::string with(chars + findLength, withLength);
-    const std::string bytes = MakeFile(
-        flags >> 5, std::string_view(chars + findLength + withLength,
-                                     size - 3 - findLength - withLength));
+    const std::string bytes = MarkedFile(
+        FormOf(flags >> 5),
+        std::string_view(chars + findLength + withLength, size - 3 - findLength - withLength),
+        (flags & 0x80) != 0);
     CheckCodec(bytes);
 
     const FileText text = DecodeFileText(bytes);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "marked_file.h"
 #include "search/criteria.h"
 #include "search/scanner.h"
 
@@ -42,28 +43,6 @@ bool WriteFile(const std::string& bytes) {
     if (f == nullptr) return false;
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
-}
-
-// How the body becomes the file.
-enum class Form { Bytes, Utf8Mark, Utf16Raw, Utf16Spread };
-
-std::string MakeFile(Form form, const std::string& body, bool big) {
-    switch (form) {
-        case Form::Bytes:
-            return body;
-        case Form::Utf8Mark:
-            return "\xEF\xBB\xBF" + body;
-        case Form::Utf16Raw:
-            return (big ? "\xFE\xFF" : "\xFF\xFE") + body;
-        case Form::Utf16Spread:
-            break;
-    }
-    std::string file = big ? "\xFE\xFF" : "\xFF\xFE";
-    for (const char c : body) {
-        file += big ? '\0' : c;
-        file += big ? c : '\0';
-    }
-    return file;
 }
 
 struct Scan {
@@ -142,17 +121,17 @@ void CompareWithTwin(const std::string& body, const std::string& text, int optio
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4) return 0;
     const int options = data[0] & 7;
-    const auto form = static_cast<Form>((data[0] >> 3) & 3);
+    const FileForm form = FormOf(data[0] >> 3);
     const bool big = (data[0] & 0x20) != 0;
     const std::size_t chunkSize = 1 + data[1] * 2;
     const std::size_t patternLength = std::min<std::size_t>(data[2] % 32, size - 4);
     const std::string text(reinterpret_cast<const char*>(data + 4), patternLength);
     const std::string body(reinterpret_cast<const char*>(data + 4 + patternLength),
                            size - 4 - patternLength);
-    const Scan scan = ScanBoth(MakeFile(form, body, big), text, options, chunkSize);
-    if (form == Form::Utf16Spread) CompareWithTwin(body, text, options, chunkSize, scan);
+    const Scan scan = ScanBoth(MarkedFile(form, body, big), text, options, chunkSize);
+    if (form == FileForm::Utf16Spread) CompareWithTwin(body, text, options, chunkSize, scan);
 
-    if (!WriteFile(MakeFile(form, body, big))) return 0;
+    if (!WriteFile(MarkedFile(form, body, big))) return 0;
     Quiet quiet;
     Scanner scanner;
     scanner.Errors = &quiet;

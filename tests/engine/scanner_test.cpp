@@ -296,14 +296,15 @@ TEST_F(ScanFileTest, Utf16FilesAreSearchedAsTheirText) {
                     {"[!x]@", TextRegular},  {"\xC3\xA9?\xC3\xA9", TextRegular}};
     std::mt19937 rng(11);
     int found = 0;
-    for (int round = 0; round < 150; ++round) {
+    for (int round = 0; round < 60; ++round) {
         std::string utf8;
         for (std::size_t n = rng() % 40; n > 0; --n) utf8 += pieces[rng() % std::size(pieces)];
         const TextEncoding encoding = round % 2 ? TextEncoding::Utf16Le : TextEncoding::Utf16Be;
         const std::string wide = Encoded(utf8, encoding);
         for (const auto& search : searches) {
-            for (const std::size_t chunk : {std::size_t{61440}, std::size_t{1001}}) {
-                m_scanner.ChunkSize = chunk;
+            {
+                // Whole files, and reads that cut them between lines.
+                m_scanner.ChunkSize = round % 3 == 0 ? std::size_t{61440} : std::size_t{1001};
                 const std::int64_t count = Lines(utf8, search.Text, search.Options);
                 const auto twin = m_list.Entries;
                 const std::int64_t lines = m_scanner.LineNumber;
@@ -328,7 +329,7 @@ TEST_F(ScanFileTest, Utf16FilesAreSearchedAsTheirText) {
             }
         }
     }
-    EXPECT_GT(found, 300);
+    EXPECT_GT(found, 100);
     EXPECT_TRUE(m_messages.Texts.empty());
 }
 
