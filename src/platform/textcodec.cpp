@@ -3,21 +3,11 @@
 #include "platform/textcodec.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 
 namespace {
 
 constexpr char32_t Replacement = 0xFFFD;
-
-// The characters of bytes 0x80 to 0x9F in windows-1252; the rest map to themselves.
-constexpr std::array<char16_t, 32> kHigh1252 = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-bool IsContinuation(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
 
 char16_t UnitAt(std::string_view bytes, std::size_t pos, TextEncoding encoding) {
     const auto b0 = static_cast<unsigned char>(bytes[pos]);
@@ -93,41 +83,6 @@ std::string_view ByteOrderMarkOf(TextEncoding encoding) {
     return {};
 }
 
-std::size_t Utf8Sequence(std::string_view bytes, std::size_t pos, char32_t& cp) {
-    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[pos + i]); };
-    const unsigned char c = at(0);
-    const std::size_t left = bytes.size() - pos;
-    if (c < 0x80) {
-        cp = c;
-        return 1;
-    }
-    std::size_t length = 0;
-    unsigned char low = 0x80;  // the range of the second byte, narrower after some leads
-    unsigned char high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-        length = 2;
-        cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        length = 3;
-        cp = c & 0x0F;
-        if (c == 0xE0) low = 0xA0;   // no overlong forms
-        if (c == 0xED) high = 0x9F;  // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        length = 4;
-        cp = c & 0x07;
-        if (c == 0xF0) low = 0x90;
-        if (c == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (left < length || at(1) < low || at(1) > high) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if (!IsContinuation(at(i))) return 0;
-        cp = (cp << 6) | (at(i) & 0x3F);
-    }
-    return length;
-}
-
 bool IsValidUtf8(std::string_view bytes) {
     char32_t cp = 0;
     for (std::size_t pos = 0; pos < bytes.size();) {
@@ -142,33 +97,14 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
-char32_t Windows1252Char(unsigned char byte) {
-    return byte >= 0x80 && byte <= 0x9F ? kHigh1252[byte - 0x80] : byte;
-}
-
 int Windows1252Byte(char32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
-    for (std::size_t i = 0; i < kHigh1252.size(); ++i)
-        if (kHigh1252[i] == cp) return static_cast<int>(0x80 + i);
+    for (std::size_t i = 0; i < std::size(kWindows1252High); ++i)
+        if (kWindows1252High[i] == cp) return static_cast<int>(0x80 + i);
     return -1;
 }
 
-CodecChar ReadChar(std::string_view bytes, std::size_t pos, TextEncoding encoding) {
-    const auto c = static_cast<unsigned char>(bytes[pos]);
-    switch (encoding) {
-        case TextEncoding::Windows1252:
-            return {Windows1252Char(c), 1, true};
-        case TextEncoding::Utf8: {
-            if (c < 0x80) return {c, 1, true};
-            char32_t cp = 0;
-            const std::size_t length = Utf8Sequence(bytes, pos, cp);
-            if (length == 0) return {Replacement, 1, false};
-            return {cp, length, true};
-        }
-        case TextEncoding::Utf16Le:
-        case TextEncoding::Utf16Be:
-            break;
-    }
+CodecChar ReadUtf16Char(std::string_view bytes, std::size_t pos, TextEncoding encoding) {
     if (pos + 1 >= bytes.size()) return {Replacement, 1, false};
     const char16_t unit = UnitAt(bytes, pos, encoding);
     if (unit < 0xD800 || unit > 0xDFFF) return {unit, 2, true};

@@ -32,14 +32,53 @@ std::string_view ByteOrderMarkOf(TextEncoding encoding);
 
 // The length of the valid UTF-8 sequence at bytes[pos] (1 to 4: no overlong forms, no
 // surrogates, nothing above U+10FFFF) and its code point, or 0 when none begins there.
-std::size_t Utf8Sequence(std::string_view bytes, std::size_t pos, char32_t& cp);
+// (Inline, as the walks over an editor's text call it for every character.)
+inline std::size_t Utf8Sequence(std::string_view bytes, std::size_t pos, char32_t& cp) {
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[pos + i]); };
+    const unsigned char c = at(0);
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80;  // the range of the second byte, narrower after some leads
+    unsigned char high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        cp = c & 0x0F;
+        if (c == 0xE0) low = 0xA0;   // no overlong forms
+        if (c == 0xED) high = 0x9F;  // no surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        cp = c & 0x07;
+        if (c == 0xF0) low = 0x90;
+        if (c == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (bytes.size() - pos < length || at(1) < low || at(1) > high) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((at(i) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (at(i) & 0x3F);
+    }
+    return length;
+}
 bool IsValidUtf8(std::string_view bytes);
 
 // The WHATWG windows-1252 mapping: the character of each byte (0x80-0x9F are the quotes,
 // dashes, euro sign and the others; 0x81, 0x8D, 0x8F, 0x90 and 0x9D the C1 controls of the same
 // number; every other byte the character of the same number), and the byte of a character, or
 // -1 when windows-1252 has none for it.
-char32_t Windows1252Char(unsigned char byte);
+inline constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+inline char32_t Windows1252Char(unsigned char byte) {
+    return byte >= 0x80 && byte <= 0x9F ? kWindows1252High[byte - 0x80] : byte;
+}
 int Windows1252Byte(char32_t cp);
 
 // One character of a text in encoding at bytes[pos]: its code point and its length in bytes.
@@ -51,7 +90,17 @@ struct CodecChar {
     std::size_t Length = 1;
     bool Valid = true;
 };
-CodecChar ReadChar(std::string_view bytes, std::size_t pos, TextEncoding encoding);
+CodecChar ReadUtf16Char(std::string_view bytes, std::size_t pos, TextEncoding encoding);
+inline CodecChar ReadChar(std::string_view bytes, std::size_t pos, TextEncoding encoding) {
+    const auto c = static_cast<unsigned char>(bytes[pos]);
+    if (encoding == TextEncoding::Windows1252) return {Windows1252Char(c), 1, true};
+    if (encoding != TextEncoding::Utf8) return ReadUtf16Char(bytes, pos, encoding);
+    if (c < 0x80) return {c, 1, true};
+    char32_t cp = 0;
+    const std::size_t length = Utf8Sequence(bytes, pos, cp);
+    if (length == 0) return {0xFFFD, 1, false};
+    return {cp, length, true};
+}
 // Appends the form of cp in encoding. Returns false, appending nothing, when encoding has no
 // form for it (windows-1252 lacks it, or cp is a surrogate or above U+10FFFF).
 bool AppendChar(char32_t cp, TextEncoding encoding, std::string& out);

@@ -47,6 +47,15 @@ struct CharStep {
 };
 
 CharStep StepAt(std::string_view bytes, TextEncoding encoding, std::size_t pos) {
+    if (!IsUtf16(encoding)) {  // the walks' usual case, kept short
+        const auto c = static_cast<unsigned char>(bytes[pos]);
+        if (c == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n') return {2, 1, true};
+        if (encoding == TextEncoding::Windows1252 || c < 0x80) return {};
+        char32_t cp = 0;
+        const std::size_t length = Utf8Sequence(bytes, pos, cp);
+        if (length == 0) return {};  // not UTF-8 after all: one byte, one U+FFFD
+        return {length, cp > 0xFFFF ? std::size_t{2} : std::size_t{1}, false};
+    }
     const CodecChar c = ReadChar(bytes, pos, encoding);
     if (c.Cp == '\r' && pos + c.Length < bytes.size() &&
         ReadChar(bytes, pos + c.Length, encoding).Cp == '\n')
@@ -93,6 +102,10 @@ bool AppendCodePoint(char32_t cp, TextFormat format, std::string& bytes) {
     // Nothing that would make the file open read-only again: a CR, a NUL, a surrogate, or a
     // character that an editor's document turns into a paragraph break.
     if (cp == '\r' || cp == 0 || BecomesParagraphBreak(cp)) return false;
+    if (cp < 0x80 && !IsUtf16(format.Encoding)) {  // the usual character, the same byte
+        bytes += static_cast<char>(cp);
+        return true;
+    }
     return AppendChar(cp, format.Encoding, bytes);
 }
 
@@ -123,8 +136,11 @@ FileText Decode(std::string_view bytes, TextFormat format) {
     out.Text.reserve(bytes.size());
     const TextEncoding encoding = format.Encoding;
     Oddities odd;
+    const bool bytewise = !IsUtf16(encoding);
     for (std::size_t pos = MarkLength(format, bytes); pos < bytes.size();) {
-        const CodecChar c = ReadChar(bytes, pos, encoding);
+        const auto byte = static_cast<unsigned char>(bytes[pos]);
+        const CodecChar c = bytewise && byte < 0x80 ? CodecChar{byte, 1, true}
+                                                    : ReadChar(bytes, pos, encoding);
         char32_t cp = c.Cp;
         std::size_t length = c.Length;
         if (!c.Valid) {

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "base/limits.h"
 #include "platform/editfile.h"
 #include "platform/textfile.h"
 #include "search/criteria.h"
@@ -193,7 +194,7 @@ TEST(Encodings, TheEditorsTextWritesBackTheSameBytes) {
     FixtureTree fixtures;
     for (const EncodingFixture& f : fixtures.Files) {
         LoadedFile loaded;
-        ASSERT_EQ(LoadEditFile(fixtures.Tree.Path(f.Name), EditorLimit - 1, loaded), 1);
+        ASSERT_EQ(LoadEditFile(fixtures.Tree.Path(f.Name), limits::EditorLimit - 1, loaded), 1);
         const FileText text = DecodeFileText(loaded.Bytes);
         EXPECT_TRUE(text.Writable) << f.Name << ": " << text.ReadOnlyReason;
         std::u16string lines;
