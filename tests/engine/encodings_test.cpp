@@ -154,7 +154,9 @@ TEST(Encodings, TheLineListShowsTheLinesOfEachFile) {
             EXPECT_EQ(e.Item.Column, f.NeedleColumns[i]) << f.Name;
             EXPECT_EQ(e.Item.Length, f.NeedleLength) << f.Name;
             EXPECT_TRUE(DecodeShownText(e.Text) == Entry(line, f.Shown[line - 1])) << f.Name;
-            if (f.Unicode()) EXPECT_TRUE(IsValidUtf8(e.Text)) << f.Name;
+            if (f.Unicode()) {
+                EXPECT_TRUE(IsValidUtf8(e.Text)) << f.Name;
+            }
         }
         // Each line and its column lead to the occurrence in the file's own bytes.
         const FileText text = DecodeFileText(f.Bytes);

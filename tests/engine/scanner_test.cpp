@@ -616,7 +616,9 @@ TEST_F(SplitTest, GivesTheOneThreadAnswerForWholeFiles) {
     for (const std::string& content : contents) {
         const std::string path = m_tree.Write("f.txt", content);
         const Outcome read = OneThread(path, "needle", 0, false);
-        if (DetectByteOrderMark(content).Length != 0) EXPECT_EQ(read, (Outcome{1, {}}));
+        if (DetectByteOrderMark(content).Length != 0) {
+            EXPECT_EQ(read, (Outcome{1, {}}));
+        }
         EXPECT_EQ(OneThread(path, "needle", 0, true), read) << content.size();
         for (int threads : {1, 4}) EXPECT_EQ(Split(path, "needle", 0, threads), read);
     }
