@@ -77,7 +77,8 @@ Scan ScanBoth(const std::string& file, const std::string& text, int options,
 // U+00FF).
 std::int64_t Leads(std::string_view utf8, std::size_t n) {
     std::int64_t leads = 0;
-    for (std::size_t i = 0; i < n; ++i) leads += (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80;
+    for (std::size_t i = 0; i < n; ++i)
+        leads += (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80;
     return leads;
 }
 
@@ -106,9 +107,11 @@ void CompareWithTwin(const std::string& body, const std::string& text, int optio
         Check(twin.List.Entries[i].Text == wide.List.Entries[i].Text);
         Check(item.Line == w.Line);
         // The UTF-16 positions take the characters the UTF-8 ones cut whole.
-        const std::string_view rest = std::string_view(utf8).substr(ByteOffsetOfLine(utf8, {}, item.Line));
+        const std::string_view rest =
+            std::string_view(utf8).substr(ByteOffsetOfLine(utf8, {}, item.Line));
         const auto column = static_cast<std::size_t>(item.Column);
-        const bool inside = column < rest.size() && (static_cast<unsigned char>(rest[column]) & 0xC0) == 0x80;
+        const bool inside =
+            column < rest.size() && (static_cast<unsigned char>(rest[column]) & 0xC0) == 0x80;
         const std::int64_t start = 2 * (Leads(rest, column) - (inside ? 1 : 0));
         const std::int64_t end = 2 * Leads(rest, column + static_cast<std::size_t>(item.Length));
         Check(w.Column == start);

@@ -184,7 +184,8 @@ void EditView::ShowText(std::string_view text, std::optional<TextEncoding> encod
             text.remove_suffix(unit);
     }
     Show(std::string(text), DecodeFileTextIn(text, shown), true);
-    SelectShown(ShownRangeOf(m_bytes, m_format, {selectionStart, selectionStart + selectionLength}));
+    SelectShown(
+        ShownRangeOf(m_bytes, m_format, {selectionStart, selectionStart + selectionLength}));
 }
 
 bool EditView::RoomFor(const QString& text, bool overwrites) {
@@ -192,8 +193,8 @@ bool EditView::RoomFor(const QString& text, bool overwrites) {
     if (overwrites && !c.hasSelection() && !c.atBlockEnd())
         c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
     const std::string_view bytes = TextBytes();
-    const TextRange replaced =
-        ByteRangeOf(bytes, m_format, {std::size_t(c.selectionStart()), std::size_t(c.selectionEnd())});
+    const TextRange replaced = ByteRangeOf(
+        bytes, m_format, {std::size_t(c.selectionStart()), std::size_t(c.selectionEnd())});
     const std::u16string_view added(reinterpret_cast<const char16_t*>(text.utf16()),
                                     std::size_t(text.size()));
     TextFormat piece = m_format;

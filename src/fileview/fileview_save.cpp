@@ -151,10 +151,10 @@ int FileView::SaveEditText(const std::string& path, int* error) {
 void FileView::ReportSaveFailure(const QString& message, int result, int error) {
     if (result == SaveDeclined) return;
     if (result == SaveUnencodable) {
-        ShowMessage(
-            this, QStringLiteral("%s"),
-            message + QLatin1Char('\n') +
-                UnwritableReason(m_editView->textCursor().selectedText(), m_editView->Format().Encoding));
+        ShowMessage(this, QStringLiteral("%s"),
+                    message + QLatin1Char('\n') +
+                        UnwritableReason(m_editView->textCursor().selectedText(),
+                                         m_editView->Format().Encoding));
         return;
     }
     if (error == 0) {

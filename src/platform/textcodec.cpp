@@ -165,8 +165,9 @@ void Utf16ToUtf8(std::string_view bytes, TextEncoding encoding, std::string& out
             out += static_cast<char>(c.Cp);  // the usual case, kept short
         else
             PutUtf8(c.Cp, out);
-        if (offsets != nullptr) offsets->insert(offsets->end(), out.size() - before,
-                                                 base + static_cast<std::uint32_t>(pos));
+        if (offsets != nullptr)
+            offsets->insert(offsets->end(), out.size() - before,
+                            base + static_cast<std::uint32_t>(pos));
         pos += c.Length;
     }
 }

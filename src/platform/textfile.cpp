@@ -139,8 +139,8 @@ FileText Decode(std::string_view bytes, TextFormat format) {
     const bool bytewise = !IsUtf16(encoding);
     for (std::size_t pos = MarkLength(format, bytes); pos < bytes.size();) {
         const auto byte = static_cast<unsigned char>(bytes[pos]);
-        const CodecChar c = bytewise && byte < 0x80 ? CodecChar{byte, 1, true}
-                                                    : ReadChar(bytes, pos, encoding);
+        const CodecChar c =
+            bytewise && byte < 0x80 ? CodecChar{byte, 1, true} : ReadChar(bytes, pos, encoding);
         char32_t cp = c.Cp;
         std::size_t length = c.Length;
         if (!c.Valid) {
@@ -310,9 +310,8 @@ std::size_t ByteOffsetOf(std::string_view bytes, TextFormat format, std::size_t 
     std::size_t b = MarkLength(format, bytes);
     std::size_t u = 0;
     while (u < shownOffset && b < bytes.size()) {
-        const std::size_t run = PlainRun(bytes.data() + b,
-                                         std::min(bytes.size() - b, shownOffset - u),
-                                         format.Encoding);
+        const std::size_t run = PlainRun(
+            bytes.data() + b, std::min(bytes.size() - b, shownOffset - u), format.Encoding);
         b += run;
         u += run;
         if (u == shownOffset || b == bytes.size()) break;

@@ -285,9 +285,8 @@ std::string UnwritableReplaceText(const std::string& replaceWith, TextFormat for
         !character.empty() &&
         EncodeUtf8Text(replaceWith, {TextEncoding::Utf8, format.LineEnd}, unused) == 1;
     if (encodingLacks)
-        return "Text '" + replaceWith + "' cannot be written in " +
-               EncodingName(format.Encoding) + ", the encoding of " + file + ": it has no " +
-               character + ".";
+        return "Text '" + replaceWith + "' cannot be written in " + EncodingName(format.Encoding) +
+               ", the encoding of " + file + ": it has no " + character + ".";
     return "Text '" + replaceWith + "' cannot be written to " + file + ".";
 }
 

@@ -159,7 +159,9 @@ int AddLineListEntry(Scanner& scanner, std::string_view chunk, std::size_t offse
     if (entry.size() > limit) entry.resize(limit);
     if (const DecodedChunk* decoded = scanner.Decoded) {
         const SearchedText& text = decoded->Text;
-        const auto at = [&](std::size_t i) { return static_cast<std::int64_t>(text.TextOffset(i)); };
+        const auto at = [&](std::size_t i) {
+            return static_cast<std::int64_t>(text.TextOffset(i));
+        };
         const std::size_t end = std::min(pos + static_cast<std::size_t>(length), chunk.size());
         return AppendLineListItem(scanner, entry, at(pos) - at(lineStart),
                                   static_cast<std::int64_t>(text.EndOffset(end)) - at(pos));
@@ -218,9 +220,9 @@ int ShowContextWindow(Scanner& scanner, std::string_view chunk, std::size_t star
         text = decoded->Raw.substr(at(start), at(end) - at(start));
         lineOffset = at(selectedStart) - at(start);
     }
-    const std::size_t selection = std::min(
-        text.size(),
-        lineOffset + static_cast<std::size_t>(std::max<std::int64_t>(window.Column, 0)));
+    const std::size_t selection =
+        std::min(text.size(),
+                 lineOffset + static_cast<std::size_t>(std::max<std::int64_t>(window.Column, 0)));
     const std::size_t length =
         std::min(text.size() - selection,
                  static_cast<std::size_t>(std::max<std::int64_t>(window.Length, 0)));

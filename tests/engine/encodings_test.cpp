@@ -179,8 +179,7 @@ TEST(Encodings, VaskorFindPrintsUtf16LinesAsUtf8) {
     ASSERT_NE(tool, nullptr);
     TempTree config;
     ToolCall call;
-    call.Args = {"-s", "needle", "--positions", "--lines",
-                 fixtures.Tree.Path("utf16be-crlf.txt")};
+    call.Args = {"-s", "needle", "--positions", "--lines", fixtures.Tree.Path("utf16be-crlf.txt")};
     call.Env = {"XDG_CONFIG_HOME=" + config.Root(), "LC_ALL=C"};
     const ToolRun run = RunTool(tool, call);
     EXPECT_EQ(run.Status, 0) << run.Err;
@@ -201,9 +200,8 @@ TEST(Encodings, TheEditorsTextWritesBackTheSameBytes) {
         EXPECT_TRUE(text.Writable) << f.Name << ": " << text.ReadOnlyReason;
         std::u16string lines;
         for (std::size_t i = 0; i < f.Shown.size(); ++i)
-            lines += f.Shown[i] + (i + 1 < f.Shown.size() || f.End != fixtures::Ending::None
-                                       ? u"\n"
-                                       : u"");
+            lines += f.Shown[i] +
+                     (i + 1 < f.Shown.size() || f.End != fixtures::Ending::None ? u"\n" : u"");
         EXPECT_TRUE(text.Text == lines) << f.Name;
         EXPECT_EQ(text.Format.LineEnd,
                   f.End == fixtures::Ending::CrLf ? LineEnds::CrLf : LineEnds::Lf);

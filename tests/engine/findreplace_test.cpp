@@ -96,8 +96,10 @@ TEST(SearchStep, FindsWhatTheOptionsAndTheDirectionSay) {
          true, 0, 1, 2},
         {"a character windows-1252 lacks is never found", "x\x80y", kW1252, "\xC4\x81", false,
          false, false, true, 0, -1, 0},
-        {"UTF-8 with a mark: offsets count the mark", "\xEF\xBB\xBF" "abc", kBom8, "abc", false,
-         false, false, true, 0, 3, 6},
+        {"UTF-8 with a mark: offsets count the mark",
+         "\xEF\xBB\xBF"
+         "abc",
+         kBom8, "abc", false, false, false, true, 0, 3, 6},
         {"UTF-16: the text found, in the file's bytes", Wide(u"caf\u00E9 caf\u00E9"), kUtf16,
          "\xC3\xA9", false, false, false, true, 9, 18, 20},
         {"UTF-16: ASCII letters fold", Wide(u"xFOO"), kUtf16, "foo", false, false, false, true, 0,
@@ -114,7 +116,9 @@ TEST(SearchStep, FindsWhatTheOptionsAndTheDirectionSay) {
         {"UTF-16 BE: $ before a CR LF", Wide(u"abc\r\nabc", true), kUtf16Be, "c$", true, false,
          false, true, 0, 6, 8},
         {"UTF-16 BE: a character beyond U+FFFF", Wide(u"a\U0001F600b", true), kUtf16Be,
-         "\xF0\x9F\x98\x80" "b", false, false, false, true, 0, 4, 10},
+         "\xF0\x9F\x98\x80"
+         "b",
+         false, false, false, true, 0, 4, 10},
         {"past NUL bytes", "a\0b foo"s, kUtf8, "foo", false, false, false, true, 0, 4, 7},
         {"from Position on", "ab ab", kUtf8, "ab", false, false, false, true, 1, 3, 5},
         {"up: the nearest hit ending at Position", "xxab", kUtf8, "ab", false, false, false, false,
@@ -365,10 +369,19 @@ TEST(ReplaceStep, KeepsTheEncodingAndLineEnds) {
     };
     const Case cases[] = {
         {"caf\xE9 caf\xE9", kW1252, "\xC3\xA9", "e\xE2\x80\x94", false, "cafe\x97 cafe\x97"},
-        {Wide(u"caf\u00E9\r\n"), {TextEncoding::Utf16Le, LineEnds::CrLf, true}, "\xC3\xA9",
-         "\xE2\x86\x92", false, Wide(u"caf\u2192\r\n")},
+        {Wide(u"caf\u00E9\r\n"),
+         {TextEncoding::Utf16Le, LineEnds::CrLf, true},
+         "\xC3\xA9",
+         "\xE2\x86\x92",
+         false,
+         Wide(u"caf\u2192\r\n")},
         {Wide(u"a\nb\n", true), kUtf16Be, "^b", "X", true, Wide(u"a\nX\n", true)},
-        {"\xEF\xBB\xBF" "ab", kBom8, "a", "\xC3\xA9", false, "\xEF\xBB\xBF" "\xC3\xA9" "b"},
+        {"\xEF\xBB\xBF"
+         "ab",
+         kBom8, "a", "\xC3\xA9", false,
+         "\xEF\xBB\xBF"
+         "\xC3\xA9"
+         "b"},
         {"abc\r\nabc\r\n", kCrLf, "c$", "Z", true, "abZ\r\nabZ\r\n"},
         {"abc\nabc", kUtf8, "^abc", "X", true, "X\nX"},
         {"caf\xC3\xA9! caf\xC3\xA9", kUtf8, "caf?", "X", true, "X! X"},

@@ -304,14 +304,17 @@ TEST(ReplaceInAllFiles, EveryEncodingOfTheFixtures) {
     for (const fixtures::EncodingFixture& f : all) files.push_back({f.Name, f.Bytes});
     for (const bool arrow : {false, true}) {
         Listed l(files);
-        RunAll(l.Host, 0, false, "needle", arrow ? "\xE2\x86\x92" : "f\xC3\xA9" "e");
+        RunAll(l.Host, 0, false, "needle",
+               arrow ? "\xE2\x86\x92"
+                     : "f\xC3\xA9"
+                       "e");
         Log expected;
         for (const fixtures::EncodingFixture& f : all) {
             if (!arrow || f.Unicode() || f.MarkOnly()) continue;
-            expected.push_back("Text '\xE2\x86\x92' cannot be written in windows-1252, the "
-                               "encoding of " +
-                               f.Name + ": it has no '\xE2\x86\x92' (U+2192).\n" + f.Name +
-                               " is left as it was.");
+            expected.push_back(
+                "Text '\xE2\x86\x92' cannot be written in windows-1252, the "
+                "encoding of " +
+                f.Name + ": it has no '\xE2\x86\x92' (U+2192).\n" + f.Name + " is left as it was.");
         }
         expected.insert(expected.end(), {"close", kSaveAll});
         EXPECT_EQ(l.Host.Log, expected);

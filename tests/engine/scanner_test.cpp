@@ -286,14 +286,20 @@ std::int64_t Units(std::string_view utf8) {
 // of its UTF-8 twin, with columns and lengths in its own bytes, for any read size that lines fit
 // into, both byte orders, every option.
 TEST_F(ScanFileTest, Utf16FilesAreSearchedAsTheirText) {
-    const std::string pieces[] = {"needle", "NEEDLE", "ne",  "edle", " ",  "x",   "\t",
-                                  "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\n", "\r\n", "."};
+    const std::string pieces[] = {
+        "needle",       "NEEDLE",           "ne", "edle", " ", "x", "\t", "\xC3\xA9",
+        "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\n", "\r\n", "."};
     const struct {
         const char* Text;
         int Options;
-    } searches[] = {{"needle", 0},          {"needle", TextCase},        {"needle", TextWord},
-                    {"n?edle", TextRegular}, {"^needle", TextRegular},     {"e\xE2\x82\xAC", 0},
-                    {"[!x]@", TextRegular},  {"\xC3\xA9?\xC3\xA9", TextRegular}};
+    } searches[] = {{"needle", 0},
+                    {"needle", TextCase},
+                    {"needle", TextWord},
+                    {"n?edle", TextRegular},
+                    {"^needle", TextRegular},
+                    {"e\xE2\x82\xAC", 0},
+                    {"[!x]@", TextRegular},
+                    {"\xC3\xA9?\xC3\xA9", TextRegular}};
     std::mt19937 rng(11);
     int found = 0;
     for (int round = 0; round < 60; ++round) {
@@ -352,15 +358,18 @@ TEST_F(ScanFileTest, Utf16ReadsKeepToItsUnits) {
     EXPECT_EQ(LineNumbers(), std::vector<std::int64_t>{21});
     EXPECT_TRUE(m_messages.Texts.empty());
     EXPECT_EQ(Search(Encoded(std::string(40, 'x') + "needle", LE), "needle", 0), 0);
-    EXPECT_EQ(m_messages.Texts, std::vector<std::string>{m_tree.Path("f.txt") +
-                                                         ": Not a text file.\n Search not "
-                                                         "possible!"});
+    EXPECT_EQ(m_messages.Texts,
+              std::vector<std::string>{m_tree.Path("f.txt") + ": Not a text file.\n Search not "
+                                                              "possible!"});
     m_messages.Texts.clear();
     m_scanner.ChunkSize = limits::TextBufferSize;
     m_scanner.Mode = ScanMode::Search;
     EXPECT_EQ(Search(Encoded(std::string("x\0needle", 8), LE), "needle", 0), 0);
     EXPECT_EQ(Search(Encoded(std::string("needle\0x", 8), LE), "needle", 0), 1);
-    EXPECT_EQ(Search("\xFF\xFE" "n\0e\0e\0d\0l\0e\0x"s, "needle", 0), 1);
+    EXPECT_EQ(Search("\xFF\xFE"
+                     "n\0e\0e\0d\0l\0e\0x"s,
+                     "needle", 0),
+              1);
     EXPECT_EQ(Search("\xFF\xFE", "needle", 0), 0);
     EXPECT_EQ(Lines("\xFF\xFE", "^", TextRegular), Lines("", "^", TextRegular));
     EXPECT_TRUE(m_messages.Texts.empty());
@@ -378,16 +387,24 @@ TEST_F(ScanFileTest, TextsBeyondAsciiInWindows1252Files) {
     const Case cases[] = {
         {"caf\xE9 au lait\n", "caf\xC3\xA9", 0, 1},
         {"caf\xC3\xA9 au lait\n", "caf\xC3\xA9", 0, 1},
-        {"CAF\xE9\n", "caf\xC3\xA9", 0, 1},           // ASCII letters fold
-        {"caf\xC9\n", "caf\xC3\xA9", 0, 0},           // others match exactly
-        {"5 \x80\n", "\xE2\x82\xAC", 0, 1},            // the euro sign is 0x80
+        {"CAF\xE9\n", "caf\xC3\xA9", 0, 1},  // ASCII letters fold
+        {"caf\xC9\n", "caf\xC3\xA9", 0, 0},  // others match exactly
+        {"5 \x80\n", "\xE2\x82\xAC", 0, 1},  // the euro sign is 0x80
         {"\x93quoted\x94\n", "\xE2\x80\x9Cquoted\xE2\x80\x9D", TextWord, 1},
-        {"x\x92y\n", "\xE2\x86\x92", 0, 0},            // windows-1252 has no arrow
+        {"x\x92y\n", "\xE2\x86\x92", 0, 0},  // windows-1252 has no arrow
         {"caf\xE8 caf\xE9\n", "caf[\xC3\xA8\xC3\xA9]", TextRegular, 1},
-        {"\xEF\xBB\xBF" "caf\xE9\n", "caf\xC3\xA9", 0, 0},  // the mark says UTF-8
-        {"\xEF\xBB\xBF" "caf\xC3\xA9\n", "caf\xC3\xA9", 0, 1},
-        {"\xFF\xFE" "c\0a\0f\0\xE9\0"s, "caf\xC3\xA9", 0, 1},
-        {"\xFF\xFE" "c\0a\0f\0\xC3\0\xA9\0"s, "caf\xC3\xA9", 0, 0},
+        {"\xEF\xBB\xBF"
+         "caf\xE9\n",
+         "caf\xC3\xA9", 0, 0},  // the mark says UTF-8
+        {"\xEF\xBB\xBF"
+         "caf\xC3\xA9\n",
+         "caf\xC3\xA9", 0, 1},
+        {"\xFF\xFE"
+         "c\0a\0f\0\xE9\0"s,
+         "caf\xC3\xA9", 0, 1},
+        {"\xFF\xFE"
+         "c\0a\0f\0\xC3\0\xA9\0"s,
+         "caf\xC3\xA9", 0, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Search(c.Content, c.Text, c.Options), c.Count) << c.Text << " in " << c.Content;

@@ -42,10 +42,10 @@ TEST(DecodeFileText, EncodingLineEndsAndWhatStaysReadOnly) {
         // The quotes, dashes and the euro sign; the five bytes WHATWG leaves to C1 controls.
         {"\x93q\x94 \x96 \x80 \x81\x8D\x8F\x90\x9D\x9F", W, false, LF, true,
          u"\u201Cq\u201D \u2013 \u20AC \u0081\u008D\u008F\u0090\u009D\u0178"},
-        {"\xC0\xAF", W, false, LF, true, u"\u00C0\u00AF"},                  // overlong
-        {"\xED\xA0\x80", W, false, LF, true, u"\u00ED\u00A0\u20AC"},       // a surrogate
+        {"\xC0\xAF", W, false, LF, true, u"\u00C0\u00AF"},                      // overlong
+        {"\xED\xA0\x80", W, false, LF, true, u"\u00ED\u00A0\u20AC"},            // a surrogate
         {"\xF4\x90\x80\x80", W, false, LF, true, u"\u00F4\u0090\u20AC\u20AC"},  // > U+10FFFF
-        {"\xE2\x82", W, false, LF, true, u"\u00E2\u201A"},                  // cut short
+        {"\xE2\x82", W, false, LF, true, u"\u00E2\u201A"},                      // cut short
         {"a\0b"s, U8, false, LF, false, u"a\0b"s},
         {"a\nb\r\n", U8, false, LF, false, u"a\nb\n"},
         {"a\rb", U8, false, LF, false, u"a\nb"},
@@ -58,13 +58,24 @@ TEST(DecodeFileText, EncodingLineEndsAndWhatStaysReadOnly) {
         {"\xEF\xBB\xBF\xE9t\xC3\xA9", U8, true, LF, false, u"\uFFFDt\u00E9"},
         {"\xFF\xFE", LE, true, LF, true, u""},
         {"\xFE\xFF", BE, true, LF, true, u""},
-        {"\xFF\xFE" "a\0\r\0\n\0\xE9\0\x3D\xD8\x00\xDE"s, LE, true, CRLF, true,
-         u"a\n\u00E9\U0001F600"},
-        {"\xFE\xFF" "\0a\0\n\x20\xAC"s, BE, true, LF, true, u"a\n\u20AC"},
-        {"\xFF\xFE" "a\0b"s, LE, true, LF, false, u"a\uFFFD"},           // a cut unit
-        {"\xFF\xFE" "\x00\xD8z\0"s, LE, true, LF, false, u"\uFFFDz"},  // a lone surrogate
-        {"\xFF\xFE" "a\0\0\0"s, LE, true, LF, false, u"a\0"s},
-        {"\xFF\xFE" "a\0\n\0\r\0\n\0"s, LE, true, LF, false, u"a\n\n"},
+        {"\xFF\xFE"
+         "a\0\r\0\n\0\xE9\0\x3D\xD8\x00\xDE"s,
+         LE, true, CRLF, true, u"a\n\u00E9\U0001F600"},
+        {"\xFE\xFF"
+         "\0a\0\n\x20\xAC"s,
+         BE, true, LF, true, u"a\n\u20AC"},
+        {"\xFF\xFE"
+         "a\0b"s,
+         LE, true, LF, false, u"a\uFFFD"},  // a cut unit
+        {"\xFF\xFE"
+         "\x00\xD8z\0"s,
+         LE, true, LF, false, u"\uFFFDz"},  // a lone surrogate
+        {"\xFF\xFE"
+         "a\0\0\0"s,
+         LE, true, LF, false, u"a\0"s},
+        {"\xFF\xFE"
+         "a\0\n\0\r\0\n\0"s,
+         LE, true, LF, false, u"a\n\n"},
     };
     for (const auto& c : cases) {
         const FileText text = DecodeFileText(c.Bytes);
@@ -107,8 +118,8 @@ std::string RandomBytes(std::mt19937& rng, std::size_t pieces) {
 
 // A UTF-16 file of random units, little- or big-endian, now and then with a cut last unit.
 std::string RandomUtf16(std::mt19937& rng, std::size_t units) {
-    static const char16_t kUnits[] = {u'a', u' ', u'\n', u'\r', 0x00E9, 0x20AC, 0xD83D,
-                                      0xDE00, 0x2029, 0,    0x0A0D, 0x0D0A, 0xFEFF};
+    static const char16_t kUnits[] = {u'a',   u' ',   u'\n', u'\r',  0x00E9, 0x20AC, 0xD83D,
+                                      0xDE00, 0x2029, 0,     0x0A0D, 0x0D0A, 0xFEFF};
     const bool little = rng() % 2 == 0;
     std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
     for (std::size_t i = 0; i < units; ++i) {
@@ -174,7 +185,9 @@ TEST(EncodeFileText, RefusesWhatTheFormatCannotHold) {
     ASSERT_EQ(EncodeFileText(u"\u00FF\u20AC\u0081\n", w1252, bytes), 1);
     EXPECT_EQ(bytes, "\xFF\x80\x81\n");
     ASSERT_EQ(EncodeFileText(u"a\n\U0001F600", utf16, bytes), 1);
-    EXPECT_EQ(bytes, "\xFF\xFE" "a\0\r\0\n\0\x3D\xD8\x00\xDE"s);
+    EXPECT_EQ(bytes,
+              "\xFF\xFE"
+              "a\0\r\0\n\0\x3D\xD8\x00\xDE"s);
     ASSERT_EQ(EncodeFileText(u"", {TextEncoding::Utf8, LineEnds::Lf, true}, bytes), 1);
     EXPECT_EQ(bytes, "\xEF\xBB\xBF");
 
@@ -204,10 +217,15 @@ TEST(EncodeForSearch, UnwritableCharactersBecomeNul) {
     EXPECT_EQ(EncodeForSearch(u"x\ny", {TextEncoding::Utf8, LineEnds::CrLf}), "x\r\ny");
     const TextFormat utf16{TextEncoding::Utf16Be, LineEnds::Lf, true};
     const std::string wide = EncodeForSearch(u"x\ry", utf16);
-    EXPECT_EQ(wide, "\xFE\xFF" "\0x\0\0\0y"s);
+    EXPECT_EQ(wide,
+              "\xFE\xFF"
+              "\0x\0\0\0y"s);
     EXPECT_EQ(ShownOffsetOf(wide, utf16, 6, Round::Down), 2u);
     EXPECT_TRUE(HoldsUnwritable(wide, utf16));
-    EXPECT_FALSE(HoldsUnwritable("\xFE\xFF" "\0x\x01\0"s, utf16));
+    EXPECT_FALSE(
+        HoldsUnwritable("\xFE\xFF"
+                        "\0x\x01\0"s,
+                        utf16));
 }
 
 // a CR LF b é c 😀 d: bytes 0, 1-2, 3, 4-5, 6, 7-10, 11; shown 0, 1, 2, 3, 4, 5-6, 7.
@@ -217,7 +235,10 @@ const std::string kMixed =
     "d";
 const TextFormat kUtf8{TextEncoding::Utf8, LineEnds::CrLf};
 // The same text in UTF-16 LE after its mark: bytes 2, 4-7, 8, 10, 12, 14-17, 18, end 20.
-const std::string kWide = "\xFF\xFE" "a\0\r\0\n\0b\0\xE9\0c\0\x3D\xD8\x00\xDE" "d\0"s;
+const std::string kWide =
+    "\xFF\xFE"
+    "a\0\r\0\n\0b\0\xE9\0c\0\x3D\xD8\x00\xDE"
+    "d\0"s;
 const TextFormat kUtf16{TextEncoding::Utf16Le, LineEnds::CrLf, true};
 
 TEST(Offsets, BytesToShownAndBack) {
@@ -227,12 +248,12 @@ TEST(Offsets, BytesToShownAndBack) {
         std::size_t Byte, Down, Up;
     };
     const Case cases[] = {
-        {kMixed, kUtf8, 0, 0, 0},  {kMixed, kUtf8, 1, 1, 1},   {kMixed, kUtf8, 2, 1, 2},
-        {kMixed, kUtf8, 3, 2, 2},  {kMixed, kUtf8, 5, 3, 4},   {kMixed, kUtf8, 6, 4, 4},
-        {kMixed, kUtf8, 8, 5, 7},  {kMixed, kUtf8, 11, 7, 7},  {kMixed, kUtf8, 12, 8, 8},
-        {kMixed, kUtf8, 99, 8, 8}, {kWide, kUtf16, 0, 0, 0},   {kWide, kUtf16, 1, 0, 0},
-        {kWide, kUtf16, 2, 0, 0},  {kWide, kUtf16, 3, 0, 1},   {kWide, kUtf16, 4, 1, 1},
-        {kWide, kUtf16, 6, 1, 2},  {kWide, kUtf16, 8, 2, 2},   {kWide, kUtf16, 15, 5, 7},
+        {kMixed, kUtf8, 0, 0, 0},  {kMixed, kUtf8, 1, 1, 1},  {kMixed, kUtf8, 2, 1, 2},
+        {kMixed, kUtf8, 3, 2, 2},  {kMixed, kUtf8, 5, 3, 4},  {kMixed, kUtf8, 6, 4, 4},
+        {kMixed, kUtf8, 8, 5, 7},  {kMixed, kUtf8, 11, 7, 7}, {kMixed, kUtf8, 12, 8, 8},
+        {kMixed, kUtf8, 99, 8, 8}, {kWide, kUtf16, 0, 0, 0},  {kWide, kUtf16, 1, 0, 0},
+        {kWide, kUtf16, 2, 0, 0},  {kWide, kUtf16, 3, 0, 1},  {kWide, kUtf16, 4, 1, 1},
+        {kWide, kUtf16, 6, 1, 2},  {kWide, kUtf16, 8, 2, 2},  {kWide, kUtf16, 15, 5, 7},
         {kWide, kUtf16, 18, 7, 7}, {kWide, kUtf16, 20, 8, 8},
     };
     for (const Case& c : cases) {
@@ -292,7 +313,9 @@ TEST(ByteOffsetOfLine, CountsLineFeedsAsTheLineListDoes) {
     EXPECT_EQ(ByteOffsetOfLine(bytes, utf8, 3), 6u);  // a lone CR begins no line
     EXPECT_EQ(ByteOffsetOfLine(bytes, utf8, 4), bytes.size());
     // In UTF-16 a line feed is a unit: the 0x0A byte of U+0A0D is none.
-    const std::string wide = "\xFF\xFE" "a\0\n\0\r\x0A\n\0z\0"s;
+    const std::string wide =
+        "\xFF\xFE"
+        "a\0\n\0\r\x0A\n\0z\0"s;
     const TextFormat utf16{TextEncoding::Utf16Le, LineEnds::Lf, true};
     EXPECT_EQ(ByteOffsetOfLine(wide, utf16, 1), 2u);
     EXPECT_EQ(ByteOffsetOfLine(wide, utf16, 2), 6u);
@@ -305,7 +328,10 @@ TEST(ByteOffsetOfLine, CountsLineFeedsAsTheLineListDoes) {
 TEST(SearchedText, UnitsMapBackToTheFileBytes) {
     SearchedText text;
     MakeSearchedText(kWide, kUtf16, text);
-    EXPECT_EQ(text.Bytes, "\na\r\nb\xC3\xA9" "c\xF0\x9F\x98\x80" "d");
+    EXPECT_EQ(text.Bytes,
+              "\na\r\nb\xC3\xA9"
+              "c\xF0\x9F\x98\x80"
+              "d");
     const std::vector<std::uint32_t> offsets = {2, 2, 4, 6, 8, 10, 10, 12, 14, 14, 14, 14, 18, 20};
     EXPECT_EQ(text.Offsets, offsets);
     EXPECT_EQ(text.IndexOf(10), 5u);
@@ -317,7 +343,10 @@ TEST(SearchedText, UnitsMapBackToTheFileBytes) {
     EXPECT_EQ(text.CutAt(12), 7u);
     EXPECT_EQ(text.CutAt(11), 5u);  // é, cut at 11, is left out
 
-    MakeSearchedText("\xEF\xBB\xBF" "ab", {TextEncoding::Utf8, LineEnds::Lf, true}, text);
+    MakeSearchedText(
+        "\xEF\xBB\xBF"
+        "ab",
+        {TextEncoding::Utf8, LineEnds::Lf, true}, text);
     EXPECT_EQ(text.Bytes, "\nab");
     EXPECT_EQ(text.TextOffset(1), 3u);
     EXPECT_EQ(text.IndexOf(4), 2u);

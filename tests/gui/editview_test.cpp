@@ -269,7 +269,10 @@ void EditViewTest::FontOfBothPanes() {
 // The limit counts the text's bytes as Save would write them: a character of two bytes, or a
 // line break of CR LF, takes two; in UTF-16 every character two (and the mark its two).
 void EditViewTest::EditorLimitCountsBytes() {
-    QByteArray wide("\xFF\xFE" "a\0", 4);
+    QByteArray wide(
+        "\xFF\xFE"
+        "a\0",
+        4);
     for (std::size_t i = 0; i < (limits::EditorLimit - 8) / 2; ++i) wide += QByteArray("x\0", 2);
     const struct {
         QByteArray File;
@@ -277,7 +280,8 @@ void EditViewTest::EditorLimitCountsBytes() {
         std::size_t Length;
         bool OverwriteGrows;  // typing é over the "a" makes the file longer
     } cases[] = {
-        {"a\xC3\xA9" + QByteArray(limits::EditorLimit - 6, 'x'), "\xC3\xA9", limits::EditorLimit - 1, true},
+        {"a\xC3\xA9" + QByteArray(limits::EditorLimit - 6, 'x'), "\xC3\xA9",
+         limits::EditorLimit - 1, true},
         {"a\r\n" + QByteArray(limits::EditorLimit - 6, 'x'), "\n", limits::EditorLimit - 1, true},
         {wide, "\xC3\xA9", limits::EditorLimit - 2, false},
     };
@@ -319,9 +323,13 @@ void EditViewTest::RoundTrip_data() {
     QTest::newRow("windows-1252, Latin-1 only")
         << QByteArray("caf\xE9 \xFF\n") << 5 << QStringLiteral("\u00E0")
         << QByteArray("caf\xE9 \xE0\xFF\n");
-    QTest::newRow("windows-1252 quotes, dash and euro sign")
-        << QByteArray("\x93" "caf\xE9\x94 \x80\r\n") << 1 << QStringLiteral("\u2014")
-        << QByteArray("\x93\x97" "caf\xE9\x94 \x80\r\n");
+    QTest::newRow("windows-1252 quotes, dash and euro sign") << QByteArray(
+                                                                    "\x93"
+                                                                    "caf\xE9\x94 \x80\r\n")
+                                                             << 1 << QStringLiteral("\u2014")
+                                                             << QByteArray(
+                                                                    "\x93\x97"
+                                                                    "caf\xE9\x94 \x80\r\n");
     QTest::newRow("CR LF") << QByteArray("one\r\ntwo\r\n\r\n") << 5 << QStringLiteral("x")
                            << QByteArray("one\r\ntxwo\r\n\r\n");
     QTest::newRow("CR LF, a line broken")
@@ -331,15 +339,19 @@ void EditViewTest::RoundTrip_data() {
         << QByteArray("one\ntwo") << 7 << QStringLiteral("!") << QByteArray("one\ntwo!");
     QTest::newRow("tab-indented") << QByteArray("\tif (x)\n\t\ty();\n") << 9 << QStringLiteral("\t")
                                   << QByteArray("\tif (x)\n\t\t\ty();\n");
-    QTest::newRow("UTF-8 byte order mark")
-        << QByteArray("\xEF\xBB\xBFz\n") << 0 << QStringLiteral("y")
-        << QByteArray("\xEF\xBB\xBFyz\n");
-    QTest::newRow("UTF-16 LE, CR LF")
-        << QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0\r\0\n\0", 14) << 2 << QStringLiteral("\u00E9")
-        << QByteArray("\xFF\xFE" "a\0\r\0\n\0\xE9\0b\0\r\0\n\0", 16);
-    QTest::newRow("UTF-16 BE")
-        << QByteArray("\xFE\xFF\0z\0\n", 6) << 1 << QStringLiteral("\u20AC")
-        << QByteArray("\xFE\xFF\0z\x20\xAC\0\n", 8);
+    QTest::newRow("UTF-8 byte order mark") << QByteArray("\xEF\xBB\xBFz\n") << 0
+                                           << QStringLiteral("y") << QByteArray("\xEF\xBB\xBFyz\n");
+    QTest::newRow("UTF-16 LE, CR LF") << QByteArray(
+                                             "\xFF\xFE"
+                                             "a\0\r\0\n\0b\0\r\0\n\0",
+                                             14)
+                                      << 2 << QStringLiteral("\u00E9")
+                                      << QByteArray(
+                                             "\xFF\xFE"
+                                             "a\0\r\0\n\0\xE9\0b\0\r\0\n\0",
+                                             16);
+    QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\0z\0\n", 6) << 1 << QStringLiteral("\u20AC")
+                               << QByteArray("\xFE\xFF\0z\x20\xAC\0\n", 8);
     QTest::newRow("nothing but a UTF-16 mark")
         << QByteArray("\xFF\xFE") << 0 << QStringLiteral("x") << QByteArray("\xFF\xFEx\0", 4);
 }

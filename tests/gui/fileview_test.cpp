@@ -343,7 +343,8 @@ void FileViewTest::ExcerptOfAMarkedFile() {
         QVERIFY(v);
         EditView* edit = v->EditViewPane();
         QVERIFY(edit->isReadOnly());
-        QCOMPARE(v->LineViewPane()->item(1)->text(), QStringLiteral(" 03999: line 03999 \u20AC needle"));
+        QCOMPARE(v->LineViewPane()->item(1)->text(),
+                 QStringLiteral(" 03999: line 03999 \u20AC needle"));
         for (const auto& [row, first] : {std::pair{0, 1}, std::pair{1, 3899}}) {
             ChooseRow(v, row);
             QCOMPARE(edit->document()->firstBlock().text(),
@@ -607,10 +608,14 @@ void FileViewTest::EntryTexts() {
         {" 00001: caf\xc3\xa9", QString::fromUtf8(" 00001: caf\xc3\xa9")},
         {" 00001: TODO caf\xe9", QString::fromLatin1(" 00001: TODO caf\xe9")},
         {" 00001: \xe9t\xe9", QString::fromLatin1(" 00001: \xe9t\xe9")},
-        {" 00001: \x93q\x94 \x96 \x80\x81", QStringLiteral(" 00001: \u201Cq\u201D \u2013 \u20AC\u0081")},
+        {" 00001: \x93q\x94 \x96 \x80\x81",
+         QStringLiteral(" 00001: \u201Cq\u201D \u2013 \u20AC\u0081")},
         {atLimit + "\xc3\xa9", QString::fromUtf8(atLimit + "\xc3\xa9")},
         {atLimit + "a\xc3", QString::fromLatin1(atLimit + "a")},
-        {atLimit + "\xe9" "a", QString::fromLatin1(atLimit + "\xe9" "a")},
+        {atLimit + "\xe9"
+                   "a",
+         QString::fromLatin1(atLimit + "\xe9"
+                                       "a")},
     };
     for (const auto& c : cases) QCOMPARE(EntryText(c.Bytes), c.Text);
 }

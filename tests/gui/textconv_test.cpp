@@ -40,8 +40,10 @@ void TextConvTest::UnchangedTextSavesTheSameBytes_data() {
     QTest::newRow("Latin-1") << QByteArray("caf\xE9 \xA0 \x85 \xFF\n");
     // The five bytes WHATWG leaves to the C1 controls among the quotes and the euro sign.
     QTest::newRow("windows-1252") << QByteArray("\x80 \x81\x8D\x8F\x90\x9D \x93q\x94 \x96\n");
-    QTest::newRow("UTF-16 LE, CR LF")
-        << QByteArray("\xFF\xFE" "a\0\xA0\0\r\0\n\0\x3D\xD8\x00\xDE\r\0\n\0", 18);
+    QTest::newRow("UTF-16 LE, CR LF") << QByteArray(
+        "\xFF\xFE"
+        "a\0\xA0\0\r\0\n\0\x3D\xD8\x00\xDE\r\0\n\0",
+        18);
     QTest::newRow("UTF-16 BE, a no-break space and a line separator")
         << QByteArray("\xFE\xFF\0a\0\xA0\x20\x28\0b\0\n", 12);
     QTest::newRow("CR LF") << QByteArray("one\r\ntwo\r\n\r\nthree\r\n");
@@ -78,8 +80,13 @@ void TextConvTest::OneCharacterTypedKeepsTheFormat() {
         {QByteArray("\xE9t\xE9\n"), 1, QStringLiteral("x"), QByteArray("\xE9xt\xE9\n")},
         {QByteArray("\xEF\xBB\xBFz"), 3, QStringLiteral("y"), QByteArray("\xEF\xBB\xBFyz")},
         {QByteArray("\x93q\x94\n"), 1, QStringLiteral("\u2014"), QByteArray("\x93\x97q\x94\n")},
-        {QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0", 10), 8, QStringLiteral("\u00E9"),
-         QByteArray("\xFF\xFE" "a\0\r\0\n\0\xE9\0b\0", 12)},
+        {QByteArray("\xFF\xFE"
+                    "a\0\r\0\n\0b\0",
+                    10),
+         8, QStringLiteral("\u00E9"),
+         QByteArray("\xFF\xFE"
+                    "a\0\r\0\n\0\xE9\0b\0",
+                    12)},
         {QByteArray("\xFE\xFF\0z", 4), 2, QStringLiteral("\U0001F600"),
          QByteArray("\xFE\xFF\xD8\x3D\xDE\x00\0z", 8)},
     };

@@ -15,10 +15,10 @@ namespace fixtures {
 enum class Ending { Lf, CrLf, None };
 
 struct EncodingFixture {
-    std::string Name;   // the file name: "utf16le-crlf.txt"
-    std::string Form;   // "utf8", "utf8-mark", "utf16le", "utf16be", "latin1", "cp1252"
+    std::string Name;  // the file name: "utf16le-crlf.txt"
+    std::string Form;  // "utf8", "utf8-mark", "utf16le", "utf16be", "latin1", "cp1252"
     Ending End = Ending::Lf;
-    std::string Bytes;  // the file
+    std::string Bytes;                  // the file
     std::vector<std::u16string> Shown;  // the lines of its text, as an editor shows them
     // "needle" is on lines 1 and 3: its columns there and its length, in bytes of the file.
     std::vector<long> NeedleColumns;
@@ -65,8 +65,16 @@ inline std::vector<Form> Forms() {
         "caf" + e + " " + arrow + " " + arrow};
     std::vector<Form> forms = {
         {"utf8", "", "\n", "\r", utf8, utf8Replaced, utf8Arrowed, unicode, {13, 10}, 6},
-        {"utf8-mark", "\xEF\xBB\xBF", "\n", "\r", utf8, utf8Replaced, utf8Arrowed, unicode,
-         {13, 10}, 6},
+        {"utf8-mark",
+         "\xEF\xBB\xBF",
+         "\n",
+         "\r",
+         utf8,
+         utf8Replaced,
+         utf8Arrowed,
+         unicode,
+         {13, 10},
+         6},
     };
     for (const bool big : {false, true}) {
         // The units beyond ASCII, written by hand in each byte order.
@@ -97,22 +105,33 @@ inline std::vector<Form> Forms() {
                      "\n",
                      "\r",
                      {"na\xEFve needle", "plain line", "caf\xE9 needle"},
-                     {"na\xEFve f\xE9" "e", "plain line", "caf\xE9 f\xE9" "e"},
+                     {"na\xEFve f\xE9"
+                      "e",
+                      "plain line",
+                      "caf\xE9 f\xE9"
+                      "e"},
                      {},
                      {u"na\u00EFve needle", u"plain line", u"caf\u00E9 needle"},
                      {6, 5},
                      6});
-    forms.push_back({"cp1252",
-                     "",
-                     "\n",
-                     "\r",
-                     {"\x93" "quoted\x94 needle \x96 5 \x80", "plain line", "caf\xE9 needle"},
-                     {"\x93" "quoted\x94 f\xE9" "e \x96 5 \x80", "plain line", "caf\xE9 f\xE9" "e"},
-                     {},
-                     {u"\u201Cquoted\u201D needle \u2013 5 \u20AC", u"plain line",
-                      u"caf\u00E9 needle"},
-                     {9, 5},
-                     6});
+    forms.push_back(
+        {"cp1252",
+         "",
+         "\n",
+         "\r",
+         {"\x93"
+          "quoted\x94 needle \x96 5 \x80",
+          "plain line", "caf\xE9 needle"},
+         {"\x93"
+          "quoted\x94 f\xE9"
+          "e \x96 5 \x80",
+          "plain line",
+          "caf\xE9 f\xE9"
+          "e"},
+         {},
+         {u"\u201Cquoted\u201D needle \u2013 5 \u20AC", u"plain line", u"caf\u00E9 needle"},
+         {9, 5},
+         6});
     return forms;
 }
 
