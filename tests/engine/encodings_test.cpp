@@ -92,25 +92,32 @@ TEST(Encodings, SearchFindsExactlyTheFilesThatHoldTheText) {
     EXPECT_TRUE(quiet.Texts.empty());
 }
 
+// The built vaskor-find with args, an empty settings directory and the C locale.
+ToolRun VaskorFind(std::vector<std::string> args) {
+    const char* tool = std::getenv("VASKOR_FIND");
+    EXPECT_NE(tool, nullptr) << "VASKOR_FIND names the built tool";
+    TempTree config;
+    ToolCall call;
+    call.Args = std::move(args);
+    call.Env = {"XDG_CONFIG_HOME=" + config.Root(), "LC_ALL=C"};
+    return RunTool(tool ? tool : "", call);
+}
+
 // vaskor-find lists the same files, on one thread and on many.
 TEST(Encodings, VaskorFindListsTheSameFiles) {
     FixtureTree fixtures;
-    const char* tool = std::getenv("VASKOR_FIND");
-    ASSERT_NE(tool, nullptr);
-    TempTree config;
     for (const SearchCase& c : SearchCases()) {
         std::set<std::string> expected;
         for (const EncodingFixture& f : fixtures.Files)
             if (c.Holds(f)) expected.insert(fixtures.Tree.Path(f.Name));
         for (const char* jobs : {"1", "8"}) {
-            ToolCall call;
-            call.Args = {"--paths", "--jobs", jobs, "-d", fixtures.Tree.Root(), "-s", c.Text};
-            if (c.Options & TextCase) call.Args.push_back("-c");
-            if (c.Options & TextWord) call.Args.push_back("-w");
-            if (c.Options & TextRegular) call.Args.push_back("-g");
-            call.Args.push_back("*.txt");
-            call.Env = {"XDG_CONFIG_HOME=" + config.Root(), "LC_ALL=C"};
-            const ToolRun run = RunTool(tool, call);
+            std::vector<std::string> args = {"--paths", "--jobs", jobs, "-d", fixtures.Tree.Root(),
+                                             "-s",      c.Text};
+            if (c.Options & TextCase) args.push_back("-c");
+            if (c.Options & TextWord) args.push_back("-w");
+            if (c.Options & TextRegular) args.push_back("-g");
+            args.push_back("*.txt");
+            const ToolRun run = VaskorFind(args);
             ASSERT_EQ(run.Status, 0) << run.Err;
             std::set<std::string> listed;
             for (std::size_t at = 0, lf; (lf = run.Out.find('\n', at)) != std::string::npos;
@@ -175,13 +182,8 @@ TEST(Encodings, TheLineListShowsTheLinesOfEachFile) {
 // vaskor-find --lines prints a UTF-16 file's entries as UTF-8, with positions in its bytes.
 TEST(Encodings, VaskorFindPrintsUtf16LinesAsUtf8) {
     FixtureTree fixtures;
-    const char* tool = std::getenv("VASKOR_FIND");
-    ASSERT_NE(tool, nullptr);
-    TempTree config;
-    ToolCall call;
-    call.Args = {"-s", "needle", "--positions", "--lines", fixtures.Tree.Path("utf16be-crlf.txt")};
-    call.Env = {"XDG_CONFIG_HOME=" + config.Root(), "LC_ALL=C"};
-    const ToolRun run = RunTool(tool, call);
+    const ToolRun run = VaskorFind(
+        {"-s", "needle", "--positions", "--lines", fixtures.Tree.Path("utf16be-crlf.txt")});
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Out,
               "1:18:12\t 00001: \xE2\x80\x9Cquoted\xE2\x80\x9D needle \xE2\x80\x93 5 "
