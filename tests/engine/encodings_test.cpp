@@ -99,7 +99,8 @@ ToolRun VaskorFind(std::vector<std::string> args) {
     TempTree config;
     ToolCall call;
     call.Args = std::move(args);
-    call.Env = {"XDG_CONFIG_HOME=" + config.Root(), "LC_ALL=C"};
+    call.Env = {"XDG_CONFIG_HOME=" + config.Root(), "XDG_STATE_HOME=" + config.Path("state"),
+                "LC_ALL=C"};
     return RunTool(tool ? tool : "", call);
 }
 
@@ -189,6 +190,27 @@ TEST(Encodings, VaskorFindPrintsUtf16LinesAsUtf8) {
               "1:18:12\t 00001: \xE2\x80\x9Cquoted\xE2\x80\x9D needle \xE2\x80\x93 5 "
               "\xE2\x82\xAC\n"
               "3:14:12\t 00003: caf\xC3\xA9 \xE2\x86\x92 needle\nMatches: 2\n");
+}
+
+// vaskor-find --replace --yes writes every file in its own encoding, mark and line ends, the
+// bytes written by hand for it; a replace text that windows-1252 cannot hold passes those files
+// over, each named on standard error, and the status says that not all were replaced.
+TEST(Encodings, VaskorFindReplacesInEachFilesOwnForm) {
+    for (const bool arrow : {false, true}) {
+        FixtureTree fixtures;
+        const ToolRun run =
+            VaskorFind({"-d", fixtures.Tree.Root(), "-s", "needle", "--replace",
+                        arrow ? "\xE2\x86\x92" : "f\xC3\xA9" "e", "--yes", "*.txt"});
+        EXPECT_EQ(run.Status, arrow ? 4 : 0) << run.Err;
+        for (const EncodingFixture& f : fixtures.Files) {
+            EXPECT_EQ(ReadWholeFile(fixtures.Tree.Path(f.Name)), arrow ? f.Arrowed : f.Replaced)
+                << f.Name;
+            const bool passedOver = arrow && !f.Unicode();
+            EXPECT_EQ(run.Err.find(f.Name + " is left as it was.") != std::string::npos,
+                      passedOver)
+                << f.Name;
+        }
+    }
 }
 
 // Read for the editor and written back unchanged, every fixture is the same bytes; its text is

@@ -274,6 +274,7 @@ std::optional<Step> Run::AfterReplace(VisitedFile& file, int count, EditBuffer& 
         m_host.Ask(UnwritableReplaceText(m_request.ReplaceWith, text.Format(), file.Name) + "\n" +
                        file.Name + " is left as it was.",
                    RunButtons::Ok, BoxIcon::Exclamation);
+        m_host.FilePassedOver(file.Path);
         return Step::Go;
     }
     const std::string reason = RefusalText(file.Name, count, m_request.ReplaceWith, text.Format());

@@ -61,6 +61,9 @@ class ReplaceAllHost {
         (void)path;
         (void)count;
     }
+    // A file that holds the text passed over, as its encoding cannot hold the replace text
+    // (after the message that says so).
+    virtual void FilePassedOver(const std::string& path) { (void)path; }
     // The store of the run's journal, and who runs it, as the journal names it.
     virtual std::string JournalStore();
     virtual std::string JournalSource() { return "window"; }
