@@ -68,7 +68,7 @@ BENCHMARK(BM_ReplaceAll)->Arg(1)->Arg(0)->ArgName("one_hit")->Unit(benchmark::kM
 void BM_ShownRangeAtTheEnd(benchmark::State& state) {
     const std::string bytes = Text(limits::EditorLimit - 1, "word");
     const TextRange range{bytes.size() - 8, bytes.size() - 2};
-    for (auto _ : state) benchmark::DoNotOptimize(ShownRangeOf(bytes, TextEncoding::Utf8, range));
+    for (auto _ : state) benchmark::DoNotOptimize(ShownRangeOf(bytes, kFormat, range));
 }
 BENCHMARK(BM_ShownRangeAtTheEnd);
 

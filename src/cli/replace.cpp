@@ -75,6 +75,7 @@ class ToolRun : public ReplaceAllHost {
     void FileReplaced(const std::string& path, int count) override {
         m_out.WriteRecord(std::to_string(count) + "\t" + ShownName(path));
     }
+    void FilePassedOver(const std::string&) override { m_failed = true; }
     std::string JournalSource() override { return "command line"; }
 
   private:

@@ -123,8 +123,12 @@ void EditView::SettleMarks() {
     m_marksAtStep[std::size_t(step)] = CurrentMarks();
 }
 
-void EditView::ShowBytes(std::string bytes, bool excerpt) {
-    FileText text = DecodeFileText(bytes);
+void EditView::ShowBytes(std::string bytes, bool readOnly) {
+    const FileText text = DecodeFileText(bytes);
+    Show(std::move(bytes), text, readOnly);
+}
+
+void EditView::Show(std::string bytes, const FileText& text, bool excerpt) {
     m_bytes = std::move(bytes);
     m_format = text.Format;
     m_readOnlyReason = excerpt ? std::string() : text.ReadOnlyReason;
@@ -253,14 +257,20 @@ void EditView::ApplyTabStops() {
     setTabStopDistance(space * (m_tabLength > 0 ? m_tabLength : 1));
 }
 
-void EditView::ShowText(std::string_view text, std::size_t selectionStart,
-                        std::size_t selectionLength) {
+void EditView::ShowText(std::string_view text, std::optional<TextEncoding> encoding,
+                        std::size_t selectionStart, std::size_t selectionLength) {
+    const TextEncoding shown = encoding ? *encoding : EncodingWithoutMark(text);
     // The line end of the excerpt's last line would show as an empty line the file lacks.
-    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    ShowBytes(std::string(text), true);
-    SelectShown(ShownRangeOf(m_bytes, m_format.Encoding,
-                             {selectionStart, selectionStart + selectionLength}));
+    const std::size_t unit = IsUtf16(shown) ? 2 : 1;
+    for (const char end : {'\n', '\r'}) {
+        std::string unitEnd;
+        AppendChar(static_cast<char32_t>(end), shown, unitEnd);
+        if (text.size() >= unit && text.substr(text.size() - unit) == unitEnd)
+            text.remove_suffix(unit);
+    }
+    Show(std::string(text), DecodeFileTextIn(text, shown), true);
+    SelectShown(
+        ShownRangeOf(m_bytes, m_format, {selectionStart, selectionStart + selectionLength}));
 }
 
 bool EditView::RoomFor(const QString& text, bool overwrites) {
@@ -269,11 +279,13 @@ bool EditView::RoomFor(const QString& text, bool overwrites) {
         c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
     const std::string_view bytes = TextBytes();
     const TextRange replaced = ByteRangeOf(
-        bytes, m_format.Encoding, {std::size_t(c.selectionStart()), std::size_t(c.selectionEnd())});
+        bytes, m_format, {std::size_t(c.selectionStart()), std::size_t(c.selectionEnd())});
     const std::u16string_view added(reinterpret_cast<const char16_t*>(text.utf16()),
                                     std::size_t(text.size()));
+    TextFormat piece = m_format;
+    piece.Bom = false;  // what is typed is no whole text: it brings no mark
     const std::size_t size =
-        bytes.size() - (replaced.End - replaced.Start) + EncodeForSearch(added, m_format).size();
+        bytes.size() - (replaced.End - replaced.Start) + EncodeForSearch(added, piece).size();
     if (size < limits::EditorLimit) return true;
     emit Notification(EnMaxText);
     return false;
@@ -339,11 +351,11 @@ TextFormat EditViewBuffer::Format() const {
 }
 
 TextRange EditViewBuffer::Selection() {
-    return ByteRangeOf(Bytes(), m_view.m_format.Encoding, m_view.Selection());
+    return ByteRangeOf(Bytes(), m_view.m_format, m_view.Selection());
 }
 
 void EditViewBuffer::Select(TextRange range) {
-    const TextRange shown = ShownRangeOf(Bytes(), m_view.m_format.Encoding, range);
+    const TextRange shown = ShownRangeOf(Bytes(), m_view.m_format, range);
     if (!m_grouped) {
         m_view.SelectShown(shown);
         return;

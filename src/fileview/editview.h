@@ -53,9 +53,10 @@ class EditView : public QPlainTextEdit, public EditViewSink {
 
     EditView(QWidget* parent, bool wrap);
 
-    // Replaces the whole text with the decoded bytes, without counting as an edit. An excerpt,
-    // and a text that could not be written back exactly, is read-only.
-    void ShowBytes(std::string bytes, bool excerpt);
+    // Replaces the whole text with the decoded bytes (a whole file's), without counting as an
+    // edit. A text that could not be written back exactly is read-only, and so is every text
+    // shown with readOnly.
+    void ShowBytes(std::string bytes, bool readOnly = false);
     // Why the text is read-only though it is the whole file ("" when it is not).
     const std::string& ReadOnlyReason() const { return m_readOnlyReason; }
     // The bytes Save writes: those shown while nothing was changed, else the text in the
@@ -68,7 +69,6 @@ class EditView : public QPlainTextEdit, public EditViewSink {
     std::string_view TextBytes();
     // The text's length in those bytes: what the editor's limit counts.
     std::size_t EditTextLength() { return TextBytes().size(); }
-    TextEncoding Encoding() const { return m_format.Encoding; }
     const TextFormat& Format() const { return m_format; }
     EditViewBuffer& Buffer() { return m_buffer; }
 
@@ -97,9 +97,10 @@ class EditView : public QPlainTextEdit, public EditViewSink {
     void SetWrap(bool wrap);
     bool InsertMode() const { return !overwriteMode(); }
 
-    // EditViewSink: the excerpt of the context display, with its found text selected.
-    void ShowText(std::string_view text, std::size_t selectionStart,
-                  std::size_t selectionLength) override;
+    // EditViewSink: the excerpt of the context display, read-only, with its found text
+    // selected.
+    void ShowText(std::string_view text, std::optional<TextEncoding> encoding,
+                  std::size_t selectionStart, std::size_t selectionLength) override;
 
   signals:
     void Notification(int code);
@@ -126,6 +127,7 @@ class EditView : public QPlainTextEdit, public EditViewSink {
     // says EnMaxText when it would not.
     bool RoomFor(const QString& text, bool overwrites);
     void PostCaretMoved();
+    void Show(std::string bytes, const FileText& text, bool excerpt);
     void ApplyTabStops();
 
     std::string m_bytes;      // what ShowBytes was given

@@ -27,15 +27,18 @@ std::string EncodePath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-// Why the selected character cannot be saved.
+// Why the selected character cannot be saved: the encoding by its name where the encoding is
+// what lacks it.
 QString UnwritableReason(const QString& selected, TextEncoding encoding) {
     const char32_t c = selected.isEmpty() ? 0 : selected.toUcs4().value(0);
     const QString code = QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
-    if (encoding == TextEncoding::Latin1 && c > 0xFF)
+    std::string unused;
+    const bool lacks = c > 0x7F && !AppendChar(c, encoding, unused) && (c < 0xD800 || c > 0xDFFF);
+    if (lacks)
         return QStringLiteral(
-                   "The selected character (%1) cannot be written in Latin-1, the "
-                   "encoding of this file.")
-            .arg(code);
+                   "The selected character (%1) cannot be written in %2, the encoding of this "
+                   "file.")
+            .arg(code, QString::fromLatin1(EncodingName(encoding)));
     return QStringLiteral("The selected character (%1) cannot be written to this file.").arg(code);
 }
 
@@ -148,10 +151,10 @@ int FileView::SaveEditText(const std::string& path, int* error) {
 void FileView::ReportSaveFailure(const QString& message, int result, int error) {
     if (result == SaveDeclined) return;
     if (result == SaveUnencodable) {
-        ShowMessage(
-            this, QStringLiteral("%s"),
-            message + QLatin1Char('\n') +
-                UnwritableReason(m_editView->textCursor().selectedText(), m_editView->Encoding()));
+        ShowMessage(this, QStringLiteral("%s"),
+                    message + QLatin1Char('\n') +
+                        UnwritableReason(m_editView->textCursor().selectedText(),
+                                         m_editView->Format().Encoding));
         return;
     }
     if (error == 0) {

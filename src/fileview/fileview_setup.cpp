@@ -149,7 +149,7 @@ void FileView::ShowWholeFile(const LineListItem& item, int row) {
     } else if (row >= 0) {
         const std::string_view bytes = m_editView->TextBytes();
         const ShownOccurrence found =
-            ShownOccurrences(bytes, m_editView->Encoding(), 1, {&item, 1}).front();
+            ShownOccurrences(bytes, m_editView->Format(), 1, {&item, 1}).front();
         const std::size_t end = std::size_t(m_editView->document()->characterCount() - 1);
         range = found.Found ? found.Range : TextRange{end, end};
     }
@@ -180,7 +180,7 @@ int FileView::LoadFileIntoEditView(const std::string& path, int* error) {
     const int result = LoadEditFile(path, limits::EditorLimit - 1, loaded);
     if (error) *error = loaded.Error;
     if (result != 1) return result;
-    m_editView->ShowBytes(std::move(loaded.Bytes), false);
+    m_editView->ShowBytes(std::move(loaded.Bytes));
     m_identity = loaded.Identity;
     m_identityPath = path;
     return 1;
@@ -213,7 +213,7 @@ void FileView::MarkOccurrences() {
     std::vector<std::optional<TextRange>> ranges;
     ranges.reserve(items.size());
     for (const ShownOccurrence& o :
-         ShownOccurrences(bytes, m_editView->Encoding(), m_state.FirstShownLine, items))
+         ShownOccurrences(bytes, m_editView->Format(), m_state.FirstShownLine, items))
         ranges.push_back(o.Found ? std::optional<TextRange>(o.Range) : std::nullopt);
     m_editView->MarkOccurrences(ranges);
 }

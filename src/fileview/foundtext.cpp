@@ -10,43 +10,46 @@ namespace {
 // start of a character; it only moves forward.
 struct Cursor {
     std::string_view Bytes;
-    TextEncoding Encoding;
+    TextFormat Format;
     std::size_t Byte = 0;
     std::size_t Shown = 0;
 
     // Moves to the start of the character that holds byte offset target (target >= Byte).
     void MoveTo(std::size_t target) {
-        const std::string_view rest = Bytes.substr(Byte);
-        const std::size_t units = ShownOffsetOf(rest, Encoding, target - Byte, Round::Down);
-        Byte += ByteOffsetOf(rest, Encoding, units, Round::Down);
+        // The rest of the text has no mark: the cursor stands past it already.
+        const TextFormat rest{Format.Encoding, Format.LineEnd, Format.Bom && Byte == 0};
+        const std::string_view bytes = Bytes.substr(Byte);
+        const std::size_t units = ShownOffsetOf(bytes, rest, target - Byte, Round::Down);
+        Byte += ByteOffsetOf(bytes, rest, units, Round::Down);
         Shown += units;
     }
 };
 
 }  // namespace
 
-std::vector<ShownOccurrence> ShownOccurrences(std::string_view bytes, TextEncoding encoding,
+std::vector<ShownOccurrence> ShownOccurrences(std::string_view bytes, TextFormat format,
                                               std::int64_t firstLine,
                                               std::span<const LineListItem> items) {
     std::vector<ShownOccurrence> out;
     out.reserve(items.size());
-    Cursor cursor{bytes, encoding};
+    const std::size_t textStart = ByteOffsetOfLine(bytes, format, 1);  // after the mark
+    Cursor cursor{bytes, format};
     std::int64_t line = firstLine;  // the line that begins at lineStart
-    std::size_t lineStart = 0;
+    std::size_t lineStart = textStart;
     for (const LineListItem& item : items) {
         if (item.Line < line) {  // out of file order: walk again from the top
-            cursor = Cursor{bytes, encoding};
+            cursor = Cursor{bytes, format};
             line = firstLine;
-            lineStart = 0;
+            lineStart = textStart;
         }
         bool inText = item.Line >= line;
         while (inText && line < item.Line) {
-            const void* lf = std::memchr(bytes.data() + lineStart, '\n', bytes.size() - lineStart);
-            if (lf == nullptr) {
+            const std::size_t next = NextLineStart(bytes, format, lineStart);
+            if (next == std::string_view::npos) {
                 inText = false;
                 break;
             }
-            lineStart = static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data()) + 1;
+            lineStart = next;
             ++line;
         }
         if (!inText) {
@@ -58,10 +61,11 @@ std::vector<ShownOccurrence> ShownOccurrences(std::string_view bytes, TextEncodi
                      lineStart + static_cast<std::size_t>(std::max<std::int64_t>(item.Column, 0)));
         const std::size_t end = std::min(
             bytes.size(), start + static_cast<std::size_t>(std::max<std::int64_t>(item.Length, 0)));
-        if (cursor.Byte > start) cursor = Cursor{bytes, encoding};
+        if (cursor.Byte > start) cursor = Cursor{bytes, format};
         cursor.MoveTo(start);
-        const TextRange local = ShownRangeOf(bytes.substr(cursor.Byte), encoding,
-                                             {start - cursor.Byte, end - cursor.Byte});
+        const TextFormat rest{format.Encoding, format.LineEnd, format.Bom && cursor.Byte == 0};
+        const TextRange local =
+            ShownRangeOf(bytes.substr(cursor.Byte), rest, {start - cursor.Byte, end - cursor.Byte});
         out.push_back({true, {cursor.Shown + local.Start, cursor.Shown + local.End}});
     }
     return out;

@@ -15,10 +15,10 @@ struct ShownOccurrence {
     TextRange Range;     // UTF-16 offsets into the shown text
 };
 
-// For each item, the shown range of its occurrence in bytes (a text in encoding whose first
-// line is file line firstLine): the line's start plus the column, for the length, a character
-// cut by the range taken whole. Items are walked in the order given; the walk is one pass over
-// the bytes when they come in file order, as the Line List has them.
-std::vector<ShownOccurrence> ShownOccurrences(std::string_view bytes, TextEncoding encoding,
+// For each item, the shown range of its occurrence in bytes (a text in format whose first line
+// is file line firstLine): the line's start plus the column, for the length, a character cut by
+// the range taken whole. Items are walked in the order given; the walk is one pass over the
+// bytes when they come in file order, as the Line List has them.
+std::vector<ShownOccurrence> ShownOccurrences(std::string_view bytes, TextFormat format,
                                               std::int64_t firstLine,
                                               std::span<const LineListItem> items);

@@ -51,7 +51,7 @@ std::size_t CutSequenceLength(const std::string& bytes) {
 
 QString EntryText(const std::string& entry) {
     // Only an entry cut at the length limit can end inside a character: a shorter one that
-    // ends in a byte of 128 or more is Latin-1 text whose last character is that byte.
+    // ends in a byte of 128 or more is windows-1252 text whose last character is that byte.
     return DecodeText(entry,
                       entry.size() >= limits::LineLengthLimit ? CutSequenceLength(entry) : 0);
 }

@@ -39,7 +39,7 @@ class LineView : public QListWidget, public LineListSink {
 };
 
 // An entry's bytes as text: UTF-8 when they are (a character cut where an entry of the
-// longest length ends left out), else Latin-1.
+// longest length ends left out), else windows-1252. (A UTF-16 file's entries are UTF-8.)
 QString EntryText(const std::string& entry);
 // The text with each tab expanded to spaces up to the next multiple of tabLength (1 for 0).
 QString ExpandTabs(const QString& text, int tabLength);

@@ -6,7 +6,7 @@
 void MemoryEditBuffer::Select(TextRange range) {
     range.Start = std::min(range.Start, m_bytes.size());
     range.End = std::clamp(range.End, range.Start, m_bytes.size());
-    m_selection = SnapToCharacters(m_bytes, m_format.Encoding, range);
+    m_selection = SnapToCharacters(m_bytes, m_format, range);
 }
 
 void MemoryEditBuffer::ReplaceSelection(std::string_view text) {

@@ -25,29 +25,25 @@ bool IsWordByte(char c) {
     return (u >= '0' && u <= '9') || static_cast<unsigned char>((u | 0x20) - 'a') < 26;
 }
 
-// The text with a line feed before it, so that the first line is a line like the others for
-// "^" and the Word test; work offset w is text offset w - 1.
+// The text as the matcher searches it (platform/textfile.h: a line feed, then the text in UTF-8
+// or windows-1252), so that the first line is a line like the others for "^" and the Word test.
 struct WorkingCopy {
-    explicit WorkingCopy(std::string_view text) {
-        Bytes.reserve(text.size() + 1);
-        Bytes += '\n';
-        Bytes += text;
-    }
+    WorkingCopy(std::string_view text, TextFormat format) { MakeSearchedText(text, format, Text); }
     // Whole word: neither neighbour of work[start, start + length) is a letter or digit.
     bool IsWholeWord(std::size_t start, std::size_t length) const {
-        if (start > 0 && IsWordByte(Bytes[start - 1])) return false;
-        return start + length >= Bytes.size() || !IsWordByte(Bytes[start + length]);
+        if (start > 0 && IsWordByte(Text.Bytes[start - 1])) return false;
+        return start + length >= Text.Bytes.size() || !IsWordByte(Text.Bytes[start + length]);
     }
     // The text range of the match at work[start, start + length): one that begins with the
     // line feed ending the line before is the rest of it, as the Line List enters it.
     TextRange Hit(std::size_t start, std::size_t length) const {
-        if (Bytes[start] == '\n' && length > 1) {
+        if (Text.Bytes[start] == '\n' && length > 1) {
             ++start;
             --length;
         }
-        return {start - 1, start - 1 + length};
+        return {Text.TextOffset(start), Text.EndOffset(start + length)};
     }
-    std::string Bytes;
+    SearchedText Text;
 };
 
 struct Search {
@@ -58,15 +54,16 @@ struct Search {
 // The first hit at or after text offset from. The search starts one byte earlier, at the
 // line feed that may stand before from, for a match that begins with it.
 bool FindDown(const WorkingCopy& work, const Search& search, std::size_t from, TextRange& hit) {
-    const std::string_view bytes = work.Bytes;
-    std::size_t s = from;
+    const std::string_view bytes = work.Text.Bytes;
+    const std::size_t first = work.Text.IndexOf(from) - 1;
+    std::size_t s = first;
     while (s < bytes.size()) {
         int length = 0;
         const std::ptrdiff_t found = FindInSpan(search.Matcher, bytes.substr(s), length);
         if (found < 0) return false;
         const std::size_t start = s + static_cast<std::size_t>(found);
         const std::size_t matched = static_cast<std::size_t>(std::max(length, 1));
-        if (start == from && !(bytes[start] == '\n' && matched > 1)) {
+        if (start == first && !(bytes[start] == '\n' && matched > 1)) {
             s = start + 1;  // it begins before from
             continue;
         }
@@ -83,7 +80,8 @@ bool FindDown(const WorkingCopy& work, const Search& search, std::size_t from, T
 // The hit that starts last among those that end at or before text offset limit: the matches
 // in the text cut at limit, each start tried in turn.
 bool FindUp(const WorkingCopy& work, const Search& search, std::size_t limit, TextRange& hit) {
-    const std::string_view bytes = std::string_view(work.Bytes).substr(0, limit + 1);
+    const std::string_view bytes =
+        std::string_view(work.Text.Bytes).substr(0, work.Text.CutAt(limit));
     bool any = false;
     for (std::size_t s = 0; s < bytes.size();) {
         int length = 0;
@@ -106,7 +104,8 @@ bool FindUp(const WorkingCopy& work, const Search& search, std::size_t limit, Te
 int PrepareSearch(const FindReplaceState& state, const FindRequest& request, TextFormat format,
                   Search& search) {
     std::string needle;
-    if (EncodeUtf8Text(request.FindWhat, format, needle) != 1) return 0;
+    const TextFormat searched{SearchedEncoding(format.Encoding), format.LineEnd};
+    if (EncodeUtf8Text(request.FindWhat, searched, needle) != 1) return 0;
     const int options = (request.MatchCase ? TextCase : 0) | (state.RegularMode ? TextRegular : 0);
     search.WholeWord = request.WholeWord;
     return PrepareMatcher(search.Matcher, needle, options);
@@ -159,7 +158,7 @@ int SearchStep(EditBuffer& edit, FindReplaceState& state, const FindRequest& req
     TextRange hit;
     bool found = false;
     if (PrepareSearch(state, request, edit.Format(), search) == 1) {
-        const WorkingCopy work(text);
+        const WorkingCopy work(text, edit.Format());
         found = request.Down ? FindDown(work, search, state.Position, hit)
                              : FindUp(work, search, state.Position, hit);
     }
@@ -280,15 +279,20 @@ void FindAgain(EditBuffer& edit, FindReplaceState& state, FindReplaceHost& host)
         host.ShowMessage("Text '" + state.FindWhat + "' was not found.\t");
 }
 
-std::string UnwritableReplaceText(const std::string& replaceWith, TextFormat format) {
+std::string UnwritableReplaceText(const std::string& replaceWith, TextFormat format,
+                                  const std::string& fileName) {
+    const std::string file = fileName.empty() ? "this file" : fileName;
+    const std::string character = UnwritableCharacter(replaceWith, format);
     std::string unused;
-    const bool latin1Lacks =
-        format.Encoding == TextEncoding::Latin1 &&
+    // Only windows-1252 lacks characters that a text may hold; the others refuse only what no
+    // file text may hold (a CR, a NUL).
+    const bool encodingLacks =
+        !character.empty() &&
         EncodeUtf8Text(replaceWith, {TextEncoding::Utf8, format.LineEnd}, unused) == 1;
-    if (latin1Lacks)
-        return "Text '" + replaceWith +
-               "' cannot be written in Latin-1, the encoding of this file.";
-    return "Text '" + replaceWith + "' cannot be written to this file.";
+    if (encodingLacks)
+        return "Text '" + replaceWith + "' cannot be written in " + EncodingName(format.Encoding) +
+               ", the encoding of " + file + ": it has no " + character + ".";
+    return "Text '" + replaceWith + "' cannot be written to " + file + ".";
 }
 
 int ReplaceAllInEditView(EditBuffer& edit, FindReplaceState& state, const FindRequest& request) {

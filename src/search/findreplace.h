@@ -109,9 +109,11 @@ void ReplaceStep(EditBuffer& edit, FindReplaceState& state, const FindRequest& r
 // found.\t" on a miss. Does nothing while FindWhat is empty.
 void FindAgain(EditBuffer& edit, FindReplaceState& state, FindReplaceHost& host);
 
-// Why a replace text cannot go into a text of format: in a Latin-1 text, that it holds a
-// character Latin-1 lacks; else that it holds one no file text may (a CR, a NUL).
-std::string UnwritableReplaceText(const std::string& replaceWith, TextFormat format);
+// Why a replace text cannot go into a text of format: in a windows-1252 text, the first
+// character it lacks, by name ("the encoding of this file", or of fileName when given); else that
+// the text holds a character no file text may (a CR, a NUL).
+std::string UnwritableReplaceText(const std::string& replaceWith, TextFormat format,
+                                  const std::string& fileName = {});
 
 // Replaces every hit of the request's texts from offset 0 to the end, downwards, without a
 // dialog or a message (Replace in all files runs it per file). Returns the number of

@@ -6,6 +6,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "base/limits.h"
 #include "search/criteria.h"
@@ -35,6 +36,37 @@ std::size_t LineTextEnd(std::string_view chunk, std::size_t lineStart, std::size
     return std::max(end, pos);
 }
 
+// The next occurrence of one matcher's text from an offset on. A plain text's occurrence is
+// kept while the offset has not passed it (the first one from any offset before it is the same);
+// a pattern is looked for afresh from each offset, as its matches depend on where it starts.
+struct NextHit {
+    explicit NextHit(const TextMatcher& matcher) : Matcher(matcher) {}
+    const TextMatcher& Matcher;
+    std::size_t Pos = 0;
+    int Length = 0;
+    bool Found = false;
+    bool None = false;  // nothing from the last offset on: none from any later one either
+    bool Stopped = false;
+
+    const NextHit* From(std::string_view chunk, std::size_t offset, StopCheck* stop) {
+        if (!Matcher.Usable || None) return nullptr;
+        if (Found && Pos >= offset && !Matcher.Regular) return this;
+        const std::ptrdiff_t found = FindNext(Matcher, chunk.substr(offset), Length, stop);
+        Stopped = found == matcher::Stopped;
+        Found = found >= 0;
+        None = !Found && !Matcher.Regular;
+        Pos = offset + static_cast<std::size_t>(std::max<std::ptrdiff_t>(found, 0));
+        return Found ? this : nullptr;
+    }
+};
+
+// The one of two occurrences that begins first; the first one's when they begin together.
+const NextHit* Earlier(const NextHit* a, const NextHit* b) {
+    if (a == nullptr) return b;
+    if (b == nullptr) return a;
+    return b->Pos < a->Pos ? b : a;
+}
+
 }  // namespace
 
 bool IsWholeWord(std::string_view chunk, std::size_t pos, std::size_t length) {
@@ -50,24 +82,28 @@ bool LineListCollector::Append(const std::string& entry, const LineListItem& ite
 }
 
 std::int64_t FindMatches(Scanner& scanner, const TextMatcher& matcher, std::string_view chunk,
-                         int options) {
-    if (!matcher.Usable || chunk.empty()) return 0;
+                         int options, const TextMatcher* alternate) {
+    if (alternate != nullptr && !alternate->Usable) alternate = nullptr;
+    if ((!matcher.Usable && alternate == nullptr) || chunk.empty()) return 0;
     // The line feed that ends a chunk begins no occurrence: the next chunk meets it again as
     // its leading line feed, and after the file's end it is the scanner's own.
     const std::size_t limit = chunk.back() == '\n' ? chunk.size() - 1 : chunk.size();
     std::int64_t count = 0;
     std::size_t offset = 0;
+    NextHit first{matcher};
+    std::optional<NextHit> second;
+    if (alternate != nullptr) second.emplace(*alternate);
     while (offset < chunk.size()) {
-        int length = 0;
-        const std::ptrdiff_t found =
-            FindNext(matcher, chunk.substr(offset), length, scanner.Interrupt);
-        if (found == matcher::Stopped) {
+        const NextHit* next = first.From(chunk, offset, scanner.Interrupt);
+        if (second) next = Earlier(next, second->From(chunk, offset, scanner.Interrupt));
+        if (first.Stopped || (second && second->Stopped)) {
             scanner.Stop = true;
             scanner.Interrupted = true;
             break;
         }
-        if (found < 0) break;
-        const std::size_t pos = offset + static_cast<std::size_t>(found);
+        if (next == nullptr) break;
+        const std::size_t pos = next->Pos;
+        const int length = next->Length;
         if (pos >= limit) break;
         const std::size_t matched = static_cast<std::size_t>(std::max(length, 1));
         if ((options & TextWord) == 0 || IsWholeWord(chunk, pos, matched)) {
@@ -121,6 +157,15 @@ int AddLineListEntry(Scanner& scanner, std::string_view chunk, std::size_t offse
     if (entry.size() < limit)
         entry.append(chunk.substr(pos, std::min(end - pos, limit - entry.size())));
     if (entry.size() > limit) entry.resize(limit);
+    if (const DecodedChunk* decoded = scanner.Decoded) {
+        const SearchedText& text = decoded->Text;
+        const auto at = [&](std::size_t i) {
+            return static_cast<std::int64_t>(text.TextOffset(i));
+        };
+        const std::size_t end = std::min(pos + static_cast<std::size_t>(length), chunk.size());
+        return AppendLineListItem(scanner, entry, at(pos) - at(lineStart),
+                                  static_cast<std::int64_t>(text.EndOffset(end)) - at(pos));
+    }
     return AppendLineListItem(scanner, entry, column, length);
 }
 
@@ -167,13 +212,22 @@ int ShowContextWindow(Scanner& scanner, std::string_view chunk, std::size_t star
     }
     std::size_t end = p;
     if (lastChunk && end == chunk.size() && end > start) --end;  // the scanner's own line feed
-    const std::string_view text = chunk.substr(start, end - start);
-    const std::size_t selection = std::min(
-        text.size(),
-        selectedStart - start + static_cast<std::size_t>(std::max<std::int64_t>(window.Column, 0)));
+    std::string_view text = chunk.substr(start, end - start);
+    std::size_t lineOffset = selectedStart - start;
+    if (const DecodedChunk* decoded = scanner.Decoded) {
+        // The file's own bytes of the window's lines, which the entry's column counts.
+        const auto at = [&](std::size_t i) { return std::size_t{decoded->Text.Offsets[i]}; };
+        text = decoded->Raw.substr(at(start), at(end) - at(start));
+        lineOffset = at(selectedStart) - at(start);
+    }
+    const std::size_t selection =
+        std::min(text.size(),
+                 lineOffset + static_cast<std::size_t>(std::max<std::int64_t>(window.Column, 0)));
     const std::size_t length =
         std::min(text.size() - selection,
                  static_cast<std::size_t>(std::max<std::int64_t>(window.Length, 0)));
-    scanner.EditView->ShowText(text, selection, length);
+    const std::optional<TextEncoding> encoding =
+        scanner.Mark.Length != 0 ? std::optional(scanner.Mark.Encoding) : std::nullopt;
+    scanner.EditView->ShowText(text, encoding, selection, length);
     return 1;
 }

@@ -5,9 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/textcodec.h"
 
 struct Scanner;
 struct TextMatcher;
@@ -49,10 +52,12 @@ class LineListCollector : public LineListSink {
 class EditViewSink {
   public:
     virtual ~EditViewSink() = default;
-    // Replaces the pane's text and selects selectionLength bytes from selectionStart (byte
-    // offsets into text, within it).
-    virtual void ShowText(std::string_view text, std::size_t selectionStart,
-                          std::size_t selectionLength) = 0;
+    // Replaces the pane's text with text, bytes of the file without its byte-order mark, and
+    // selects selectionLength bytes from selectionStart (byte offsets into text, within it).
+    // encoding is the one the file's mark declares; nullopt for a file without a mark, whose
+    // text is UTF-8 when it is valid UTF-8, else windows-1252.
+    virtual void ShowText(std::string_view text, std::optional<TextEncoding> encoding,
+                          std::size_t selectionStart, std::size_t selectionLength) = 0;
 };
 
 // The Word test of the occurrence of length bytes at pos in chunk: neither the byte before it
@@ -64,12 +69,16 @@ bool IsWholeWord(std::string_view chunk, std::size_t pos, std::size_t length);
 // first line and ends with the line feed ending its last line (that one begins no
 // occurrence). In search mode it stops at the first and sets the scanner's stop flag; in
 // line-list mode every occurrence becomes an entry and a refused entry sets the stop flag; a
-// search that the scanner's Interrupt gave up sets the stop flag and Interrupted.
+// search that the scanner's Interrupt gave up sets the stop flag and Interrupted. With an
+// alternate (the search text in another encoding), an occurrence of either counts, in the
+// order they stand in the chunk.
 std::int64_t FindMatches(Scanner& scanner, const TextMatcher& matcher, std::string_view chunk,
-                         int options);
+                         int options, const TextMatcher* alternate = nullptr);
 
 // Builds and adds the entry for the occurrence at offset in chunk. Returns 1, or 0 when the
-// entry was refused ("Line List full!" after 1000 entries, or the list's own refusal).
+// entry was refused ("Line List full!" after 1000 entries, or the list's own refusal). For a
+// chunk decoded from UTF-16 (the scanner's Decoded), the entry's column and length are bytes of
+// the file's chunk.
 int AddLineListEntry(Scanner& scanner, std::string_view chunk, std::size_t offset,
                      std::int64_t length);
 
@@ -88,6 +97,7 @@ std::size_t AdvanceLineCount(std::string_view text, std::size_t mark, std::size_
 std::size_t CountLineBreaks(const char* start, std::size_t n);
 
 // Puts the context window that begins at chunk[start] into the scanner's EditView, with the
-// selected entry's occurrence selected. lastChunk says that chunk's final line feed is the
-// scanner's own, not the file's. Returns 1 when a text was shown, 0 without an EditView.
+// selected entry's occurrence selected: for a chunk decoded from UTF-16, the file's own bytes
+// of those lines. lastChunk says that chunk's final line feed is the scanner's own, not the
+// file's. Returns 1 when a text was shown, 0 without an EditView.
 int ShowContextWindow(Scanner& scanner, std::string_view chunk, std::size_t start, bool lastChunk);

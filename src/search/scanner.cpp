@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -15,6 +16,7 @@
 #include "platform/mappedfile.h"
 #include "platform/openfile.h"
 #include "search/criteria.h"
+#include "search/scanchunks.h"
 
 namespace {
 
@@ -36,15 +38,26 @@ bool SizeChanged(int fd, std::uint64_t size) {
 // page cache costs more than the map's page faults.
 constexpr std::uint64_t InPlaceFromChunks = 16;
 
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 void PrepareText(Scanner& scanner, std::string_view text, int options) {
     const int key = options & (TextCase | TextRegular);
     if (scanner.m_matcherOptions == key && scanner.m_matcherText == text) return;
     PrepareMatcher(scanner.m_matcher, text, key);
+    std::string form;
+    if (!IsAscii(text) && ConvertUtf8(text, TextEncoding::Windows1252, form))
+        PrepareMatcher(scanner.m_alternate, form, key);
+    else
+        scanner.m_alternate = TextMatcher{};
     scanner.m_matcherText.assign(text);
     scanner.m_matcherOptions = key;
 }
 
-// The context steps for one chunk. Returns true when the scan ends with it.
+}  // namespace
+
 bool ContextChunk(Scanner& scanner, off_t& next, const std::string& path, std::string_view chunk,
                   off_t chunkStart, bool lastChunk) {
     const ContextWindow& window = scanner.Context;
@@ -69,17 +82,29 @@ bool ContextChunk(Scanner& scanner, off_t& next, const std::string& path, std::s
         return true;
     }
     // Read on from the window's first line, so that the next chunk begins with it.
-    next = chunkStart + static_cast<off_t>(start - 1);
+    const std::size_t inChunk =
+        scanner.Decoded != nullptr ? scanner.Decoded->Text.Offsets[start] : start - 1;
+    next = chunkStart + static_cast<off_t>(inChunk);
     scanner.LineNumber = window.FirstLine - 1;
     return false;
 }
 
-// Reads and searches the chunks of the open file. Returns the occurrences counted.
+namespace {
+
+// The first bytes could be a byte-order mark (a quick test before the exact one).
+bool MayBeMarked(const char* data, std::size_t n) {
+    return n >= 2 && static_cast<unsigned char>(data[0]) >= 0xEF;
+}
+
+// Reads and searches the chunks of the open file from offset from on. Returns the occurrences
+// counted. A file that begins with a byte-order mark is searched after it, a UTF-16 one as its
+// text.
 std::int64_t ScanChunks(Scanner& scanner, char* buffer, const ChunkSource& source,
-                        const std::string& path, std::size_t readSize, int options) {
+                        const std::string& path, std::size_t readSize, int options,
+                        off_t from = 0) {
     buffer[0] = '\n';  // stands before the first line of every chunk
     std::int64_t count = 0;
-    off_t next = 0;
+    off_t next = from;
     bool warnedLongLines = false;
     for (;;) {
         const off_t chunkStart = next;
@@ -93,6 +118,16 @@ std::int64_t ScanChunks(Scanner& scanner, char* buffer, const ChunkSource& sourc
             break;
         }
         const auto n = static_cast<std::size_t>(got);
+        if (chunkStart == 0 && MayBeMarked(data, n)) {
+            const ByteOrderMark mark = DetectByteOrderMark({data, n});
+            if (mark.Length != 0) {
+                scanner.Mark = mark;
+                if (IsUtf16(mark.Encoding))
+                    return ScanUtf16Chunks(scanner, buffer, source, path, readSize, options);
+                return ScanChunks(scanner, buffer, source, path, readSize, options,
+                                  static_cast<off_t>(mark.Length));
+            }
+        }
         if (scanner.Interrupt && scanner.Interrupt->After(n)) {
             scanner.Interrupted = true;
             break;
@@ -128,7 +163,9 @@ std::int64_t ScanChunks(Scanner& scanner, char* buffer, const ChunkSource& sourc
             if (ContextChunk(scanner, next, path, chunk, chunkStart, lastChunk)) break;
             continue;
         }
-        count += FindMatches(scanner, scanner.m_matcher, chunk, options);
+        // Without a mark the file may be windows-1252, where the text has its other form.
+        count += FindMatches(scanner, scanner.m_matcher, chunk, options,
+                             scanner.Mark.Length == 0 ? &scanner.m_alternate : nullptr);
         // Lines counted up to the chunk's final line feed, which the next chunk counts as its
         // leading one.
         if (!scanner.Stop && scanner.FileViewExists && scanner.Mode != ScanMode::Search)
@@ -144,6 +181,8 @@ void StartScan(Scanner& scanner) {
     scanner.Stop = false;
     scanner.Interrupted = false;
     scanner.LineMark = 0;
+    scanner.Mark = {};
+    scanner.Decoded = nullptr;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/limits.h"
+#include "platform/textfile.h"
 #include "search/host.h"
 #include "search/linelist.h"
 #include "search/matcher.h"
@@ -25,6 +26,14 @@ struct ContextWindow {
     std::int64_t SelectedLine = 1;
     std::int64_t Column = 0;
     std::int64_t Length = 0;
+};
+
+// A chunk of a UTF-16 file as the matcher reads it: Text holds a line feed, the chunk's text in
+// UTF-8 and, after the last chunk, the scanner's own line feed; its offsets are bytes of Raw,
+// the chunk's own bytes in the file (from its first unit).
+struct DecodedChunk {
+    SearchedText Text;
+    std::string_view Raw;
 };
 
 // The scanner's state that outlives one call, and the sinks its modes report to.
@@ -46,11 +55,18 @@ struct Scanner {
     bool Stop = false;
     bool Interrupted = false;  // the scan was given up on Interrupt's word
     std::size_t LineMark = 0;  // start of the line of the last position counted, in the chunk
+    ByteOrderMark Mark;        // the file's byte-order mark (Length 0 when it has none)
+    // While a UTF-16 file is scanned, the chunk being searched; nullptr otherwise.
+    const DecodedChunk* Decoded = nullptr;
 
     // Kept between calls so that a search allocates nothing per file; ChunkBuffer places the
     // chunks in it.
     std::vector<char> m_buffer;
     TextMatcher m_matcher;
+    // The search text in windows-1252, also looked for in a file without a byte-order mark;
+    // not Usable when the text is ASCII or windows-1252 cannot hold it.
+    TextMatcher m_alternate;
+    DecodedChunk m_decoded;
     std::string m_matcherText;
     int m_matcherOptions = -1;
 };

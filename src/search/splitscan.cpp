@@ -35,7 +35,11 @@ std::size_t FirstOccurrence(const TextMatcher& matcher, std::string_view chunk, 
 bool SplitScan::Splits(std::uint64_t size, std::string_view text, int options,
                        std::size_t chunkSize) {
     text = ScannedText(text);
-    return !text.empty() && (options & TextRegular) == 0 &&
+    // A text beyond ASCII may also be looked for in its windows-1252 form: the one-thread scan
+    // does that.
+    const bool ascii = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return !text.empty() && ascii && (options & TextRegular) == 0 &&
            text.find('\n') == std::string_view::npos && chunkSize > 0 &&
            size >= 2 * RangeChunks * static_cast<std::uint64_t>(chunkSize);
 }
@@ -109,6 +113,9 @@ SplitScan::Answer SplitScan::SearchRange(Scanner& scanner, char* buffer, std::si
         bool last = false;
         if (TakeChunk(m_source, buffer, m_chunkSize, c, data, last) != static_cast<ssize_t>(n))
             return Answer::Undecided;
+        // A file with a byte-order mark is searched after it, a UTF-16 one as its text: by the
+        // one-thread scan.
+        if (c == 0 && DetectByteOrderMark({data, n}).Length != 0) return Answer::Undecided;
         if (scanner.Interrupt && scanner.Interrupt->After(n)) return Answer::Stopped;
         std::size_t length = n + 2;
         if (last) {

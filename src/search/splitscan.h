@@ -22,7 +22,7 @@
 class SplitScan {
   public:
     // Whether a search-mode scan for text with options is split in a file of size bytes: a
-    // plain text without a line feed, a file of two ranges or more.
+    // plain ASCII text without a line feed, a file of two ranges or more.
     static bool Splits(std::uint64_t size, std::string_view text, int options,
                        std::size_t chunkSize);
     // The bytes of a range: as many as this many chunks read.

@@ -1,11 +1,9 @@
-// Decoding the user's bytes for display.
+// Decoding the user's bytes for display, by the engine's text codec.
 #include "ui/displaytext.h"
 
-#include <QStringDecoder>
+#include "platform/qt/textconv.h"
+#include "platform/textcodec.h"
 
 QString DecodeText(std::string_view bytes, std::size_t cutTail) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size() - cutTail)));
-    if (!utf8.hasError()) return text;
-    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    return ToQString(DecodeShownText(bytes, cutTail));
 }

@@ -7,6 +7,7 @@
 
 #include <QString>
 
-// Text of the user: UTF-8, or Latin-1 where the bytes are not valid UTF-8. The last cutTail
-// bytes are a character cut short (by a length limit): left out of UTF-8, kept as Latin-1.
+// Text of the user, by the engine's codec (DecodeShownText): UTF-8, or windows-1252 where the
+// bytes are not valid UTF-8. The last cutTail bytes are a character cut short (by a length
+// limit): left out of UTF-8, kept as windows-1252.
 QString DecodeText(std::string_view bytes, std::size_t cutTail = 0);

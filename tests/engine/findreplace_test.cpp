@@ -19,8 +19,23 @@ namespace {
 using namespace std::string_literals;
 
 const TextFormat kUtf8{TextEncoding::Utf8, LineEnds::Lf};
-const TextFormat kLatin1{TextEncoding::Latin1, LineEnds::Lf};
+const TextFormat kW1252{TextEncoding::Windows1252, LineEnds::Lf};
 const TextFormat kCrLf{TextEncoding::Utf8, LineEnds::CrLf};
+const TextFormat kBom8{TextEncoding::Utf8, LineEnds::Lf, true};
+const TextFormat kUtf16{TextEncoding::Utf16Le, LineEnds::Lf, true};
+const TextFormat kUtf16Be{TextEncoding::Utf16Be, LineEnds::CrLf, true};
+
+// A text's bytes in UTF-16 with its mark, little- or big-endian.
+std::string Wide(std::u16string_view text, bool big = false) {
+    std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t u : text) {
+        const char low = static_cast<char>(u & 0xFF);
+        const char high = static_cast<char>(u >> 8);
+        bytes += big ? high : low;
+        bytes += big ? low : high;
+    }
+    return bytes;
+}
 
 // Records what the pass did on FileView's side and answers the questions from a script.
 class ScriptHost : public FindReplaceHost {
@@ -68,7 +83,7 @@ TEST(SearchStep, FindsWhatTheOptionsAndTheDirectionSay) {
         {"a byte above 127 before is a separator",
          "\xE9"
          "foo",
-         kLatin1, "foo", false, false, true, true, 0, 1, 4},
+         kW1252, "foo", false, false, true, true, 0, 1, 4},
         {"and after", "foo\xC3\xA9", kUtf8, "foo", false, false, true, true, 0, 0, 3},
         {"a UTF-8 letter is bytes above 127 too", "caf\xC3\xA9", kUtf8, "caf", false, false, true,
          true, 0, 0, 3},
@@ -76,10 +91,35 @@ TEST(SearchStep, FindsWhatTheOptionsAndTheDirectionSay) {
         {"case folds ASCII only", "x\xC3\x89T\xC3\xA9", kUtf8, "\xC3\xA9t\xC3\xA9", false, false,
          false, true, 0, -1, 0},
         {"match case", "Foo foo", kUtf8, "foo", false, true, false, true, 0, 4, 7},
-        {"found in the file's encoding", "caf\xE9!", kLatin1, "\xC3\xA9", false, false, false, true,
+        {"found in the file's encoding", "caf\xE9!", kW1252, "\xC3\xA9", false, false, false, true,
          0, 3, 4},
-        {"a character Latin-1 lacks is never found", "x\x80y", kLatin1, "\xE2\x82\xAC", false,
+        {"the euro sign of windows-1252", "x\x80y", kW1252, "\xE2\x82\xAC", false, false, false,
+         true, 0, 1, 2},
+        {"a character windows-1252 lacks is never found", "x\x80y", kW1252, "\xC4\x81", false,
          false, false, true, 0, -1, 0},
+        {"UTF-8 with a mark: offsets count the mark",
+         "\xEF\xBB\xBF"
+         "abc",
+         kBom8, "abc", false, false, false, true, 0, 3, 6},
+        {"UTF-16: the text found, in the file's bytes", Wide(u"caf\u00E9 caf\u00E9"), kUtf16,
+         "\xC3\xA9", false, false, false, true, 9, 18, 20},
+        {"UTF-16: ASCII letters fold", Wide(u"xFOO"), kUtf16, "foo", false, false, false, true, 0,
+         4, 10},
+        {"UTF-16: whole word", Wide(u"foobar foo"), kUtf16, "foo", false, false, true, true, 0, 16,
+         22},
+        {"UTF-16: ? takes a whole character", Wide(u"caf\u00E9!"), kUtf16, "caf?", true, false,
+         false, true, 0, 2, 10},
+        {"UTF-16: up", Wide(u"ab ab"), kUtf16, "ab", false, false, false, false, 12, 8, 12},
+        {"UTF-16: up, not one ending after Position", Wide(u"ab ab"), kUtf16, "ab", false, false,
+         false, false, 11, 2, 6},
+        {"UTF-16: ^ on a later line", Wide(u"abc\nabc"), kUtf16, "^abc", true, false, false, true,
+         4, 10, 16},
+        {"UTF-16 BE: $ before a CR LF", Wide(u"abc\r\nabc", true), kUtf16Be, "c$", true, false,
+         false, true, 0, 6, 8},
+        {"UTF-16 BE: a character beyond U+FFFF", Wide(u"a\U0001F600b", true), kUtf16Be,
+         "\xF0\x9F\x98\x80"
+         "b",
+         false, false, false, true, 0, 4, 10},
         {"past NUL bytes", "a\0b foo"s, kUtf8, "foo", false, false, false, true, 0, 4, 7},
         {"from Position on", "ab ab", kUtf8, "ab", false, false, false, true, 1, 3, 5},
         {"up: the nearest hit ending at Position", "xxab", kUtf8, "ab", false, false, false, false,
@@ -364,7 +404,20 @@ TEST(ReplaceStep, KeepsTheEncodingAndLineEnds) {
         std::string Result;
     };
     const Case cases[] = {
-        {"caf\xE9 caf\xE9", kLatin1, "\xC3\xA9", "e\xC3\xA8", false, "cafe\xE8 cafe\xE8"},
+        {"caf\xE9 caf\xE9", kW1252, "\xC3\xA9", "e\xE2\x80\x94", false, "cafe\x97 cafe\x97"},
+        {Wide(u"caf\u00E9\r\n"),
+         {TextEncoding::Utf16Le, LineEnds::CrLf, true},
+         "\xC3\xA9",
+         "\xE2\x86\x92",
+         false,
+         Wide(u"caf\u2192\r\n")},
+        {Wide(u"a\nb\n", true), kUtf16Be, "^b", "X", true, Wide(u"a\nX\n", true)},
+        {"\xEF\xBB\xBF"
+         "ab",
+         kBom8, "a", "\xC3\xA9", false,
+         "\xEF\xBB\xBF"
+         "\xC3\xA9"
+         "b"},
         {"abc\r\nabc\r\n", kCrLf, "c$", "Z", true, "abZ\r\nabZ\r\n"},
         {"abc\nabc", kUtf8, "^abc", "X", true, "X\nX"},
         {"caf\xC3\xA9! caf\xC3\xA9", kUtf8, "caf?", "X", true, "X! X"},
@@ -381,7 +434,7 @@ TEST(ReplaceStep, KeepsTheEncodingAndLineEnds) {
     }
 }
 
-// The refusal names Latin-1 only where Latin-1 is what lacks the character.
+// The refusal names the encoding and the character only where the encoding is what lacks it.
 TEST(ReplaceStep, ARefusedReplaceTextChangesNothing) {
     struct Case {
         std::string Text;
@@ -390,8 +443,10 @@ TEST(ReplaceStep, ARefusedReplaceTextChangesNothing) {
         std::string Message;
     };
     const Case cases[] = {
-        {"caf\xE9", kLatin1, "\xE2\x82\xAC",
-         "message Text '\xE2\x82\xAC' cannot be written in Latin-1, the encoding of this file."},
+        {"caf\xE9", kW1252, "x\xE2\x86\x92",
+         "message Text 'x\xE2\x86\x92' cannot be written in windows-1252, the encoding of this "
+         "file: it has no '\xE2\x86\x92' (U+2192)."},
+        {Wide(u"caf"), kUtf16, "a\rb", "message Text 'a\rb' cannot be written to this file."},
         {"caf\xC3\xA9", kUtf8, "\xEF\xB7\x90",  // U+FDD0, which the editor would break a line at
          "message Text '\xEF\xB7\x90' cannot be written to this file."},
     };
@@ -438,8 +493,8 @@ TEST(ReplaceAllInEditView, OnAFilesBytesInMemory) {
     MemoryEditBuffer none("nothing here", kUtf8);
     EXPECT_EQ(ReplaceAllInEditView(none, state, {"foo", "bar", true, false, false}), 0);
 
-    MemoryEditBuffer latin("a\xE9", kLatin1);
-    EXPECT_EQ(ReplaceAllInEditView(latin, state, {"a", "\xE2\x82\xAC", true, false, false}),
+    MemoryEditBuffer latin("a\xE9", kW1252);
+    EXPECT_EQ(ReplaceAllInEditView(latin, state, {"a", "\xC4\x81", true, false, false}),
               ReplaceUnencodable);
     EXPECT_EQ(latin.Bytes(), "a\xE9");
 

@@ -31,6 +31,7 @@
 #include "platform/inplace.h"
 #include "platform/temprecord.h"
 #include "support/child_process.h"
+#include "support/encoding_fixtures.h"
 #include "support/env_scope.h"
 #include "support/file_identity.h"
 #include "support/file_faults.h"
@@ -267,8 +268,9 @@ TEST(ReplaceInAllFiles, FilesThatCannotBeReadAreAskedAbout) {
     EXPECT_EQ(h.Content(2), "needle\n");
 }
 
-// Each file is written back in its own encoding and line ends; a replace text that a Latin-1
-// file cannot hold is "Unable to write" for that file only.
+// Each file is written back in its own encoding and line ends; a replace text that a
+// windows-1252 file cannot hold passes that file over with a message naming the file and the
+// character, and the file is left as it was.
 TEST(ReplaceInAllFiles, EachFileKeepsItsEncodingAndLineEnds) {
     Listed f({{"utf8.txt", "caf\xC3\xA9 needle\n"},
               {"latin1.txt", "caf\xE9 needle\r\nneedle\r\n"},
@@ -278,22 +280,51 @@ TEST(ReplaceInAllFiles, EachFileKeepsItsEncodingAndLineEnds) {
     EXPECT_EQ(f.Content(1), "caf\xE9 na\xEFve\r\nna\xEFve\r\n");
     EXPECT_EQ(f.Content(2), "na\xC3\xAFve\r\nx\r\n");
 
+    const std::string passedOver =
+        "Text '\xE2\x86\x92' cannot be written in windows-1252, the encoding of latin1.txt: it "
+        "has no '\xE2\x86\x92' (U+2192).\nlatin1.txt is left as it was.";
     Listed g({{"utf8.txt", "needle\n"}, {"latin1.txt", "caf\xE9 needle\n"}});
-    RunAll(g.Host, 0, false, "needle", "\xE2\x82\xAC");
-    EXPECT_EQ(g.Host.Log, (Log{"Unable to write latin1.txt!\t", "close", kSaveAll}));
-    EXPECT_EQ(g.Content(0), "\xE2\x82\xAC\n");
+    RunAll(g.Host, 0, false, "needle", "\xE2\x86\x92");
+    EXPECT_EQ(g.Host.Log, (Log{passedOver, "close", kSaveAll}));
+    EXPECT_EQ(g.Host.Kinds.front(), (std::pair{RunButtons::Ok, BoxIcon::Exclamation}));
+    EXPECT_EQ(g.Content(0), "\xE2\x86\x92\n");
     EXPECT_EQ(g.Content(1), "caf\xE9 needle\n");
-    // The reason is in the status line while the box is up.
-    std::string reason;
+    // The start file that cannot take it is passed over the same way, its text unchanged.
     Listed h({{"latin1.txt", "caf\xE9 needle\n"}});
-    h.Host.OnAsk = [&](const std::string& text) {
-        if (text.rfind("Unable", 0) == 0) reason = h.Host.Status;
-    };
-    RunAll(h.Host, 0, true, "needle", "\xE2\x82\xAC");
-    EXPECT_EQ(reason,
-              "Text '\xE2\x82\xAC' cannot be written in Latin-1, the encoding of this file.");
+    RunAll(h.Host, 0, true, "needle", "\xE2\x86\x92");
+    EXPECT_EQ(h.Host.Log, (Log{"undo", passedOver}));
     EXPECT_EQ(h.Host.EditorText(), "caf\xE9 needle\n");
     h.ExpectEditorTrue();
+}
+
+// Over the fixtures of every encoding: each file holds exactly the bytes written by hand for
+// it after the replacement, mark and line ends kept; a replace text that windows-1252 cannot
+// hold passes over its files, which stay as they were, each named with the character.
+TEST(ReplaceInAllFiles, EveryEncodingOfTheFixtures) {
+    const std::vector<fixtures::EncodingFixture> all = fixtures::EncodingFixtures();
+    Listed::Files files;
+    for (const fixtures::EncodingFixture& f : all) files.push_back({f.Name, f.Bytes});
+    for (const bool arrow : {false, true}) {
+        Listed l(files);
+        RunAll(l.Host, 0, false, "needle",
+               arrow ? "\xE2\x86\x92"
+                     : "f\xC3\xA9"
+                       "e");
+        Log expected;
+        for (const fixtures::EncodingFixture& f : all) {
+            if (!arrow || f.Unicode() || f.MarkOnly()) continue;
+            expected.push_back(
+                "Text '\xE2\x86\x92' cannot be written in windows-1252, the "
+                "encoding of " +
+                f.Name + ": it has no '\xE2\x86\x92' (U+2192).\n" + f.Name + " is left as it was.");
+        }
+        expected.insert(expected.end(), {"close", kSaveAll});
+        EXPECT_EQ(l.Host.Log, expected);
+        for (std::size_t i = 0; i < all.size(); ++i)
+            EXPECT_EQ(l.Content(int(i)), arrow ? all[i].Arrowed : all[i].Replaced) << all[i].Name;
+        EXPECT_TRUE(l.Leftovers().empty());
+        l.ExpectEditorTrue();
+    }
 }
 
 // A file that another program changes after the run read it is not overwritten: the commit

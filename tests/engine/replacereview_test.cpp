@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "fileview/engine/replaceundo.h"
 #include "fileview/engine/reviewstream.h"
 #include "platform/digest.h"
+#include "support/encoding_fixtures.h"
 #include "support/replace_script.h"
 #include "support/temp_tree.h"
 
@@ -109,12 +111,13 @@ TEST(ReplaceReview, ComputesEveryChangeWithoutWriting) {
     }
     EXPECT_EQ(files[0].Start, true);
     EXPECT_EQ(files[1].Digest, DigestOf(before[1]));
-    // A replacement that a Latin-1 file cannot hold: that file alone is refused.
-    const std::vector<ReviewedFile> euro = Review(f.Host, 0, "needle", "\xE2\x82\xAC");
-    EXPECT_EQ(euro[3].Name, "latin1.txt");
-    EXPECT_EQ(euro[3].Refusal,
-              "Text '\xE2\x82\xAC' cannot be written in Latin-1, the encoding of this file.");
-    EXPECT_TRUE(euro[1].Refusal.empty());
+    // A replacement that a windows-1252 file cannot hold: that file alone is refused, by name.
+    const std::vector<ReviewedFile> arrow = Review(f.Host, 0, "needle", "\xE2\x86\x92");
+    EXPECT_EQ(arrow[3].Name, "latin1.txt");
+    EXPECT_EQ(arrow[3].Refusal,
+              "Text '\xE2\x86\x92' cannot be written in windows-1252, the encoding of latin1.txt: "
+              "it has no '\xE2\x86\x92' (U+2192).");
+    EXPECT_TRUE(arrow[1].Refusal.empty());
     for (int i = 0; i < f.Host.EntryCount(); ++i) EXPECT_EQ(f.Content(i), before[std::size_t(i)]);
     EXPECT_TRUE(f.Leftovers().empty());
 }
@@ -242,6 +245,37 @@ TEST(ReplaceReview, UnifiedDiffIsWhatDiffMakesAndPatchApplies) {
         ASSERT_EQ(std::system(("cd " + root + "/a && patch -s -p1 < ../ours.diff").c_str()), 0)
             << c.What;
         EXPECT_EQ(ReadWholeFile(tree.Path("a/dir/x.txt")), after) << c.What;
+    }
+}
+
+// Over the fixtures of every encoding: the review's changes, made, give the bytes written by
+// hand for each file; their lines are the text's lines; a UTF-16 file's hunks and diff are those
+// of its UTF-8 twin.
+TEST(ReplaceReview, EveryEncodingOfTheFixtures) {
+    const std::vector<fixtures::EncodingFixture> all = fixtures::EncodingFixtures();
+    Listed::Files listed;
+    for (const fixtures::EncodingFixture& f : all) listed.push_back({f.Name, f.Bytes});
+    Listed l(listed);
+    const std::vector<ReviewedFile> files = Review(l.Host, 0, "needle", "f\xC3\xA9" "e");
+    std::map<std::string, std::string> diffs;  // of each file, its label left out
+    for (const ReviewedFile& file : files) {
+        const auto f = std::find_if(all.begin(), all.end(),
+                                    [&](const auto& x) { return x.Name == file.Name; });
+        ASSERT_NE(f, all.end());
+        EXPECT_EQ(file.Refusal, "") << file.Name;
+        EXPECT_EQ(ApplyCheckedChanges(f->Bytes, file), f->Replaced) << file.Name;
+        ASSERT_EQ(file.Changes.size(), 2u) << file.Name;
+        EXPECT_EQ(file.Changes[0].Line, 1) << file.Name;
+        EXPECT_EQ(file.Changes[1].Line, 3) << file.Name;
+        const std::string diff = UnifiedDiff(f->Bytes, file, "x.txt");
+        diffs[file.Name] = diff;
+    }
+    EXPECT_EQ(files.size(), 18u);
+    for (const char* ending : {"-lf.txt", "-crlf.txt", "-noend.txt"}) {
+        const std::string utf8 = diffs[std::string("utf8") + ending];
+        EXPECT_NE(utf8, "");
+        EXPECT_EQ(diffs[std::string("utf16le") + ending], utf8) << ending;
+        EXPECT_EQ(diffs[std::string("utf16be") + ending], utf8) << ending;
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <random>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +24,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 class Messages : public ErrorReporter {
   public:
     std::vector<std::string> Texts;
@@ -32,9 +36,12 @@ class Pane : public EditViewSink {
   public:
     std::string Text;
     std::string Selected;
+    std::optional<TextEncoding> Encoding;
     int Shown = 0;
-    void ShowText(std::string_view text, std::size_t start, std::size_t length) override {
+    void ShowText(std::string_view text, std::optional<TextEncoding> encoding, std::size_t start,
+                  std::size_t length) override {
         Text.assign(text);
+        Encoding = encoding;
         Selected.assign(text.substr(start, length));
         ++Shown;
     }
@@ -52,6 +59,7 @@ class ScanFileTest : public ::testing::Test {
         m_scanner.Mode = ScanMode::LineList;
         m_scanner.FileViewExists = true;
         m_scanner.LineList = &m_list;
+        m_list.Entries.clear();  // the list starts afresh only with a scan's first entry
         return ScanFile(m_scanner, m_tree.Write("f.txt", content), text, options);
     }
     std::vector<std::int64_t> LineNumbers() const {
@@ -260,15 +268,178 @@ TEST_F(ScanFileTest, RefusedEntryStopsTheScan) {
     EXPECT_EQ(m_messages.Texts, std::vector<std::string>{"Out of memory! Line List incomplete."});
 }
 
+// A UTF-8 text as a file in encoding, with the encoding's byte-order mark.
+std::string Encoded(std::string_view utf8, TextEncoding encoding) {
+    std::string body;
+    EXPECT_TRUE(ConvertUtf8(utf8, encoding, body));
+    return std::string(ByteOrderMarkOf(encoding)) + body;
+}
+
+// The UTF-16 units of a UTF-8 text.
+std::int64_t Units(std::string_view utf8) {
+    std::string wide;
+    EXPECT_TRUE(ConvertUtf8(utf8, TextEncoding::Utf16Le, wide));
+    return static_cast<std::int64_t>(wide.size() / 2);
+}
+
+// A UTF-16 file is searched as its text: the occurrences, line numbers and entry texts (in UTF-8)
+// of its UTF-8 twin, with columns and lengths in its own bytes, for any read size that lines fit
+// into, both byte orders, every option.
+TEST_F(ScanFileTest, Utf16FilesAreSearchedAsTheirText) {
+    const std::string pieces[] = {
+        "needle",       "NEEDLE",           "ne", "edle", " ", "x", "\t", "\xC3\xA9",
+        "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\n", "\r\n", "."};
+    const struct {
+        const char* Text;
+        int Options;
+    } searches[] = {{"needle", 0},
+                    {"needle", TextCase},
+                    {"needle", TextWord},
+                    {"n?edle", TextRegular},
+                    {"^needle", TextRegular},
+                    {"e\xE2\x82\xAC", 0},
+                    {"[!x]@", TextRegular},
+                    {"\xC3\xA9?\xC3\xA9", TextRegular}};
+    std::mt19937 rng(11);
+    int found = 0;
+    for (int round = 0; round < 60; ++round) {
+        std::string utf8;
+        for (std::size_t n = rng() % 40; n > 0; --n) utf8 += pieces[rng() % std::size(pieces)];
+        const TextEncoding encoding = round % 2 ? TextEncoding::Utf16Le : TextEncoding::Utf16Be;
+        const std::string wide = Encoded(utf8, encoding);
+        for (const auto& search : searches) {
+            {
+                // Whole files, and reads that cut them between lines.
+                m_scanner.ChunkSize = round % 3 == 0 ? std::size_t{61440} : std::size_t{1001};
+                const std::int64_t count = Lines(utf8, search.Text, search.Options);
+                const auto twin = m_list.Entries;
+                const std::int64_t lines = m_scanner.LineNumber;
+                ASSERT_EQ(Lines(wide, search.Text, search.Options), count) << utf8;
+                ASSERT_EQ(m_scanner.LineNumber, lines);
+                ASSERT_EQ(m_list.Entries.size(), twin.size());
+                for (std::size_t i = 0; i < twin.size(); ++i) {
+                    const LineListItem& item = twin[i].Item;
+                    const std::size_t lineStart = ByteOffsetOfLine(utf8, {}, item.Line);
+                    const std::string_view line = std::string_view(utf8).substr(lineStart);
+                    const auto column = static_cast<std::size_t>(item.Column);
+                    const auto length = static_cast<std::size_t>(item.Length);
+                    EXPECT_EQ(m_list.Entries[i].Text, twin[i].Text);
+                    EXPECT_EQ(m_list.Entries[i].Item.Line, item.Line);
+                    EXPECT_EQ(m_list.Entries[i].Item.Column, 2 * Units(line.substr(0, column)));
+                    EXPECT_EQ(m_list.Entries[i].Item.Length,
+                              2 * Units(line.substr(column, length)));
+                }
+                m_scanner.Mode = ScanMode::Search;
+                ASSERT_EQ(Search(wide, search.Text, search.Options) > 0, count > 0);
+                found += count > 0;
+            }
+        }
+    }
+    EXPECT_GT(found, 100);
+    EXPECT_TRUE(m_messages.Texts.empty());
+}
+
+// The reads of a UTF-16 file keep to its units: a line feed is a unit, not a byte 10 of another
+// one; a full read without a line feed unit is no text; a NUL unit ends the text of its chunk as
+// a 0 byte does; a last odd byte is a unit cut short; a file of nothing but its mark is empty.
+TEST_F(ScanFileTest, Utf16ReadsKeepToItsUnits) {
+    const auto LE = TextEncoding::Utf16Le;
+    // U+0A0D is the bytes 0D 0A in UTF-16 LE: neither a line feed nor a CR LF.
+    EXPECT_EQ(Lines(Encoded("\xE0\xA8\x8D needle\nneedle", LE), "needle", 0), 2);
+    EXPECT_EQ(LineNumbers(), (std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(m_list.Entries[0].Item.Column, 4);
+    // The last line of a file larger than a read, and a line across the first read's end.
+    m_scanner.ChunkSize = 64;
+    std::string lines;
+    for (int i = 0; i < 20; ++i) lines += "line " + std::to_string(i) + "\n";
+    EXPECT_EQ(Lines(Encoded(lines + "needle", LE), "needle", 0), 1);
+    EXPECT_EQ(LineNumbers(), std::vector<std::int64_t>{21});
+    EXPECT_EQ(Lines(Encoded(lines + "Line 5 needle\n" + lines, LE), "5 needle", 0), 1);
+    EXPECT_EQ(LineNumbers(), std::vector<std::int64_t>{21});
+    EXPECT_TRUE(m_messages.Texts.empty());
+    EXPECT_EQ(Search(Encoded(std::string(40, 'x') + "needle", LE), "needle", 0), 0);
+    EXPECT_EQ(m_messages.Texts,
+              std::vector<std::string>{m_tree.Path("f.txt") + ": Not a text file.\n Search not "
+                                                              "possible!"});
+    m_messages.Texts.clear();
+    m_scanner.ChunkSize = limits::TextBufferSize;
+    m_scanner.Mode = ScanMode::Search;
+    EXPECT_EQ(Search(Encoded(std::string("x\0needle", 8), LE), "needle", 0), 0);
+    EXPECT_EQ(Search(Encoded(std::string("needle\0x", 8), LE), "needle", 0), 1);
+    EXPECT_EQ(Search("\xFF\xFE"
+                     "n\0e\0e\0d\0l\0e\0x"s,
+                     "needle", 0),
+              1);
+    EXPECT_EQ(Search("\xFF\xFE", "needle", 0), 0);
+    EXPECT_EQ(Lines("\xFF\xFE", "^", TextRegular), Lines("", "^", TextRegular));
+    EXPECT_TRUE(m_messages.Texts.empty());
+}
+
+// A file without a mark is UTF-8 or windows-1252, so a text beyond ASCII is looked for in both
+// forms; a file whose mark says UTF-8 or UTF-16 is searched in its own form only.
+TEST_F(ScanFileTest, TextsBeyondAsciiInWindows1252Files) {
+    struct Case {
+        std::string Content;
+        const char* Text;
+        int Options;
+        std::int64_t Count;
+    };
+    const Case cases[] = {
+        {"caf\xE9 au lait\n", "caf\xC3\xA9", 0, 1},
+        {"caf\xC3\xA9 au lait\n", "caf\xC3\xA9", 0, 1},
+        {"CAF\xE9\n", "caf\xC3\xA9", 0, 1},  // ASCII letters fold
+        {"caf\xC9\n", "caf\xC3\xA9", 0, 0},  // others match exactly
+        {"5 \x80\n", "\xE2\x82\xAC", 0, 1},  // the euro sign is 0x80
+        {"\x93quoted\x94\n", "\xE2\x80\x9Cquoted\xE2\x80\x9D", TextWord, 1},
+        {"x\x92y\n", "\xE2\x86\x92", 0, 0},  // windows-1252 has no arrow
+        {"caf\xE8 caf\xE9\n", "caf[\xC3\xA8\xC3\xA9]", TextRegular, 1},
+        {"\xEF\xBB\xBF"
+         "caf\xE9\n",
+         "caf\xC3\xA9", 0, 0},  // the mark says UTF-8
+        {"\xEF\xBB\xBF"
+         "caf\xC3\xA9\n",
+         "caf\xC3\xA9", 0, 1},
+        {"\xFF\xFE"
+         "c\0a\0f\0\xE9\0"s,
+         "caf\xC3\xA9", 0, 1},
+        {"\xFF\xFE"
+         "c\0a\0f\0\xC3\0\xA9\0"s,
+         "caf\xC3\xA9", 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Search(c.Content, c.Text, c.Options), c.Count) << c.Text << " in " << c.Content;
+    }
+    // Both forms in one file: every occurrence, in file order.
+    EXPECT_EQ(Lines("caf\xE9 x caf\xC3\xA9\nnone\ncaf\xC3\xA9\xE9 caf\xE9\n", "caf\xC3\xA9", 0), 4);
+    std::vector<std::int64_t> columns;
+    for (const auto& e : m_list.Entries) columns.push_back(e.Item.Column);
+    EXPECT_EQ(columns, (std::vector<std::int64_t>{0, 7, 0, 7}));
+    EXPECT_EQ(LineNumbers(), (std::vector<std::int64_t>{1, 1, 3, 3}));
+    EXPECT_EQ(m_list.Entries[1].Item.Length, 5);
+    EXPECT_EQ(m_list.Entries[3].Item.Length, 4);
+    EXPECT_TRUE(m_messages.Texts.empty());
+}
+
+// The mark of a UTF-8 file is no text: the first line begins after it.
+TEST_F(ScanFileTest, AUtf8MarkIsNoText) {
+    EXPECT_EQ(Lines("\xEF\xBB\xBFneedle\r\nneedle", "^needle", TextRegular | TextWord), 2);
+    ASSERT_EQ(m_list.Entries.size(), 2u);
+    EXPECT_EQ(m_list.Entries[0].Text, " 00001: needle");
+    EXPECT_EQ(m_list.Entries[0].Item.Column, 0);
+    EXPECT_EQ(m_list.Entries[0].Item.Length, 6);
+    EXPECT_EQ(m_scanner.LineNumber, 2);
+    EXPECT_EQ(Lines("\xEF\xBB\xBF", "x", 0), 0);
+}
+
 class ContextTest : public ScanFileTest {
   protected:
     Pane m_pane;
     std::string Show(const std::string& content, std::int64_t first, std::int64_t count,
-                     std::int64_t selected) {
+                     std::int64_t selected, std::int64_t column = 5, std::int64_t length = 5) {
         m_scanner.Mode = ScanMode::Context;
         m_scanner.FileViewExists = true;
         m_scanner.EditView = &m_pane;
-        m_scanner.Context = {first, count, selected, 5, 5};
+        m_scanner.Context = {first, count, selected, column, length};
         m_pane = Pane{};
         ScanFile(m_scanner, m_tree.Write("f.txt", content), "\n", TextCase);
         return m_pane.Text;
@@ -291,6 +462,28 @@ TEST_F(ContextTest, WindowAnywhereInALargeFile) {
     }
     // Near the end: shown up to the file's last line, without the scanner's line feed.
     EXPECT_EQ(Show(content + "end", 9995, 20, 10001), LinesFrom(9995, 6) + "end");
+    EXPECT_TRUE(m_messages.Texts.empty());
+}
+
+// The window of a UTF-16 file is its own bytes of those lines, with the entry's column and
+// length, which count those bytes, selected.
+TEST_F(ContextTest, AWindowOfAUtf16File) {
+    for (const TextEncoding encoding : {TextEncoding::Utf16Le, TextEncoding::Utf16Be}) {
+        const std::string content = Encoded(NumberedLines(10000), encoding);
+        for (int first : {1, 2790, 5000}) {
+            EXPECT_EQ(Show(content, first, 3, first + 1, 10, 10),
+                      Encoded(LinesFrom(first, 3), encoding).substr(2))
+                << first;
+            char selected[16];
+            std::snprintf(selected, sizeof selected, "%05d", first + 1);
+            EXPECT_EQ(m_pane.Selected, Encoded(selected, encoding).substr(2)) << first;
+            EXPECT_EQ(m_pane.Encoding, encoding);
+        }
+    }
+    EXPECT_EQ(Show("\xEF\xBB\xBF" + NumberedLines(3), 1, 2, 1), LinesFrom(1, 2));
+    EXPECT_EQ(m_pane.Encoding, TextEncoding::Utf8);
+    EXPECT_EQ(Show(NumberedLines(3), 1, 2, 1), LinesFrom(1, 2));
+    EXPECT_EQ(m_pane.Encoding, std::nullopt);
     EXPECT_TRUE(m_messages.Texts.empty());
 }
 
@@ -432,10 +625,17 @@ TEST_F(SplitTest, GivesTheOneThreadAnswerForWholeFiles) {
         std::string(Chunk - 1, 'x') + "\n" + lines,
         "needle" + std::string(3 * Range, 'x'),
         lines.substr(0, Range - 20) + std::string(Range + 2 * Chunk, 'x') + "\nneedle\n",
+        // A file with a mark is searched by the one-thread scan, after its mark.
+        Encoded(lines + "needle", TextEncoding::Utf16Le),
+        Encoded(lines + "needle", TextEncoding::Utf16Be),
+        "\xEF\xBB\xBF" + lines + "needle",
     };
     for (const std::string& content : contents) {
         const std::string path = m_tree.Write("f.txt", content);
         const Outcome read = OneThread(path, "needle", 0, false);
+        if (DetectByteOrderMark(content).Length != 0) {
+            EXPECT_EQ(read, (Outcome{1, {}}));
+        }
         EXPECT_EQ(OneThread(path, "needle", 0, true), read) << content.size();
         for (int threads : {1, 4}) EXPECT_EQ(Split(path, "needle", 0, threads), read);
     }
@@ -450,6 +650,8 @@ TEST(SplitScanChoice, OnlyPlainTextsWithoutALineFeedInLargeFiles) {
     EXPECT_FALSE(SplitScan::Splits(large, "need*", TextRegular, limits::TextBufferSize));
     EXPECT_FALSE(SplitScan::Splits(large, "a\nb", 0, limits::TextBufferSize));
     EXPECT_FALSE(SplitScan::Splits(large, "", 0, limits::TextBufferSize));
+    // A text beyond ASCII is also looked for in its windows-1252 form.
+    EXPECT_FALSE(SplitScan::Splits(large, "caf\xC3\xA9", 0, limits::TextBufferSize));
 }
 
 // A file cut short while it is searched from its map: the scan reads it again and gives what

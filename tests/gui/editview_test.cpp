@@ -18,7 +18,9 @@
 #include "platform/editfile.h"
 #include "platform/filefaults.h"
 #include "platform/qt/help.h"
+#include "platform/qt/textconv.h"
 #include "platform/qt/toolbar.h"
+#include "support/encoding_fixtures.h"
 
 namespace {
 
@@ -85,6 +87,7 @@ class EditViewTest : public QObject {
     void EditorLimitCountsBytes();
     void RoundTrip_data();
     void RoundTrip();
+    void EveryEncodingOfTheFixtures();
     void ChangedByAnotherProgram();
     void RefusedSavesKeepTheFileAndModified();
     void WhatCannotBeWritten();
@@ -314,14 +317,23 @@ void EditViewTest::FontOfBothPanes() {
 }
 
 // The limit counts the text's bytes as Save would write them: a character of two bytes, or a
-// line break of CR LF, takes two.
+// line break of CR LF, takes two; in UTF-16 every character two (and the mark its two).
 void EditViewTest::EditorLimitCountsBytes() {
+    QByteArray wide(
+        "\xFF\xFE"
+        "a\0",
+        4);
+    for (std::size_t i = 0; i < (limits::EditorLimit - 8) / 2; ++i) wide += QByteArray("x\0", 2);
     const struct {
         QByteArray File;
-        const char* Fits;  // typed at the end, bringing the file to 61439 bytes
+        const char* Fits;  // typed at the end, bringing the file to Length bytes
+        std::size_t Length;
+        bool OverwriteGrows;  // typing é over the "a" makes the file longer
     } cases[] = {
-        {"a\xC3\xA9" + QByteArray(limits::EditorLimit - 6, 'x'), "\xC3\xA9"},
-        {"a\r\n" + QByteArray(limits::EditorLimit - 6, 'x'), "\n"},
+        {"a\xC3\xA9" + QByteArray(limits::EditorLimit - 6, 'x'), "\xC3\xA9",
+         limits::EditorLimit - 1, true},
+        {"a\r\n" + QByteArray(limits::EditorLimit - 6, 'x'), "\n", limits::EditorLimit - 1, true},
+        {wide, "\xC3\xA9", limits::EditorLimit - 2, false},
     };
     for (const auto& c : cases) {
         Fixture f;
@@ -334,16 +346,17 @@ void EditViewTest::EditorLimitCountsBytes() {
         else
             Type(v, QString::fromUtf8(c.Fits));
         QVERIFY(f.Script.Boxes.empty());
-        QCOMPARE(edit->EditTextLength(), std::size_t(limits::EditorLimit - 1));
+        QCOMPARE(edit->EditTextLength(), c.Length);
         Type(v, QStringLiteral("Z"));
         QCOMPARE(f.Script.Boxes.size(), std::size_t(1));
         QCOMPARE(f.Script.Boxes.back().Request.Icon, BoxIcon::Stop);
-        QCOMPARE(edit->EditTextLength(), std::size_t(limits::EditorLimit - 1));
+        QCOMPARE(edit->EditTextLength(), c.Length);
         // In overwrite mode a character of two bytes over the "a" of one byte needs room too.
         Press(v, Qt::Key_Home);
         Press(v, Qt::Key_Insert);
         Type(v, QStringLiteral("\u00E9"));
-        QCOMPARE(f.Script.Boxes.size(), std::size_t(2));
+        QCOMPARE(f.Script.Boxes.size(), std::size_t(c.OverwriteGrows ? 2 : 1));
+        QCOMPARE(edit->EditTextLength(), c.Length);
         v->SetModified(false);
     }
 }
@@ -357,8 +370,16 @@ void EditViewTest::RoundTrip_data() {
         << QByteArray("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80!\n") << 9
         << QStringLiteral("\u00FC")
         << QByteArray("caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\xC3\xBC!\n");
-    QTest::newRow("Latin-1") << QByteArray("caf\xE9 \xFF\n") << 5 << QStringLiteral("\u00E0")
-                             << QByteArray("caf\xE9 \xE0\xFF\n");
+    QTest::newRow("windows-1252, Latin-1 only")
+        << QByteArray("caf\xE9 \xFF\n") << 5 << QStringLiteral("\u00E0")
+        << QByteArray("caf\xE9 \xE0\xFF\n");
+    QTest::newRow("windows-1252 quotes, dash and euro sign") << QByteArray(
+                                                                    "\x93"
+                                                                    "caf\xE9\x94 \x80\r\n")
+                                                             << 1 << QStringLiteral("\u2014")
+                                                             << QByteArray(
+                                                                    "\x93\x97"
+                                                                    "caf\xE9\x94 \x80\r\n");
     QTest::newRow("CR LF") << QByteArray("one\r\ntwo\r\n\r\n") << 5 << QStringLiteral("x")
                            << QByteArray("one\r\ntxwo\r\n\r\n");
     QTest::newRow("CR LF, a line broken")
@@ -368,8 +389,21 @@ void EditViewTest::RoundTrip_data() {
         << QByteArray("one\ntwo") << 7 << QStringLiteral("!") << QByteArray("one\ntwo!");
     QTest::newRow("tab-indented") << QByteArray("\tif (x)\n\t\ty();\n") << 9 << QStringLiteral("\t")
                                   << QByteArray("\tif (x)\n\t\t\ty();\n");
-    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBFz\n") << 1 << QStringLiteral("y")
-                                     << QByteArray("\xEF\xBB\xBFyz\n");
+    QTest::newRow("UTF-8 byte order mark") << QByteArray("\xEF\xBB\xBFz\n") << 0
+                                           << QStringLiteral("y") << QByteArray("\xEF\xBB\xBFyz\n");
+    QTest::newRow("UTF-16 LE, CR LF") << QByteArray(
+                                             "\xFF\xFE"
+                                             "a\0\r\0\n\0b\0\r\0\n\0",
+                                             14)
+                                      << 2 << QStringLiteral("\u00E9")
+                                      << QByteArray(
+                                             "\xFF\xFE"
+                                             "a\0\r\0\n\0\xE9\0b\0\r\0\n\0",
+                                             16);
+    QTest::newRow("UTF-16 BE") << QByteArray("\xFE\xFF\0z\0\n", 6) << 1 << QStringLiteral("\u20AC")
+                               << QByteArray("\xFE\xFF\0z\x20\xAC\0\n", 8);
+    QTest::newRow("nothing but a UTF-16 mark")
+        << QByteArray("\xFF\xFE") << 0 << QStringLiteral("x") << QByteArray("\xFF\xFEx\0", 4);
 }
 
 // Saved unchanged, a file is byte for byte what was loaded; with one character typed it keeps
@@ -492,20 +526,78 @@ void EditViewTest::RefusedSavesKeepTheFileAndModified() {
     QVERIFY(v->State().Modified);
 }
 
-// What a file could not hold exactly is never written: a character Latin-1 lacks is selected
-// and named; a read-only text is not saved over its file, but Save As copies it exactly; an
-// excerpt is not saved at all.
+// Over the fixtures of every encoding: the search lists exactly the files with a text; each
+// opens with its Line List entries and its text as its own, every entry selects its "needle",
+// and a Save without a change writes the file byte for byte as it was; a file of nothing but a
+// mark opens empty and keeps its mark when a character is typed and saved.
+void EditViewTest::EveryEncodingOfTheFixtures() {
+    Fixture f;
+    const std::vector<fixtures::EncodingFixture> all = fixtures::EncodingFixtures();
+    for (const fixtures::EncodingFixture& file : all)
+        f.Write(QString::fromStdString(file.Name), QByteArray::fromStdString(file.Bytes));
+    f.Search(QStringLiteral("needle"));
+    for (const fixtures::EncodingFixture& file : all) {
+        const QString name = QString::fromStdString(file.Name);
+        QCOMPARE(f.Row(name) >= 0, !file.MarkOnly());
+        if (file.MarkOnly()) continue;
+        FileView* v = f.Open(name);
+        QVERIFY(v);
+        const auto shown = [&](int line) {
+            return QString::fromStdU16String(file.Shown[std::size_t(line - 1)]);
+        };
+        LineView* lines = v->LineViewPane();
+        QCOMPARE(lines->count(), 2);
+        QCOMPARE(lines->item(0)->text(), QStringLiteral(" 00001: ") + shown(1));
+        QCOMPARE(lines->item(1)->text(), QStringLiteral(" 00003: ") + shown(3));
+        QString text = shown(1) + QChar(0x2029) + shown(2) + QChar(0x2029) + shown(3);
+        if (file.End != fixtures::Ending::None) text += QChar(0x2029);
+        EditView* edit = v->EditViewPane();
+        QCOMPARE(ToQString(DocumentText(*edit->document())), text);
+        QVERIFY2(!edit->isReadOnly(), file.Name.c_str());
+        for (int row : {1, 0}) {
+            ChooseRow(v, row);
+            QCOMPARE(Selected(v), QStringLiteral("needle"));
+            QCOMPARE(edit->textCursor().block().blockNumber(), row * 2);
+        }
+        QCOMPARE(v->DISPLAYDLGPROC(ids::CmdFvSave), 1);
+        QCOMPARE(Contents(f.Path(name)), QByteArray::fromStdString(file.Bytes));
+        CloseAndWait(v);
+    }
+    f.Search(QString());
+    for (const fixtures::EncodingFixture& file : all) {
+        if (!file.MarkOnly()) continue;
+        const QString name = QString::fromStdString(file.Name);
+        FileView* v = f.Open(name);
+        QVERIFY(v);
+        QCOMPARE(v->EditViewPane()->toPlainText(), QString());
+        QCOMPARE(v->DISPLAYDLGPROC(ids::CmdFvSave), 1);
+        QCOMPARE(Contents(f.Path(name)), QByteArray::fromStdString(file.Bytes));
+        v->EditViewPane()->setFocus();
+        Type(v, QStringLiteral("\u00E9"));
+        QCOMPARE(v->DISPLAYDLGPROC(ids::CmdFvSave), 1);
+        std::string typed;
+        const TextFormat format = DecodeFileText(file.Bytes).Format;
+        QCOMPARE(EncodeFileText(u"\u00E9", format, typed), 1);
+        QCOMPARE(Contents(f.Path(name)), QByteArray::fromStdString(typed));
+        QCOMPARE(typed.substr(0, file.Bytes.size()), file.Bytes);
+        CloseAndWait(v);
+    }
+}
+
+// What a file could not hold exactly is never written: a character windows-1252 lacks is
+// selected and named; a read-only text is not saved over its file, but Save As copies it
+// exactly; an excerpt is not saved at all.
 void EditViewTest::WhatCannotBeWritten() {
     Fixture f;
     const QByteArray latin = "caf\xE9\n";
     FileView* v = OpenAt(f, QStringLiteral("latin.txt"), latin, 2);
     QVERIFY(v);
-    Type(v, QStringLiteral("\u20AC"));
+    Type(v, QStringLiteral("\u0101"));
     QCOMPARE(v->DISPLAYDLGPROC(ids::CmdFvSave), 0);
     QCOMPARE(f.Script.LastText(),
-             QStringLiteral("Could not save file latin.txt\nThe selected character (U+20AC) "
-                            "cannot be written in Latin-1, the encoding of this file."));
-    QCOMPARE(Selected(v), QStringLiteral("\u20AC"));
+             QStringLiteral("Could not save file latin.txt\nThe selected character (U+0101) "
+                            "cannot be written in windows-1252, the encoding of this file."));
+    QCOMPARE(Selected(v), QStringLiteral("\u0101"));
     QCOMPARE(Contents(f.Path(QStringLiteral("latin.txt"))), latin);
     QVERIFY(v->State().Modified);
     v->SetModified(false);

@@ -211,7 +211,7 @@ void FileCommandsTest::DestinationDialog_() {
     }
 }
 
-// A directory whose name is not UTF-8 is shown as Latin-1; the destination typed after it
+// A directory whose name is not UTF-8 is shown as windows-1252; the destination typed after it
 // still names it by its own bytes.
 void FileCommandsTest::DestinationKeepsTheBytesOfTheDirectory() {
     const std::string dir = "/tmp/caf\xe9";

@@ -69,6 +69,7 @@ class FileViewTest : public QObject {
     void WholeFileReadOnce();
     void EmptySearchTextPutsCaretAtStart();
     void ExcerptFirstLineAndCount();
+    void ExcerptOfAMarkedFile();
     void ClosingAsksAboutChanges();
     void SplitterAfterResize();
     void StatusFields();
@@ -331,6 +332,40 @@ void FileViewTest::EmptySearchTextPutsCaretAtStart() {
 
 // A file of 61440 bytes or more is shown in part: LinesAbove lines before the chosen line and
 // LinesBelow after it, read-only; Set Context Size changes the next excerpt.
+// A file too large for the editor with a byte-order mark is shown in part in its own encoding,
+// the chosen occurrence selected, every occurrence in the excerpt marked.
+void FileViewTest::ExcerptOfAMarkedFile() {
+    for (const auto encoding : {TextEncoding::Utf16Le, TextEncoding::Utf16Be, TextEncoding::Utf8}) {
+        Fixture f;
+        std::string text;
+        for (int line = 1; line <= 4000; ++line)
+            text += QString::asprintf(line == 30 || line == 3999 ? "line %05d \u20AC needle\n"
+                                                                 : "line %05d caf\u00E9 ...\n",
+                                      line)
+                        .toStdString();
+        std::string bytes;
+        QVERIFY(ConvertUtf8(text, encoding, bytes));
+        bytes.insert(0, ByteOrderMarkOf(encoding));
+        f.Write(QStringLiteral("big.txt"), QByteArray::fromStdString(bytes));
+        FileView* v = f.SearchAndOpen(QStringLiteral("big.txt"), QStringLiteral("needle"));
+        QVERIFY(v);
+        EditView* edit = v->EditViewPane();
+        QVERIFY(edit->isReadOnly());
+        QCOMPARE(v->LineViewPane()->item(1)->text(),
+                 QStringLiteral(" 03999: line 03999 \u20AC needle"));
+        for (const auto& [row, first] : {std::pair{0, 1}, std::pair{1, 3899}}) {
+            ChooseRow(v, row);
+            QCOMPARE(edit->document()->firstBlock().text(),
+                     QString::asprintf("line %05d caf\u00E9 ...", first));
+            QCOMPARE(Selected(v), QStringLiteral("needle"));
+            QCOMPARE(edit->textCursor().block().text(),
+                     QString::asprintf("line %05d \u20AC needle", int(v->State().TargetLine)));
+            QCOMPARE(edit->MarkCount(), 1);
+        }
+        CloseAndWait(v);
+    }
+}
+
 void FileViewTest::ExcerptFirstLineAndCount() {
     Fixture f;
     QByteArray bytes;
@@ -584,8 +619,8 @@ void FileViewTest::TabColumns() {
         QCOMPARE(TabColumn(QString::fromLatin1(c.Text), c.N, c.TabLength), c.Column);
 }
 
-// An entry is UTF-8 when its bytes are, else Latin-1; only one cut at the longest length may
-// end inside a character, which is then left out.
+// An entry is UTF-8 when its bytes are, else windows-1252; only one cut at the longest length
+// may end inside a character, which is then left out.
 void FileViewTest::EntryTexts() {
     const std::string atLimit(limits::LineLengthLimit - 2, 'a');
     const struct {
@@ -595,9 +630,14 @@ void FileViewTest::EntryTexts() {
         {" 00001: caf\xc3\xa9", QString::fromUtf8(" 00001: caf\xc3\xa9")},
         {" 00001: TODO caf\xe9", QString::fromLatin1(" 00001: TODO caf\xe9")},
         {" 00001: \xe9t\xe9", QString::fromLatin1(" 00001: \xe9t\xe9")},
+        {" 00001: \x93q\x94 \x96 \x80\x81",
+         QStringLiteral(" 00001: \u201Cq\u201D \u2013 \u20AC\u0081")},
         {atLimit + "\xc3\xa9", QString::fromUtf8(atLimit + "\xc3\xa9")},
         {atLimit + "a\xc3", QString::fromLatin1(atLimit + "a")},
-        {atLimit + "\xe9" "a", QString::fromLatin1(atLimit + "\xe9" "a")},
+        {atLimit + "\xe9"
+                   "a",
+         QString::fromLatin1(atLimit + "\xe9"
+                                       "a")},
     };
     for (const auto& c : cases) QCOMPARE(EntryText(c.Bytes), c.Text);
 }

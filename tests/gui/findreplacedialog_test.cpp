@@ -370,11 +370,11 @@ void FindReplaceDialogTest::ReplaceKeepsTheFileForm() {
 
     v = f.Open(QStringLiteral("latin.txt"));
     d = OpenDialog(v, ids::CmdFvReplace, 0);
-    Fill(d, QStringLiteral("x"), 0, QStringLiteral("\u20AC"));
+    Fill(d, QStringLiteral("x"), 0, QStringLiteral("\u2192"));
     Button(d, ids::CtlReplaceAll)->click();
-    QCOMPARE(
-        f.Script.LastText(),
-        QStringLiteral("Text '\u20AC' cannot be written in Latin-1, the encoding of this file."));
+    QCOMPARE(f.Script.LastText(),
+             QStringLiteral("Text '\u2192' cannot be written in windows-1252, the encoding of "
+                            "this file: it has no '\u2192' (U+2192)."));
     QCOMPARE(v->EditViewPane()->toPlainText(), QStringLiteral("caf\u00E9 x\n"));
     QVERIFY(!v->State().Modified);
     QVERIFY(d->isVisible());

@@ -604,7 +604,7 @@ namespace {
 int PrintInChild(int argc, char** argv, const QString& pdf) {
     QApplication app(argc, argv);
     EditView edit(nullptr, false);
-    edit.ShowBytes(NumberedLines(1200).toStdString(), false);
+    edit.ShowBytes(NumberedLines(1200).toStdString());
     AnswerScript script;
     script.Dialogs.push_back([&pdf](QDialog& d) {
         QPrinter* printer = static_cast<QPrintDialog&>(d).printer();

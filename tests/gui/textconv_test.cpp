@@ -38,6 +38,14 @@ void TextConvTest::UnchangedTextSavesTheSameBytes_data() {
         "b\xE2\x80\xA8"
         "c\n");
     QTest::newRow("Latin-1") << QByteArray("caf\xE9 \xA0 \x85 \xFF\n");
+    // The five bytes WHATWG leaves to the C1 controls among the quotes and the euro sign.
+    QTest::newRow("windows-1252") << QByteArray("\x80 \x81\x8D\x8F\x90\x9D \x93q\x94 \x96\n");
+    QTest::newRow("UTF-16 LE, CR LF") << QByteArray(
+        "\xFF\xFE"
+        "a\0\xA0\0\r\0\n\0\x3D\xD8\x00\xDE\r\0\n\0",
+        18);
+    QTest::newRow("UTF-16 BE, a no-break space and a line separator")
+        << QByteArray("\xFE\xFF\0a\0\xA0\x20\x28\0b\0\n", 12);
     QTest::newRow("CR LF") << QByteArray("one\r\ntwo\r\n\r\nthree\r\n");
     QTest::newRow("no final line feed") << QByteArray("one\ntwo");
     QTest::newRow("tab-indented") << QByteArray("\tif (x)\n\t\ty();\n");
@@ -71,6 +79,16 @@ void TextConvTest::OneCharacterTypedKeepsTheFormat() {
                     "cd\r\n")},
         {QByteArray("\xE9t\xE9\n"), 1, QStringLiteral("x"), QByteArray("\xE9xt\xE9\n")},
         {QByteArray("\xEF\xBB\xBFz"), 3, QStringLiteral("y"), QByteArray("\xEF\xBB\xBFyz")},
+        {QByteArray("\x93q\x94\n"), 1, QStringLiteral("\u2014"), QByteArray("\x93\x97q\x94\n")},
+        {QByteArray("\xFF\xFE"
+                    "a\0\r\0\n\0b\0",
+                    10),
+         8, QStringLiteral("\u00E9"),
+         QByteArray("\xFF\xFE"
+                    "a\0\r\0\n\0\xE9\0b\0",
+                    12)},
+        {QByteArray("\xFE\xFF\0z", 4), 2, QStringLiteral("\U0001F600"),
+         QByteArray("\xFE\xFF\xD8\x3D\xDE\x00\0z", 8)},
     };
     for (const Case& c : cases) {
         const std::string bytes = c.File.toStdString();
@@ -79,7 +97,7 @@ void TextConvTest::OneCharacterTypedKeepsTheFormat() {
         edit.setPlainText(ToQString(text.Text));
         QTextCursor cursor(edit.document());
         cursor.setPosition(
-            static_cast<int>(ShownOffsetOf(bytes, text.Format.Encoding, c.AtByte, Round::Down)));
+            static_cast<int>(ShownOffsetOf(bytes, text.Format, c.AtByte, Round::Down)));
         cursor.insertText(c.Typed);
         QCOMPARE(QByteArray::fromStdString(Encode(edit, text.Format)), c.Saved);
     }
@@ -106,7 +124,7 @@ void TextConvTest::ByteOffsetsSelectTheSameText() {
         "c\xF0\x9F\x98\x80"
         "d\r\n\xE2\x82\xAC";
     const FileText text = DecodeFileText(bytes);
-    const TextEncoding enc = text.Format.Encoding;
+    const TextFormat enc = text.Format;
     QPlainTextEdit edit;
     edit.setPlainText(ToQString(text.Text));
     const struct {

@@ -75,12 +75,6 @@ int NextEnabledEntry(ReplaceAllHost& host, int startEntry, int index) {
     }
 }
 
-// A text's bytes hold a 0 byte only where a character stands that its file cannot hold: no
-// file text that the editor can write back holds NUL.
-bool Unwritable(std::string_view bytes) {
-    return bytes.find('\0') != std::string_view::npos;
-}
-
 std::string UnwritableText(const std::string& name) {
     return "The text holds a character that cannot be written to " + name + ".";
 }
@@ -118,9 +112,9 @@ class Run {
     Step AfterSave(const VisitedFile& file, Saved saved);
     template <typename Attempt>
     Saved Save(const VisitedFile& file, Attempt attempt);
-    Saved SaveDirect(VisitedFile& file, std::string_view bytes);
-    Saved SaveTemporary(VisitedFile& file, std::string_view bytes);
-    std::string WriteCopy(VisitedFile& file, std::string_view bytes);
+    Saved SaveDirect(VisitedFile& file, std::string_view bytes, TextFormat format);
+    Saved SaveTemporary(VisitedFile& file, std::string_view bytes, TextFormat format);
+    std::string WriteCopy(VisitedFile& file, std::string_view bytes, TextFormat format);
     RunAnswer AskWriteFailure(const VisitedFile& file, const std::string& reason);
     int KeepOldContent(VisitedFile& file, const std::string& newDigest);
     void End(bool stopped);
@@ -148,6 +142,7 @@ class Run {
                                                                             // of each, its name
     std::vector<std::string> m_sameFiles;  // names passed over as another name's file
     bool m_anyReplaced = false;
+    bool m_passedOver = false;  // a file held the text but its encoding not the replace text
     bool m_startKept = false;  // the start file's replacements stay in the editor, unsaved
     const std::vector<ReviewedFile>* m_reviewed;  // Replace after a review: its files
     const bool m_journalled;
@@ -279,12 +274,22 @@ int Run::Replace(EditBuffer& text, bool start) {
     return count;
 }
 
-// What follows the replacements in a file: nothing without a hit; the save after hits; for a
-// file that cannot take them, "Unable to write %s!\t" with the reason. nullopt: try again.
+// What follows the replacements in a file: nothing without a hit; the save after hits; a
+// replace text that the file's encoding cannot hold passes the file over with a message that
+// names the file and the character; for a file the replacements would make too large, "Unable
+// to write %s!\t" with the reason. nullopt: try again.
 std::optional<Step> Run::AfterReplace(VisitedFile& file, int count, EditBuffer& text) {
     if (count == 0) return Step::Go;
     file.Count = count;
     if (count > 0) return Keep(file, text);
+    if (count == ReplaceUnencodable) {
+        m_passedOver = true;
+        m_host.Ask(UnwritableReplaceText(m_request.ReplaceWith, text.Format(), file.Name) + "\n" +
+                       file.Name + " is left as it was.",
+                   RunButtons::Ok, BoxIcon::Exclamation);
+        m_host.FilePassedOver(file.Path);
+        return Step::Go;
+    }
     const std::string reason = RefusalText(file.Name, count, m_request.ReplaceWith, text.Format());
     switch (AskWriteFailure(file, reason)) {
         case RunAnswer::Retry:
@@ -300,7 +305,7 @@ std::optional<Step> Run::AfterReplace(VisitedFile& file, int count, EditBuffer& 
 // asked about is the one shown while its question and its save's boxes are up.
 Step Run::Keep(VisitedFile& file, EditBuffer& text) {
     m_anyReplaced = true;
-    if (!m_confirm) return AfterSave(file, SaveTemporary(file, text.Bytes()));
+    if (!m_confirm) return AfterSave(file, SaveTemporary(file, text.Bytes(), text.Format()));
     if (IsStart(file)) return Confirm(file, text);
     m_host.ShowOtherFile(file.Path, text);
     const Step step = Confirm(file, text);
@@ -313,7 +318,7 @@ Step Run::Confirm(VisitedFile& file, EditBuffer& text) {
         "Replace completed in " + file.Name + "!\t\nSave " + file.Name + "?";
     switch (m_host.Ask(question, RunButtons::YesNoCancel, BoxIcon::Question)) {
         case RunAnswer::Yes:
-            return AfterSave(file, SaveDirect(file, text.Bytes()));
+            return AfterSave(file, SaveDirect(file, text.Bytes(), text.Format()));
         case RunAnswer::No:
             // The start file's text stays in the editor; another file's goes with its buffer.
             if (IsStart(file)) m_startKept = true;
@@ -350,7 +355,7 @@ Saved Run::Save(const VisitedFile& file, Attempt attempt) {
 
 // The file at once, through the atomic replace; one that another program changed since the
 // run read it is overwritten only after the question Save asks.
-Saved Run::SaveDirect(VisitedFile& file, std::string_view bytes) {
+Saved Run::SaveDirect(VisitedFile& file, std::string_view bytes, TextFormat format) {
     if (DiskFileChanged(file.FinalPath, file.Read) == 1) {
         const std::string question = "File " + file.Name +
                                      "\nwas changed by another program since it was "
@@ -359,7 +364,7 @@ Saved Run::SaveDirect(VisitedFile& file, std::string_view bytes) {
             return Saved::Ignored;
     }
     return Save(file, [&]() -> std::string {
-        if (Unwritable(bytes)) return UnwritableText(file.Name);
+        if (HoldsUnwritable(bytes, format)) return UnwritableText(file.Name);
         if (const int error = KeepOldContent(file, DigestOf(bytes)))
             return WriteFailure(file.Name, error);
         const ReplaceResult result = SaveEditFile(file.Path, bytes);
@@ -376,8 +381,8 @@ Saved Run::SaveDirect(VisitedFile& file, std::string_view bytes) {
     });
 }
 
-Saved Run::SaveTemporary(VisitedFile& file, std::string_view bytes) {
-    return Save(file, [&] { return WriteCopy(file, bytes); });
+Saved Run::SaveTemporary(VisitedFile& file, std::string_view bytes, TextFormat format) {
+    return Save(file, [&] { return WriteCopy(file, bytes, format); });
 }
 
 // The temporary copy beside the file, written whole and flushed, with the file's identity. A
@@ -385,8 +390,8 @@ Saved Run::SaveTemporary(VisitedFile& file, std::string_view bytes) {
 // in the file's place. A file that a renamed copy could not keep as it is keeps its new bytes in
 // memory instead, for a write in place at the commit. The journal names each copy once it has
 // its name (until then the record of temporary files names it).
-std::string Run::WriteCopy(VisitedFile& file, std::string_view bytes) {
-    if (Unwritable(bytes)) return UnwritableText(file.Name);
+std::string Run::WriteCopy(VisitedFile& file, std::string_view bytes, TextFormat format) {
+    if (HoldsUnwritable(bytes, format)) return UnwritableText(file.Name);
     struct stat like {};
     if (::stat(file.FinalPath.c_str(), &like) != 0) return WriteFailure(file.Name, errno);
     // The journal begins before the first copy, so that a run killed at any moment is found.
@@ -443,12 +448,12 @@ int Run::KeepOldContent(VisitedFile& file, const std::string& newDigest) {
     return error;
 }
 
-// "Text not found" only when the run went round the whole list: a run the user stopped has
-// not looked everywhere.
+// "Text not found" only when the run went round the whole list and found it nowhere: a run the
+// user stopped has not looked everywhere, and a file passed over did hold it.
 void Run::End(bool stopped) {
     if (m_anyReplaced)
         m_host.CloseDialog();
-    else if (!stopped)
+    else if (!stopped && !m_passedOver)
         m_host.Ask(kNotFound, RunButtons::Ok, BoxIcon::Exclamation);
     if (!m_confirm)
         CommitTemporaryCopies();
@@ -628,7 +633,8 @@ Step Run::WriteReviewed(const ReviewedFile& reviewed) {
         }
         m_host.EndStartReplace();
         m_anyReplaced = true;
-        return AfterSave(m_files.back(), SaveTemporary(m_files.back(), text.Bytes()));
+        return AfterSave(m_files.back(),
+                         SaveTemporary(m_files.back(), text.Bytes(), text.Format()));
     }
     LoadedFile loaded;
     const int result = LoadEditFile(file.Path, limits::EditorLimit - 1, loaded);
@@ -645,7 +651,7 @@ Step Run::WriteReviewed(const ReviewedFile& reviewed) {
     m_files.push_back(std::move(file));
     m_anyReplaced = true;
     const std::string bytes = ApplyCheckedChanges(loaded.Bytes, reviewed);
-    return AfterSave(m_files.back(), SaveTemporary(m_files.back(), bytes));
+    return AfterSave(m_files.back(), SaveTemporary(m_files.back(), bytes, reviewed.Format));
 }
 
 void Run::GoReviewed() {

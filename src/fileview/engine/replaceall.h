@@ -70,6 +70,9 @@ class ReplaceAllHost {
         (void)path;
         (void)count;
     }
+    // A file that holds the text passed over, as its encoding cannot hold the replace text
+    // (after the message that says so).
+    virtual void FilePassedOver(const std::string& path) { (void)path; }
     // The store of the run's journal, and who runs it, as the journal names it.
     virtual std::string JournalStore();
     virtual std::string JournalSource() { return "window"; }
@@ -84,7 +87,9 @@ class ReplaceAllHost {
 // under two names, is replaced once). The start file is replaced in the editor; the others are
 // read whole, within the editor's limit and only when the editor could write them back as
 // they are ("Disk read error" with Abort, Retry and Ignore otherwise, the reason in the status
-// line), and written back in their own encoding and line ends.
+// line), and written back in their own encoding, byte-order mark and line ends. A file whose
+// encoding cannot hold the replace text is passed over, with a message that names the file and
+// the character.
 //
 // A file is named in the boxes by its name, or by its path where another listed file has the
 // same name. With confirmEachSave each file with a replacement is shown and asked about: Yes

@@ -41,6 +41,27 @@ class RecordingBuffer : public EditBuffer {
     std::ptrdiff_t m_shift = 0;
 };
 
+// A UTF-16 file's text and changes in UTF-8, where the review counts and shows its lines: a
+// line feed of UTF-16 is a unit of two bytes, and rows and diffs are text to read.
+struct InUtf8 {
+    std::string Text;
+    ReviewedFile File;
+};
+
+InUtf8 ShownInUtf8(std::string_view text, const ReviewedFile& file) {
+    SearchedText searched;
+    MakeSearchedText(text, file.Format, searched);
+    InUtf8 out{searched.Bytes.substr(1), file};
+    for (ReviewChange& c : out.File.Changes) {
+        c.Start = searched.IndexOf(c.Start) - 1;
+        c.End = searched.IndexOf(c.End) - 1;
+    }
+    out.File.Replacement.clear();
+    Utf16ToUtf8(file.Replacement, file.Format.Encoding, out.File.Replacement);
+    out.File.Format = {TextEncoding::Utf8, file.Format.LineEnd, false};
+    return out;
+}
+
 void NumberLines(std::string_view text, std::vector<ReviewChange>& changes) {
     std::int64_t line = 1;
     std::size_t at = 0;
@@ -185,7 +206,7 @@ std::string ReadFailureText(const std::string& name, int loadResult, int error) 
 
 std::string RefusalText(const std::string& name, int refusal, const std::string& replaceWith,
                         TextFormat format) {
-    if (refusal == ReplaceUnencodable) return UnwritableReplaceText(replaceWith, format);
+    if (refusal == ReplaceUnencodable) return UnwritableReplaceText(replaceWith, format, name);
     return "The replacements would make " + name + " too large for the editor.";
 }
 
@@ -246,7 +267,14 @@ void ReviewComputation::Compute(const ReviewEntry& entry, ReviewedFile& file, st
         return;
     }
     EncodeUtf8Text(m_request.ReplaceWith, file.Format, file.Replacement);
-    NumberLines(text, file.Changes);
+    if (IsUtf16(file.Format.Encoding)) {
+        InUtf8 shown = ShownInUtf8(text, file);
+        NumberLines(shown.Text, shown.File.Changes);
+        for (std::size_t i = 0; i < file.Changes.size(); ++i)
+            file.Changes[i].Line = shown.File.Changes[i].Line;
+    } else {
+        NumberLines(text, file.Changes);
+    }
 }
 
 std::string ApplyCheckedChanges(std::string_view text, const ReviewedFile& file) {
@@ -264,6 +292,10 @@ std::string ApplyCheckedChanges(std::string_view text, const ReviewedFile& file)
 }
 
 std::vector<ReviewHunk> ReviewHunks(std::string_view text, const ReviewedFile& file, int context) {
+    if (IsUtf16(file.Format.Encoding)) {
+        const InUtf8 shown = ShownInUtf8(text, file);
+        return ReviewHunks(shown.Text, shown.File, context);
+    }
     const std::vector<std::size_t> starts = LineStarts(text);
     const Lines lines{text, starts};
     const std::vector<Block> blocks = Blocks(starts, file.Changes);

@@ -106,12 +106,13 @@ struct ReviewHunk {
     std::vector<ReviewRow> Rows;
 };
 
-// The changed lines of text with context lines of context around them. A line with changes is
+// The changed lines of text with context lines of context around them (a UTF-16 file's in
+// UTF-8, its rows' texts and marks too). A line with changes is
 // shown before and after (with only the checked changes made); lines apart by at most twice
 // the context share one hunk, as diff -u groups them.
 std::vector<ReviewHunk> ReviewHunks(std::string_view text, const ReviewedFile& file, int context);
 
 // The file's checked changes as a unified diff ("--- a/LABEL", "+++ b/LABEL", hunks with
-// three lines of context), as diff -u writes it, so that patch -p1 applies it. "" when no
-// change is checked.
+// three lines of context), as diff -u writes it, so that patch -p1 applies it (a UTF-16 file's
+// in UTF-8, to be read: patch does not read UTF-16). "" when no change is checked.
 std::string UnifiedDiff(std::string_view text, const ReviewedFile& file, const std::string& label);
