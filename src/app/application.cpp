@@ -32,6 +32,7 @@ void StartSession(SearchSession& session, const Settings& s) {
     c.DepthLevel = s.DepthLevel;
     c.ExcludeEnabled = s.ExcludeEnabled;
     session.Sort = s.Sort;
+    session.Table.Capacity = std::size_t(s.MaxFiles);
 }
 
 }  // namespace
@@ -59,6 +60,7 @@ Settings Application::CurrentSettings() const {
     s.DepthMode = c.DepthMode;
     s.DepthLevel = c.DepthLevel;
     s.Sort = m_session.Sort;
+    s.MaxFiles = int(m_session.Table.Capacity);
     return s;
 }
 

@@ -9,8 +9,6 @@
 #include "app/mainwindow.h"
 #include "base/limits.h"
 #include "fileview/fileview.h"
-#include "platform/ascii.h"
-#include "platform/desktopentry.h"
 #include "platform/paths.h"
 #include "platform/qt/launch.h"
 #include "platform/qt/msgbox.h"
@@ -41,16 +39,9 @@ OpenedFile OpenedFileOf(const FoundFileRecord& record, RecordHandle entry) {
 // Starts the viewer program of the settings on the file, in the file's directory. Nothing is
 // reported when it cannot be started.
 void StartViewer(const Settings& s, const OpenedFile& file, const std::string& directory) {
-    const std::string textEditor = EqualNoCase(s.EditorProgram, "notepad.exe")
-                                       ? DefaultApplicationForType(QStringLiteral("text/plain"))
-                                       : std::string();
     const std::vector<std::string> args =
-        ViewerArguments(s.EditorProgram, file.FilePath, textEditor);
-    if (args.empty()) return;
-    ProgramStart start{QString::fromStdString(args[0]), {}, QString::fromStdString(directory)};
-    for (std::size_t i = 1; i < args.size(); ++i)
-        start.Arguments << QString::fromStdString(args[i]);
-    StartDetachedProgram(start);
+        EditorArguments(s.ViewerChoice, s.EditorProgram, file.FilePath);
+    if (!args.empty()) StartDetachedProgram(StartOf(args, directory));
 }
 
 }  // namespace
@@ -86,7 +77,9 @@ void MainWindow::OpenSelectedEntry() {
     view->SetUpFileView(m_app.Session().Criteria.TextOptions);
     view->showNormal();
     view->repaint();
-    if (s.ViewerChoice != ids::CtlViewerInternal && !s.EditorProgram.empty())
+    // Notepad's place, the desktop's text editor, needs no program named.
+    if (s.ViewerChoice == ids::CtlViewerNotepad ||
+        (s.ViewerChoice != ids::CtlViewerInternal && !s.EditorProgram.empty()))
         StartViewer(s, file, directory);
 }
 

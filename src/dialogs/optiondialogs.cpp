@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMimeDatabase>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -82,15 +81,21 @@ FileViewSettingsDialog::FileViewSettingsDialog(QWidget* owner, const ViewerSetti
     SetHelpContext(*this, ids::DlgFileViewSettings);
     auto* viewers = new QGroupBox(QStringLiteral("&Select File Viewer to open file in."));
     auto* viewerLayout = new QVBoxLayout(viewers);
-    const char* viewerTexts[4] = {"Vaskor Internal Editor.", "Associated Editor/Viewer", "Notepad",
-                                  "Any other Editor:"};
+    // Notepad's place is the desktop's text editor, named as the desktop names it.
+    const QString viewerTexts[4] = {QStringLiteral("Vaskor Internal Editor."),
+                                    QStringLiteral("Associated Editor/Viewer"), TextEditorLabel(),
+                                    QStringLiteral("Any other Editor:")};
     for (int i = 0; i < 4; ++i) {
-        m_viewers[i] = Radio(viewerLayout, viewerTexts[i], ids::CtlViewerInternal + i);
         const int id = ids::CtlViewerInternal + i;
+        m_viewers[i] = Tag(new QRadioButton(viewerTexts[i]), id);
+        viewerLayout->addWidget(m_viewers[i]);
         connect(m_viewers[i], &QRadioButton::clicked, this, [this, id] { ChooseViewer(id); });
     }
     m_path = Tag(new QLineEdit(QString::fromStdString(settings.EditorProgram)), ids::CtlEditorPath);
     m_path->setMaxLength(int(limits::EditorProgramLimit));
+    m_path->setPlaceholderText(QStringLiteral("code --goto %f:%l:%c"));
+    m_path->setToolTip(QStringLiteral(
+        "A command line as a desktop entry's Exec key: %f the file, %l the line, %c the column."));
     viewerLayout->addWidget(m_path);
     auto* asks = new QGroupBox(QStringLiteral("Open this window before opening FileView"));
     auto* askLayout = new QVBoxLayout(asks);
@@ -126,7 +131,7 @@ void FileViewSettingsDialog::accept() {
             m_settings.EditorProgram = AssociatedProgram(m_lastFile);
             break;
         case ids::CtlViewerNotepad:
-            m_settings.EditorProgram = "notepad.exe";
+            m_settings.EditorProgram.clear();  // the desktop's text editor, whichever it is then
             break;
         default:
             m_settings.EditorProgram = m_path->text().left(qsizetype(limits::EditorProgramLimit)).toStdString();
@@ -266,12 +271,6 @@ void AddToExcludeList(QListWidget* list, int limit, const QString& text) {
     auto* item = new QListWidgetItem(text);
     list->addItem(item);  // the sorted list puts it in its place and owns it
     list->setCurrentItem(item);
-}
-
-std::string AssociatedProgram(const std::string& file) {
-    if (file.empty()) return std::string();
-    const QString name = QString::fromStdString(file);
-    return DefaultApplicationForType(QMimeDatabase().mimeTypeForFile(name).name());
 }
 
 bool RunSortOptions(QWidget* owner, SortOptions& options, unsigned helpContext) {

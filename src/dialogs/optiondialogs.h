@@ -95,10 +95,6 @@ class FileFilterDialog : public QDialog {
 // the one that sorts last goes first. The added text is selected.
 void AddToExcludeList(QListWidget* list, int limit, const QString& text);
 
-// The program the desktop opens the file with (its MIME type's default application), or ""
-// when it has none or no file is named.
-std::string AssociatedProgram(const std::string& file);
-
 // Each runs its dialog through the modal-dialog function and returns whether OK stored new
 // values into the argument. helpContext is what the dialog's Help button opens.
 bool RunSortOptions(QWidget* owner, SortOptions& options, unsigned helpContext);

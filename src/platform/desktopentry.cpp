@@ -89,9 +89,26 @@ bool SplitExec(std::string_view exec, std::vector<std::string>& args) {
     return true;
 }
 
+// What the field codes of a line stand for. Positions: %l and %c are the line and column (an
+// editor command the user typed); otherwise they are a desktop entry's codes (%c its name),
+// of which Vaskor gives none.
+struct FieldValues {
+    const std::string& File;
+    EditorPosition At;
+    bool Positions = false;
+};
+
+bool IsFileCode(char code) {
+    return code == 'f' || code == 'F' || code == 'u' || code == 'U';
+}
+
+std::string Number(std::int64_t n) {
+    return std::to_string(n > 0 ? n : 1);
+}
+
 // One argument with its field codes expanded. Returns false when the argument was nothing but
 // field codes that expand to nothing, and so is left out.
-bool ExpandFieldCodes(const std::string& arg, const std::string& file, std::string& out,
+bool ExpandFieldCodes(const std::string& arg, const FieldValues& values, std::string& out,
                       bool& fileUsed) {
     out.clear();
     bool dropped = false;
@@ -103,14 +120,100 @@ bool ExpandFieldCodes(const std::string& arg, const std::string& file, std::stri
         const char code = arg[++i];
         if (code == '%') {
             out += '%';
-        } else if (code == 'f' || code == 'F' || code == 'u' || code == 'U') {
-            out += file;
+        } else if (IsFileCode(code)) {
+            out += values.File;
             fileUsed = true;
+        } else if (values.Positions && code == 'l') {
+            out += Number(values.At.Line);
+        } else if (values.Positions && code == 'c') {
+            out += Number(values.At.Column);
         } else {
             dropped = true;  // %i, %c, %k and the deprecated codes: nothing of ours to give
         }
     }
     return !(dropped && out.empty());
+}
+
+// How the editors people use are told the line and column to open a file at, by the name of
+// their program: the arguments that take the place of the file, %f, %l and %c standing for
+// the file, the line and the column.
+struct KnownEditor {
+    std::string_view Program;
+    std::vector<std::string_view> Arguments;
+};
+
+const std::vector<KnownEditor>& KnownEditors() {
+    static const std::vector<KnownEditor> editors = {
+        {"gnome-text-editor", {"+%l:%c", "%f"}},
+        {"gedit", {"+%l:%c", "%f"}},
+        {"kate", {"--line", "%l", "--column", "%c", "%f"}},
+        {"kwrite", {"--line", "%l", "--column", "%c", "%f"}},
+        {"code", {"--goto", "%f:%l:%c"}},
+        {"codium", {"--goto", "%f:%l:%c"}},
+        {"subl", {"%f:%l:%c"}},
+        {"geany", {"--line=%l", "--column=%c", "%f"}},
+        {"mousepad", {"--line=%l", "--column=%c", "%f"}},
+        {"xed", {"+%l", "%f"}},
+        {"pluma", {"+%l", "%f"}},
+        {"emacs", {"+%l:%c", "%f"}},
+        {"gvim", {"+call cursor(%l,%c)", "%f"}},
+        {"nvim-qt", {"--", "+call cursor(%l,%c)", "%f"}},
+    };
+    return editors;
+}
+
+const KnownEditor* KnownEditorOf(const std::string& program) {
+    const std::size_t slash = program.rfind('/');
+    const std::string_view name =
+        std::string_view(program).substr(slash == std::string::npos ? 0 : slash + 1);
+    for (const KnownEditor& editor : KnownEditors())
+        if (editor.Program == name) return &editor;
+    return nullptr;
+}
+
+// The known editor's arguments for the file at a position, appended to args.
+void AppendPositionArguments(const KnownEditor& editor, const FieldValues& values,
+                             std::vector<std::string>& args) {
+    const FieldValues positions{values.File, values.At, true};
+    bool fileUsed = false;
+    std::string expanded;
+    for (std::string_view arg : editor.Arguments) {
+        ExpandFieldCodes(std::string(arg), positions, expanded, fileUsed);
+        args.push_back(expanded);
+    }
+}
+
+bool IsLoneFileCode(const std::string& arg) {
+    return arg.size() == 2 && arg[0] == '%' && IsFileCode(arg[1]);
+}
+
+// The argument list of an Exec-form line. A known editor at a position gets its own arguments
+// in place of a lone file code (entries), or after a bare program name (typed commands).
+std::vector<std::string> LineArguments(std::string_view line, const FieldValues& values) {
+    std::vector<std::string> split;
+    if (!SplitExec(line, split)) return {};
+    const KnownEditor* known =
+        values.At.Line > 0 && !split.empty() ? KnownEditorOf(split[0]) : nullptr;
+    if (known && values.Positions && split.size() == 1 &&
+        split[0].find('%') == std::string::npos) {
+        std::vector<std::string> args{split[0]};
+        AppendPositionArguments(*known, values, args);
+        return args;
+    }
+    std::vector<std::string> args;
+    bool fileUsed = false;
+    std::string expanded;
+    for (const std::string& arg : split) {
+        if (known && !values.Positions && IsLoneFileCode(arg) && !args.empty()) {
+            AppendPositionArguments(*known, values, args);
+            fileUsed = true;
+        } else if (ExpandFieldCodes(arg, values, expanded, fileUsed)) {
+            args.push_back(expanded);
+        }
+    }
+    if (args.empty() || args[0].empty()) return {};
+    if (!fileUsed) args.push_back(values.File);
+    return args;
 }
 
 }  // namespace
@@ -171,6 +274,7 @@ int ReadDesktopEntry(const std::string& path, DesktopEntry& entry) {
             entry.Exec = Unescaped(value);
             haveExec = true;
         }
+        if (key == "Name" && entry.Name.empty()) entry.Name = Unescaped(value);
         if (key == "Terminal" && !haveTerminal) {
             entry.Terminal = value == "true";
             haveTerminal = true;
@@ -179,28 +283,26 @@ int ReadDesktopEntry(const std::string& path, DesktopEntry& entry) {
     return haveExec && !entry.Exec.empty() ? 1 : 0;
 }
 
-std::vector<std::string> ExecArguments(std::string_view exec, const std::string& file) {
-    std::vector<std::string> split;
-    if (!SplitExec(exec, split)) return {};
-    std::vector<std::string> args;
-    bool fileUsed = false;
-    std::string expanded;
-    for (const std::string& arg : split)
-        if (ExpandFieldCodes(arg, file, expanded, fileUsed)) args.push_back(expanded);
-    if (args.empty() || args[0].empty()) return {};
-    if (!fileUsed) args.push_back(file);
-    return args;
+std::vector<std::string> ExecArguments(std::string_view exec, const std::string& file,
+                                       EditorPosition at) {
+    return LineArguments(exec, FieldValues{file, at, false});
+}
+
+std::vector<std::string> EditorCommandArguments(std::string_view command, const std::string& file,
+                                                EditorPosition at) {
+    return LineArguments(command, FieldValues{file, at, true});
 }
 
 namespace {
 
-std::vector<std::string> EntryArguments(const std::string& id, const std::string& file) {
+std::vector<std::string> EntryArguments(const std::string& id, const std::string& file,
+                                        EditorPosition at) {
     DesktopEntry entry;
     const std::string path = FindDesktopEntry(id);
     if (path.empty() || ReadDesktopEntry(path, entry) == 0) return {};
     // A terminal program needs a terminal to run in; the desktop's own opener finds one.
     if (entry.Terminal) return {"xdg-open", file};
-    return ExecArguments(entry.Exec, file);
+    return ExecArguments(entry.Exec, file, at);
 }
 
 bool EndsWithDesktop(const std::string& s) {
@@ -212,14 +314,21 @@ bool EndsWithDesktop(const std::string& s) {
 }  // namespace
 
 std::vector<std::string> ViewerArguments(const std::string& program, const std::string& file,
-                                         const std::string& textEditorId) {
+                                         EditorPosition at) {
     if (program.empty()) return {};
-    if (EndsWithDesktop(program)) return EntryArguments(program, file);
-    if (AsciiLower(program) == "notepad.exe") {
-        std::vector<std::string> args;
-        if (EndsWithDesktop(textEditorId)) args = EntryArguments(textEditorId, file);
-        if (args.empty()) args = {"xdg-open", file};
-        return args;
-    }
-    return {program, file};
+    if (EndsWithDesktop(program)) return EntryArguments(program, file, at);
+    return EditorCommandArguments(program, file, at);
+}
+
+std::string ApplicationLabel(const std::string& id) {
+    DesktopEntry entry;
+    const std::string path = FindDesktopEntry(id);
+    if (path.empty() || ReadDesktopEntry(path, entry) == 0) return std::string();
+    std::vector<std::string> split;
+    std::string program;
+    if (SplitExec(entry.Exec, split) && !split.empty())
+        program = split[0].substr(split[0].rfind('/') + 1);
+    if (entry.Name.empty()) return program;
+    if (program.empty() || EqualNoCase(program, entry.Name)) return entry.Name;
+    return entry.Name + " (" + program + ")";
 }

@@ -98,10 +98,23 @@ void ReadDepth(const SettingKey& key, std::string_view value, Settings& s) {
     s.DepthLevel = level >= 0 && level <= 65535 ? static_cast<unsigned>(level) : 0;
 }
 
+// Everything after the first item: the editor's command line, which may hold spaces and commas.
+std::string_view RestAfterFirstItem(std::string_view value) {
+    constexpr std::string_view separators = " ,";
+    const std::size_t end = std::min(value.find_first_of(separators), value.size());
+    const std::size_t rest = std::min(value.find_first_not_of(separators, end), value.size());
+    return value.substr(rest);
+}
+
+// The viewer choice and the editor's command line. "notepad.exe", which a file written for the
+// Windows program holds, names the desktop's text editor, which is the choice Notepad.
 void ReadEditor(const SettingKey& key, std::string_view value, Settings& s) {
     s.ViewerChoice = ids::CtlViewerInternal + Ranged(key, value);
-    std::string_view program = SecondItem(value);
-    s.EditorProgram = program.empty() ? "notepad.exe" : std::string(program);
+    s.EditorProgram = RestAfterFirstItem(value);
+    if (EqualNoCase(s.EditorProgram, "notepad.exe")) {
+        s.EditorProgram.clear();
+        if (s.ViewerChoice == ids::CtlViewerOther) s.ViewerChoice = ids::CtlViewerNotepad;
+    }
 }
 
 using std::to_string;
@@ -144,7 +157,7 @@ const SettingKey kSettingsTable[] = {
          s.Sort.SortDir = Ranged(k, v) != 0 ? 1 : 0;
      },
      [](const Settings& s) { return to_string(s.Sort.SortDir); }},
-    {"Options", "Editor", "0,notepad.exe", 0, 3, ReadEditor,
+    {"Options", "Editor", "0,", 0, 3, ReadEditor,
      [](const Settings& s) {
          return to_string(s.ViewerChoice - ids::CtlViewerInternal) + "," + s.EditorProgram;
      }},
@@ -159,6 +172,9 @@ const SettingKey kSettingsTable[] = {
     {"Options", "ReviewChanges", "0", 0, 1,
      [](const SettingKey& k, std::string_view v, Settings& s) { s.ReviewChanges = Ranged(k, v); },
      [](const Settings& s) { return to_string(s.ReviewChanges ? 1 : 0); }},
+    {"Options", "MaxFiles", "1000", 0, MaxFoundFilesSetting,
+     [](const SettingKey& k, std::string_view v, Settings& s) { s.MaxFiles = Ranged(k, v); },
+     [](const Settings& s) { return to_string(s.MaxFiles); }},
     {"Options", "WindowSize", "", 0, 0,
      [](const SettingKey&, std::string_view v, Settings& s) { s.MainWindowSize = ReadRect(v); },
      [](const Settings& s) { return WriteRect(s.MainWindowSize); }},

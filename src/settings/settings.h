@@ -8,9 +8,12 @@
 #include "filelist/sort.h"
 #include "platform/profile.h"
 #include "search/criteria.h"
+#include "search/limits.h"
 #include "vaskor_ids.h"
 
 inline constexpr int FontWeightRegular = 400;
+// The most files the found-file table may be set to hold (MaxFiles; 0 is no limit).
+inline constexpr int MaxFoundFilesSetting = 1000000;
 inline constexpr int FontWeightBold = 700;
 
 // A window's rectangle: FileView's, the main window's.
@@ -34,10 +37,11 @@ struct Settings {
     int Save = 0;                               // only read: 1 checks Save Settings on Exit
     SortOptions Sort;                           // SortMode, SortOrder, SortDir
     int ViewerChoice = ids::CtlViewerInternal;  // Editor, first number, plus 400
-    std::string EditorProgram = "notepad.exe";  // Editor, second item
+    std::string EditorProgram;                  // Editor, the rest: a desktop id or command line
     int AskPolicy = ids::CtlAskEveryTime;       // EditorQuery plus 405
     bool ExcludeEnabled = false;                // EnableExcludeFiles, only read
     bool ReviewChanges = false;                 // the Replace dialog's "Re&view changes first"
+    int MaxFiles = int(limits::MaxFoundFiles);  // found-file table slots, 0 no limit
     WindowRect MainWindowSize{0, 0, 0, 0};      // WindowSize; all 0: the window's first size
     // [FileView]
     WindowRect WindowSize;

@@ -43,6 +43,7 @@ const char kPrepared[] =
     "EditorQuery=2\r\n"
     "EnableExcludeFiles=1\r\n"
     "ReviewChanges=1\r\n"
+    "MaxFiles=5000\r\n"
     "WindowSize=50,60,700,500\r\n"
     "Unknown=kept\r\n"
     "\r\n"
@@ -67,9 +68,10 @@ TEST(Settings, NoFileGivesEveryDefault) {
     EXPECT_EQ(s.Sort.SortOrder, 1);
     EXPECT_EQ(s.Sort.SortDir, 0);
     EXPECT_EQ(s.ViewerChoice, ids::CtlViewerInternal);
-    EXPECT_EQ(s.EditorProgram, "notepad.exe");
+    EXPECT_EQ(s.EditorProgram, "");
     EXPECT_EQ(s.AskPolicy, ids::CtlAskEveryTime);
     EXPECT_FALSE(s.ExcludeEnabled);
+    EXPECT_EQ(s.MaxFiles, 1000);
     EXPECT_EQ(s.MainWindowSize, (WindowRect{0, 0, 0, 0}));
     EXPECT_EQ(s.WindowSize, (WindowRect{10, 0, 400, 400}));
     EXPECT_EQ(s.FontName, "Courier");
@@ -135,14 +137,31 @@ TEST(Settings, ReadRulesAndRanges) {
         {"[Options]\nEditor=5\nEditorQuery=3\n",
          [](const Settings& s) {
              EXPECT_EQ(s.ViewerChoice, ids::CtlViewerInternal);
-             EXPECT_EQ(s.EditorProgram, "notepad.exe");
+             EXPECT_EQ(s.EditorProgram, "");
              EXPECT_EQ(s.AskPolicy, ids::CtlAskEveryTime);
          }},
-        {"[Options]\nEditor=2 ,  /usr/bin/vi -R\n",
+        // The editor is a command line: spaces and commas belong to it.
+        {"[Options]\nEditor=3 ,  code --goto \"%f:%l:%c\", -n\n",
+         [](const Settings& s) {
+             EXPECT_EQ(s.ViewerChoice, ids::CtlViewerOther);
+             EXPECT_EQ(s.EditorProgram, "code --goto \"%f:%l:%c\", -n");
+         }},
+        // Notepad of a file written on Windows is the desktop's text editor, never a program.
+        {"[Options]\nEditor=3,NOTEPAD.EXE\n",
          [](const Settings& s) {
              EXPECT_EQ(s.ViewerChoice, ids::CtlViewerNotepad);
-             EXPECT_EQ(s.EditorProgram, "/usr/bin/vi");  // a space ends the path
+             EXPECT_EQ(s.EditorProgram, "");
          }},
+        {"[Options]\nEditor=0,notepad.exe\n",
+         [](const Settings& s) {
+             EXPECT_EQ(s.ViewerChoice, ids::CtlViewerInternal);
+             EXPECT_EQ(s.EditorProgram, "");
+         }},
+        {"[Options]\nMaxFiles=0\n", [](const Settings& s) { EXPECT_EQ(s.MaxFiles, 0); }},
+        {"[Options]\nMaxFiles=1000000\n",
+         [](const Settings& s) { EXPECT_EQ(s.MaxFiles, 1000000); }},
+        {"[Options]\nMaxFiles=1000001\n", [](const Settings& s) { EXPECT_EQ(s.MaxFiles, 1000); }},
+        {"[Options]\nMaxFiles=-5\n", [](const Settings& s) { EXPECT_EQ(s.MaxFiles, 1000); }},
         {"[Options]\nEnableExcludeFiles=1\nLoadClipboard=1\nSave=2\n",
          [](const Settings& s) {
              EXPECT_TRUE(s.ExcludeEnabled);
@@ -187,6 +206,7 @@ TEST(Settings, PreparedFileIsWrittenBackUnchanged) {
     EXPECT_EQ(s.EditorProgram, "c:\\tools\\myedit.exe");
     EXPECT_EQ(s.Sort.SortOrder, -1);
     EXPECT_EQ(s.MainWindowSize, (WindowRect{50, 60, 700, 500}));
+    EXPECT_EQ(s.MaxFiles, 5000);
     ASSERT_EQ(WriteSettings(path, s), 1);
     EXPECT_EQ(ReadWholeFile(path), kPrepared);
 }
@@ -202,17 +222,25 @@ TEST(Settings, WritesEveryKeyInOrderAndKeepsTheKeysItNeverWrites) {
     s.DepthLevel = 3;
     s.Sort = SortOptions{2, -1, 1};
     s.ViewerChoice = ids::CtlViewerOther;
-    s.EditorProgram = "/usr/bin/gedit";
+    s.EditorProgram = "gedit -s";
     s.AskPolicy = ids::CtlAskNever;
+    s.MaxFiles = 0;
     s.FontWeight = FontWeightBold;
     s.LoadClipboard = 0;       // never written: the file keeps 1
     s.ExcludeEnabled = false;  // likewise
     ASSERT_EQ(WriteSettings(path, s), 1);
     EXPECT_EQ(ReadWholeFile(path),
               "[Options]\nLoadClipboard=1\nSave=1\nEnableExcludeFiles=1\n"
-              "SortMode=2\nSortOrder=-1\nSortDir=1\nEditor=3,/usr/bin/gedit\nEditorQuery=2\n"
-              "ReviewChanges=0\n"
-              "WindowSize=0,0,0,0\n"
+              "SortMode=2
+SortOrder=-1
+SortDir=1
+Editor=3,gedit -s
+EditorQuery=2
+"
+              "ReviewChanges=0
+MaxFiles=0
+WindowSize=0,0,0,0
+"
               "\n[Find]\nDirectory=/srv/data\nFilePattern=*.txt\nCase=0\nWord=1\nRegular=0\n"
               "Sub-Directory=2,3\n"
               "\n[FileView]\nWindowSize=10,0,400,400\nFontName=Courier\nFontStyle=Bold\n"
@@ -222,6 +250,7 @@ TEST(Settings, WritesEveryKeyInOrderAndKeepsTheKeysItNeverWrites) {
 TEST(Settings, SavingWhatWasReadKeepsTheValues) {
     for (const char* text :
          {"[Options]\nSortOrder=-1\n", "[Options]\nEditor=3,c:\\tools\\myedit.exe\n",
+          "[Options]\nEditor=3,kate -n --line %l %f\nMaxFiles=250000\n",
           "[Find]\nSub-Directory=7,5\nCase=1\n"}) {
         TempTree tree;
         std::string path = tree.Write("vaskor.ini", text);

@@ -112,9 +112,17 @@ void FileViewTest::OpensUnderEachPolicyAndViewer_data() {
         << QByteArray("EditorQuery=0\nEditor=1,gone.desktop\n") << tooLarge
         << int(OpenBy::DoubleClick) << true
         << QStringList{QStringLiteral("edit"), QStringLiteral("--text"), QStringLiteral("FILE")};
+    QTest::newRow("never, the desktop's text editor")
+        << QByteArray("EditorQuery=2\nEditor=2,\n") << 100 << int(OpenBy::F4) << false
+        << QStringList{QStringLiteral("edit"), QStringLiteral("--text"), QStringLiteral("FILE")};
     QTest::newRow("never, any other editor")
         << QByteArray("EditorQuery=2\nEditor=3,/opt/myeditor\n") << 100 << int(OpenBy::DoubleClick)
         << false << QStringList{QStringLiteral("/opt/myeditor"), QStringLiteral("FILE")};
+    QTest::newRow("never, an editor command line")
+        << QByteArray("EditorQuery=2\nEditor=3,\"/opt/my editor\" --new %f\n") << 100
+        << int(OpenBy::DoubleClick) << false
+        << QStringList{QStringLiteral("/opt/my editor"), QStringLiteral("--new"),
+                       QStringLiteral("FILE")};
 }
 
 // Whatever the viewer, FileView opens with the Line List; the built-in editor also shows the

@@ -9,6 +9,8 @@
 
 #include "dialogs/optiondialogs.h"
 #include "gui_support.h"
+#include "platform/qt/launch.h"
+#include "support/env_scope.h"
 #include "vaskor_ids.h"
 
 namespace {
@@ -46,6 +48,7 @@ class OptionDialogsTest : public QObject {
     void FileViewSettingsCancelChangesNothing();
     void FileViewSettingsChoices_data();
     void FileViewSettingsChoices();
+    void TextEditorChoiceNamesTheDesktopsEditor();
     void FilterPickFromTheList();
     void FilterTypedTypeAlreadyListed();
     void FilterTooLongTypeRefused();
@@ -95,7 +98,7 @@ void OptionDialogsTest::SortWithNoModeKeepsTheMode() {
 
 void OptionDialogsTest::FileViewSettingsCancelChangesNothing() {
     AnswerScript script;
-    ViewerSettings settings{ids::CtlViewerInternal, ids::CtlAskTooLarge, "notepad.exe"};
+    ViewerSettings settings{ids::CtlViewerInternal, ids::CtlAskTooLarge, "gedit"};
     bool pathDisabled = false;
     Next(
         script,
@@ -110,14 +113,14 @@ void OptionDialogsTest::FileViewSettingsCancelChangesNothing() {
     QVERIFY(pathDisabled);
     QCOMPARE(settings.ViewerChoice, int(ids::CtlViewerInternal));
     QCOMPARE(settings.AskPolicy, int(ids::CtlAskTooLarge));
-    QCOMPARE(settings.EditorProgram, std::string("notepad.exe"));
+    QCOMPARE(settings.EditorProgram, std::string("gedit"));
 }
 
 void OptionDialogsTest::FileViewSettingsChoices_data() {
     QTest::addColumn<int>("viewer");
     QTest::addColumn<QString>("path");
     QTest::newRow("internal") << int(ids::CtlViewerInternal) << "";
-    QTest::newRow("notepad") << int(ids::CtlViewerNotepad) << "notepad.exe";
+    QTest::newRow("text editor") << int(ids::CtlViewerNotepad) << "";
     QTest::newRow("other") << int(ids::CtlViewerOther) << "/opt/my editor/ed";
     QTest::newRow("associated, no file yet") << int(ids::CtlViewerAssociated) << "";
 }
@@ -138,6 +141,39 @@ void OptionDialogsTest::FileViewSettingsChoices() {
     QCOMPARE(settings.ViewerChoice, viewer);
     QCOMPARE(settings.AskPolicy, int(ids::CtlAskNever));
     QCOMPARE(QString::fromStdString(settings.EditorProgram), path);
+}
+
+// The choice that was Notepad names the program the desktop opens plain text with, by the
+// entry's name and its program; without one, the opener that stands in for it.
+void OptionDialogsTest::TextEditorChoiceNamesTheDesktopsEditor() {
+    QTemporaryDir data;
+    QDir(data.path()).mkpath(QStringLiteral("applications"));
+    QFile entry(data.filePath(QStringLiteral("applications/org.example.Ed.desktop")));
+    QVERIFY(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nName=Text Editor\nExec=/usr/bin/example-edit %U\n");
+    entry.close();
+    EnvScope dirs("XDG_DATA_DIRS", data.path().toUtf8().constData());
+    EnvScope home("XDG_DATA_HOME", data.filePath(QStringLiteral("none")).toUtf8().constData());
+    for (const bool known : {true, false}) {
+        LaunchRecorder launches;
+        if (known) launches.DefaultApplications[QStringLiteral("text/plain")] = "org.example.Ed.desktop";
+        AnswerScript script;
+        QString label;
+        QStringList texts;
+        Next(
+            script,
+            [&](QDialog& d) {
+                label = Get<QRadioButton>(d, ids::CtlViewerNotepad)->text();
+                for (const QAbstractButton* b : d.findChildren<QAbstractButton*>()) texts << b->text();
+                for (const QLineEdit* e : d.findChildren<QLineEdit*>()) texts << e->text();
+            },
+            false);
+        ViewerSettings settings;
+        RunFileViewSettings(nullptr, settings, "", ids::CmdFileViewSettings);
+        QCOMPARE(label, known ? QStringLiteral("Text Editor (example-edit)")
+                              : QStringLiteral("Text Editor (xdg-open)"));
+        QVERIFY(!texts.join(QLatin1Char(' ')).contains(QStringLiteral("otepad")));
+    }
 }
 
 void OptionDialogsTest::FilterPickFromTheList() {
