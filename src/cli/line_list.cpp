@@ -1,5 +1,5 @@
 // vaskor-find --lines: the Line List that FileView builds for one file, printed one entry a
-// line, with the number of occurrences last.
+// line, with the number of occurrences last; or as JSON Lines, one object per entry.
 #include <cinttypes>
 #include <cstdio>
 #include <string>
@@ -7,6 +7,7 @@
 #include "base/limits.h"
 #include "cli/cli_host.h"
 #include "cli/output.h"
+#include "filelist/listexport.h"
 #include "platform/openfile.h"
 #include "search/gather.h"
 #include "search/linelist.h"
@@ -30,7 +31,8 @@ void PrintEntry(const LineListCollector::Entry& entry, bool positions, Output& o
 
 }  // namespace
 
-int PrintLineList(const std::string& file, const CriteriaFields& fields, bool positions) {
+int PrintLineList(const std::string& file, const CriteriaFields& fields, bool positions,
+                  bool json) {
     CliHost host(false);
     if (fields.SearchText.size() > limits::SearchTextLimit) {
         host.ReportError("Search text too long!\t");
@@ -58,8 +60,16 @@ int PrintLineList(const std::string& file, const CriteriaFields& fields, bool po
             ? 0
             : ScanOpenFile(scanner, opened.Fd.Get(), opened.Size, file, fields.SearchText, options);
     Output out;
-    for (const LineListCollector::Entry& entry : entries.Entries) PrintEntry(entry, positions, out);
-    out.Write("Matches: " + std::to_string(found) + "\n");
+    for (const LineListCollector::Entry& entry : entries.Entries) {
+        if (json)
+            out.Write(JsonLineEntry(entry.Item.Line, entry.Item.Column, entry.Item.Length,
+                                    entry.Text) +
+                      "\n");
+        else
+            PrintEntry(entry, positions, out);
+    }
+    // Every JSON line is an entry; the count is the plain form's last line.
+    if (!json) out.Write("Matches: " + std::to_string(found) + "\n");
     if (int error = out.Finish()) return Output::ReportFailure(error);
     return 0;
 }

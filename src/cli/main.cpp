@@ -10,6 +10,7 @@
 #include "cli/output.h"
 #include "cli/replace.h"
 #include "cli/tool_settings.h"
+#include "filelist/listexport.h"
 #include "filelist/listline.h"
 #include "platform/intl.h"
 #include "platform/paths.h"
@@ -22,18 +23,23 @@ namespace {
 constexpr int ExitRefused = 1;
 constexpr int ExitInterrupted = 130;
 
-// Writes each line as the list receives it: the File Info List line with the whole directory,
-// or the full path. A line that cannot be written is not the list's refusal (that would read
-// "Out of memory!"): the output remembers the failure, and the tool reports it at its end.
 bool HasControls(const std::string& name) {
     return EscapeControls(name) != name;
 }
 
+// Writes each record as the list receives it: the File Info List line with the whole
+// directory, the full path, or the JSON object. A record that cannot be written is not the
+// list's refusal (that would read "Out of memory!"): the output remembers the failure, and the
+// tool reports it at its end.
 class PrintedList : public FileInfoList {
   public:
-    PrintedList(bool paths, Output& out) : m_paths(paths), m_out(out) {}
+    enum class Form { Lines, Paths, Json };
+    PrintedList(Form form, Output& out) : m_form(form), m_out(out) {}
     bool AddLine(const std::string& line, const FoundFileRecord& record, RecordHandle) override {
-        if (m_paths) {
+        if (m_form == Form::Json) {
+            // JSON carries every byte of a name itself: nothing to escape.
+            m_out.WriteRecord(JsonRecord(record));
+        } else if (m_form == Form::Paths) {
             m_out.WriteRecord(ShownName(JoinPath(record.Directory, record.FileName)));
         } else if (Output::EscapesNames() && (HasControls(record.FileName) ||
                                               HasControls(record.Directory))) {
@@ -48,10 +54,10 @@ class PrintedList : public FileInfoList {
         return true;
     }
 
-    bool WantsLineText() const override { return !m_paths; }
+    bool WantsLineText() const override { return m_form == Form::Lines; }
 
   private:
-    bool m_paths;
+    Form m_form;
     Output& m_out;
 };
 
@@ -122,7 +128,10 @@ int RunFind(CliOptions& options) {
     CliHost host(options.Progress);
     host.ShowCountsOf(&session);
     Output out;
-    PrintedList printed(options.Paths, out);
+    PrintedList printed(options.Json    ? PrintedList::Form::Json
+                        : options.Paths ? PrintedList::Form::Paths
+                                        : PrintedList::Form::Lines,
+                        out);
     KeptList kept;
     session.Display.Host = &host;
     session.Display.List = options.ReplaceWith ? static_cast<FileInfoList*>(&kept) : &printed;
@@ -135,6 +144,9 @@ int RunFind(CliOptions& options) {
     CliHost::CatchInterrupt();
     RunSearch(session, gathered.FirstDirectory, gathered.FirstPattern);
     if (options.Results) PrintResults(session.Counters, out);
+    // The window's status line says it too: the list is not all there is.
+    if (session.Counters.ListStoppedAt != 0)
+        host.ReportError(ListStoppedText(session.Counters.ListStoppedAt));
     // Interrupted, the search has not seen every file: nothing is replaced.
     int status = CliHost::Interrupted() ? ExitInterrupted : 0;
     if (status == 0 && options.ReplaceWith) status = ReplaceFound(options, session, kept, out);
@@ -144,7 +156,8 @@ int RunFind(CliOptions& options) {
 
 }  // namespace
 
-int PrintLineList(const std::string& file, const CriteriaFields& fields, bool positions);
+int PrintLineList(const std::string& file, const CriteriaFields& fields, bool positions,
+                  bool json);
 
 int main(int argc, char** argv) {
     RaiseOpenFileLimit();
@@ -163,7 +176,7 @@ int main(int argc, char** argv) {
     if (status >= 0) return status;
     Output::EndRecordsWithNul(options.Null);
     if (options.LinesFile)
-        return PrintLineList(*options.LinesFile, options.Fields, options.Positions);
+        return PrintLineList(*options.LinesFile, options.Fields, options.Positions, options.Json);
     if (options.Undo) {
         Output out;
         const int undone = RunUndo(out);

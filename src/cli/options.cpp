@@ -45,6 +45,10 @@ const char* const UsageText =
     "                          changed file with its number of replacements\n"
     "      --undo              take back the most recent Replace All Files run (of Vaskor or\n"
     "                          vaskor-find); files changed since are left and named\n"
+    "      --json              one JSON object a line: name, directory, path, size and\n"
+    "                          modified of each file; with --lines, line, column, length\n"
+    "                          and text of each entry; bytes that are not UTF-8 as\n"
+    "                          {\"bytes\": BASE64}\n"
     "  -h, --help              show this help\n"
     "      --version           show the version\n"
     "\n"
@@ -88,7 +92,8 @@ enum LongOnly {
     OptJobs,
     OptReplace,
     OptYes,
-    OptUndo
+    OptUndo,
+    OptJson
 };
 
 const option LongOptions[] = {{"directory", required_argument, nullptr, 'd'},
@@ -114,6 +119,7 @@ const option LongOptions[] = {{"directory", required_argument, nullptr, 'd'},
                               {"lines", required_argument, nullptr, 'l'},
                               {"positions", no_argument, nullptr, OptPositions},
                               {"null", no_argument, nullptr, '0'},
+                              {"json", no_argument, nullptr, OptJson},
                               {"jobs", required_argument, nullptr, OptJobs},
                               {"replace", required_argument, nullptr, OptReplace},
                               {"yes", no_argument, nullptr, OptYes},
@@ -291,6 +297,9 @@ int TakeOption(int c, const std::string& value, CliOptions& options) {
         case OptUndo:
             options.Undo = true;
             break;
+        case OptJson:
+            options.Json = true;
+            break;
         case 'h':
             options.Help = true;
             return 0;
@@ -330,5 +339,8 @@ int ParseCommandLine(int argc, const char* const* argv, CliOptions& options) {
     }
     options.Fields.FileNames = names;
     if (std::string broken = BrokenLimit(options); !broken.empty()) return UsageError(broken);
+    // Each JSON line is an object; a path line or the summary's plain lines would break that.
+    if (options.Json && (options.Paths || options.Results))
+        return UsageError("--json cannot be combined with --paths or --results");
     return -1;
 }

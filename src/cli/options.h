@@ -33,6 +33,7 @@ struct CliOptions {
     std::optional<std::string> ReplaceWith;  // --replace: Replace All Files of -s TEXT by it
     bool Yes = false;                        // with --replace: write, journalled
     bool Undo = false;                       // take the newest run back
+    bool Json = false;  // JSON Lines: one object per found file, or per Line List entry
     bool Help = false;
     bool Version = false;
 };

@@ -19,6 +19,26 @@ void DateOrder(const IntlSettings& intl, int day, int month, int year, int out[3
 
 }  // namespace
 
+DateTimeText ListDateTime(const FoundFileRecord& record, const IntlSettings& intl) {
+    int date[3];
+    DateOrder(intl, PackedDay(record.Date), PackedMonth(record.Date), PackedYear(record.Date) % 100,
+              date);
+    int hours = PackedHours(record.Time);
+    std::string suffix;
+    if (intl.iTime != 1) {
+        suffix = AsciiLower((hours < 12 ? intl.s1159 : intl.s2359).substr(0, 4));
+        hours %= 12;
+        if (hours == 0) hours = 12;
+    }
+    DateTimeText text;
+    std::snprintf(text.Date, sizeof text.Date, "%02d%c%02d%c%02d", date[0], intl.sDate, date[1],
+                  intl.sDate, date[2]);
+    std::snprintf(text.Time, sizeof text.Time, "%02d%c%02d%c%02d%s", hours, intl.sTime,
+                  PackedMinutes(record.Time), intl.sTime, PackedSeconds(record.Time),
+                  suffix.c_str());
+    return text;
+}
+
 bool EntryDisabled(std::string_view line) {
     return !line.empty() && line.front() == DisabledMark;
 }
@@ -31,24 +51,11 @@ std::string LineWithPath(const FoundFileRecord& record, const IntlSettings& intl
     std::size_t dot = record.FileName.find('.');
     std::string base = record.FileName.substr(0, dot);
     std::string extension = dot == std::string::npos ? "." : record.FileName.substr(dot);
-
-    int date[3];
-    DateOrder(intl, PackedDay(record.Date), PackedMonth(record.Date), PackedYear(record.Date) % 100,
-              date);
-
-    int hours = PackedHours(record.Time);
-    std::string suffix = " ";
-    if (intl.iTime != 1) {
-        suffix = AsciiLower((hours < 12 ? intl.s1159 : intl.s2359).substr(0, 4));
-        hours %= 12;
-        if (hours == 0) hours = 12;
-    }
-
+    const DateTimeText when = ListDateTime(record, intl);
+    // A 24-hour time has a space where the AM or PM string would stand.
     char columns[128];
-    std::snprintf(
-        columns, sizeof columns, " \t%08" PRIu64 " \t%02d%c%02d%c%02d \t%02d%c%02d%c%02d%s \t",
-        record.Size, date[0], intl.sDate, date[1], intl.sDate, date[2], hours, intl.sTime,
-        PackedMinutes(record.Time), intl.sTime, PackedSeconds(record.Time), suffix.c_str());
+    std::snprintf(columns, sizeof columns, " \t%08" PRIu64 " \t%s \t%s%s \t", record.Size,
+                  when.Date, when.Time, intl.iTime == 1 ? " " : "");
     return " " + base + extension + columns + path;
 }
 

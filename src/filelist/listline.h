@@ -30,6 +30,13 @@ inline constexpr char DisabledMark = '-';
 // Whether the entry whose line this is is disabled.
 bool EntryDisabled(std::string_view line);
 
+// The Date and Time columns of a record as the list shows them ("01/05/26", "02:03:04pm").
+struct DateTimeText {
+    char Date[16] = {};
+    char Time[24] = {};
+};
+DateTimeText ListDateTime(const FoundFileRecord& record, const IntlSettings& intl);
+
 // The display line: " name.ext \tSIZE \tDATE \tTIME \tPATH". With a measure the path is
 // shortened to the Path column; without one it is the whole directory.
 std::string FormatListLine(const FoundFileRecord& record, const IntlSettings& intl,

@@ -70,6 +70,7 @@ int AddFoundFile(FoundFileTable& table, bool duplicateCheck, const std::string& 
         record->Size = entry.Size;
         record->Date = entry.Date;
         record->Time = entry.Time;
+        record->LastWrite = entry.LastWrite;
         table.m_records.push_back(std::move(record));
         try {
             table.m_order.push_back(static_cast<std::uint32_t>(table.m_records.size() - 1));

@@ -20,7 +20,9 @@ struct FoundFileRecord {
     std::uint64_t Size = 0;
     std::uint16_t Date = 0;  // packed: day bits 0-4, month 5-8, years since 1980 9-15
     std::uint16_t Time = 0;  // packed: seconds/2 bits 0-4, minutes 5-10, hours 11-15
-    std::string TempName;    // temporary copy kept while replacing in all files
+    std::int64_t LastWrite = 0;  // the last-write time Date and Time were packed from, in
+                                 // seconds since 1970
+    std::string TempName;        // temporary copy kept while replacing in all files
 };
 
 // What the directory listing tells about one file.
@@ -29,6 +31,7 @@ struct FileEntryInfo {
     std::uint64_t Size = 0;
     std::uint16_t Date = 0;
     std::uint16_t Time = 0;
+    std::int64_t LastWrite = 0;
 };
 
 // Names one record of a table: the slot it was stored in and the table's generation at that

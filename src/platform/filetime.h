@@ -1,9 +1,10 @@
 // Packed file dates and times: a last-write time turned into the 16-bit date and time fields
-// of a found-file record, in local time, clamped to 1980 to 2107.
+// of a found-file record, in local time, clamped to 1980 to 2107; and the same time as ISO 8601.
 #pragma once
 
 #include <cstdint>
 #include <ctime>
+#include <string>
 
 struct PackedDateTime {
     std::uint16_t Date = 0;  // day bits 0-4, month 5-8, years since 1980 9-15
@@ -11,6 +12,8 @@ struct PackedDateTime {
 };
 
 PackedDateTime PackFileTime(std::time_t lastWrite);
+// when in local time as ISO 8601 with its offset from UTC: "2026-01-05T14:03:22+01:00".
+std::string LocalIsoTime(std::time_t when);
 inline int PackedDay(std::uint16_t date) {
     return date & 0x1F;
 }

@@ -8,6 +8,7 @@ bool PassesDate(std::time_t lastWrite, const SearchDate& from, const SearchDate&
     const PackedDateTime packed = PackFileTime(lastWrite);
     info.Date = packed.Date;
     info.Time = packed.Time;
+    info.LastWrite = lastWrite;
     return FileDateInRange(packed.Date, from, to);
 }
 

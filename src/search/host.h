@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,8 @@ struct SearchCounters {
     // For each ScanFault whose messages the user turned off, the files of the run it passed
     // over, those shown before included; 0 for a kind whose every message was shown.
     std::array<int, ScanFaultKinds> PassedOver{};
+    // The table's size when it filled up and further files were passed over unsearched, else 0.
+    std::size_t ListStoppedAt = 0;
 };
 
 // What the user did with a message about a file of a search.

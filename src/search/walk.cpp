@@ -101,6 +101,8 @@ class SearchRun : public CandidateSink, public ErrorReporter {
     void ShowSearching(const std::string& directory, const std::string& name);
     bool Record(const std::string& directory, const FileEntryInfo& info);
     void FinishDirectory();
+    // A file passed the name tests while the table was full: the list stopped at its size.
+    void ListStopped() { m_session.Counters.ListStoppedAt = m_session.Table.Capacity; }
     bool CommitJob(ScanJob& job);
     void CommitReady(bool drain);
     bool ExamineNow(const DirListing& dir, const std::string& name);
@@ -183,7 +185,11 @@ bool SearchRun::CommitJob(ScanJob& job) {
         FinishDirectory();
         return true;
     }
-    if (m_failed || m_session.Table.Full()) return true;
+    if (m_failed) return true;
+    if (m_session.Table.Full()) {
+        ListStopped();
+        return true;
+    }
     if (job.PassedDate) ShowSearching(job.Dir->Path, job.Info.Name);
     bool go = true;
     for (const ScanJobMessage& message : job.Messages) {
@@ -271,7 +277,10 @@ bool SearchRun::ExamineFile(const std::shared_ptr<const DirListing>& dir, const 
     SearchCriteria& criteria = m_session.Criteria;
     if (!MatchFileName(m_filePattern, name) || IsExcluded(criteria, name)) return true;
     // A full table records nothing more, so the file need not even be examined.
-    if (m_session.Table.Full()) return true;
+    if (m_session.Table.Full()) {
+        ListStopped();
+        return true;
+    }
     if (!m_pool) return ExamineNow(*dir, name) && !m_aborted;
     // The date and content tests run on a scanning thread; the commit keeps the order, and
     // shows the status for the files that passed the date test.
@@ -352,6 +361,11 @@ RunOutcome RunSearchGuarded(SearchSession& session, CandidateSource& source,
                             const std::string& firstDirectory, const std::string& firstPattern);
 
 }  // namespace
+
+std::string ListStoppedText(std::size_t count) {
+    return "The list stopped at " + std::to_string(count) + (count == 1 ? " file" : " files") +
+           "; the files after them were passed over.";
+}
 
 RunOutcome RunSearch(SearchSession& session, const std::string& firstDirectory,
                      const std::string& firstPattern) {

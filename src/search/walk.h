@@ -9,6 +9,10 @@
 #include "search/session.h"
 #include "search/source.h"
 
+// What the status line and the Find Results dialog say when the table filled up and further
+// files were passed over: "The list stopped at N files; the files after them were passed over."
+std::string ListStoppedText(std::size_t count);
+
 enum class RunOutcome {
     Listed,       // the run ended and its results were listed and summed up
     Stopped,      // the same, after the user stopped it: what it had found so far

@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
+#include "filelist/listexport.h"
+#include "support/env_scope.h"
 #include "support/temp_tree.h"
 #include "support/tool_run.h"
 
@@ -20,6 +23,10 @@ std::string Tool() {
     const char* tool = std::getenv("VASKOR_FIND");
     EXPECT_NE(tool, nullptr) << "VASKOR_FIND names the built tool";
     return tool ? tool : "";
+}
+
+std::string Base64Of(const std::string& bytes) {
+    return Base64(bytes);
 }
 
 // Runs the built vaskor-find with an empty settings directory and the C locale, unless the
@@ -88,6 +95,8 @@ TEST(VaskorFind, RefusedCriteriaAndUsage) {
         {"--max-files ' -1'", 2, nullptr},
         {"--max-files 99999999999999999999999", 2, nullptr},
         {"--jobs 1x", 2, nullptr},
+        {"--json --paths", 2, nullptr},
+        {"--json --results", 2, nullptr},
     };
     for (const Case& c : cases) {
         ToolRun run = RunFind(c.args, tree.Root());
@@ -115,8 +124,41 @@ TEST(VaskorFind, MaxFilesLimitsTheTable) {
     for (int i = 0; i < 12; ++i) tree.Write("f" + std::to_string(i) + ".txt");
     ToolRun run = RunFind("--max-files 5 --results", tree.Root());
     EXPECT_NE(run.Out.find("files found: 5 in 1"), std::string::npos) << run.Out;
+    EXPECT_EQ(run.Err, "The list stopped at 5 files; the files after them were passed over.\n");
     run = RunFind("--max-files 0 --results", tree.Root());
     EXPECT_NE(run.Out.find("files found: 12 in 1"), std::string::npos) << run.Out;
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(RunFind("--max-files 12", tree.Root()).Err, "");  // full, but nothing left over
+}
+
+// --json: one object a line whatever a name holds; a name that is not UTF-8 as its bytes.
+TEST(VaskorFind, JsonLines) {
+    TempTree tree;
+    tree.Write("a \"q\"\n.txt", "needle");
+    tree.Write("caf\xe9.txt", "needle here");
+    tree.Write("none.txt", "nothing");
+    const char* zone = "CET-1CEST,M3.5.0,M10.5.0/3";
+    {
+        EnvScope tz("TZ", zone);  // the times set are the tool's local times
+        tzset();
+        tree.SetTime("a \"q\"\n.txt", 2024, 3, 9, 14, 5, 8);
+        tree.SetTime("caf\xe9.txt", 2024, 7, 1, 0, 0, 0);
+    }
+    tzset();
+    ToolRun run = RunFind("--json -s needle --sort name", tree.Root(), std::string("TZ=") + zone);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    const std::string dir = tree.Root();
+    EXPECT_EQ(run.Out, "{\"name\":\"a \\\"q\\\"\\n.txt\",\"directory\":\"" + dir +
+                           "\",\"path\":\"" + dir + "/a \\\"q\\\"\\n.txt\",\"size\":6,"
+                           "\"modified\":\"2024-03-09T14:05:08+01:00\"}\n"
+                           "{\"name\":{\"bytes\":\"Y2Fm6S50eHQ=\"},\"directory\":\"" + dir +
+                           "\",\"path\":{\"bytes\":\"" + Base64Of(dir + "/caf\xe9.txt") +
+                           "\"},\"size\":11,\"modified\":\"2024-07-01T00:00:00+02:00\"}\n");
+    tree.Write("lines.txt", "one cat\ncaf\xe9 cat\n");
+    run = RunFind("--json -s cat --lines lines.txt", tree.Root());
+    EXPECT_EQ(run.Out,
+              "{\"line\":1,\"column\":4,\"length\":3,\"text\":\" 00001: one cat\"}\n"
+              "{\"line\":2,\"column\":5,\"length\":3,\"text\":{\"bytes\":\"IDAwMDAyOiBjYWbpIGNhdA==\"}}\n");
 }
 
 }  // namespace

@@ -156,13 +156,19 @@ TEST_P(Walk, DateRangeFiltersByLastWriteDate) {
     EXPECT_THAT(FindWith(fields), ElementsAre("new.txt"));
 }
 
+// A full table says so: the results name where the list stopped, unless no file was left over.
 TEST_P(Walk, TableLimitKeepsTheFirstFilesInWalkOrder) {
     for (int i = 0; i < 5; ++i) tree.Write("f" + std::to_string(i) + ".txt");
     session.Table.Capacity = 3;
     auto found = Find("*.txt");
     EXPECT_EQ(found.size(), 3u);
     EXPECT_EQ(host.Results.FoundTotal, 3);
+    EXPECT_EQ(host.Results.ListStoppedAt, 3u);
     EXPECT_TRUE(host.Messages.empty());
+    session.Table.Capacity = 5;
+    EXPECT_EQ(Find("*.txt").size(), 5u);
+    EXPECT_EQ(host.Results.ListStoppedAt, 0u);
+    EXPECT_EQ(ListStoppedText(3), "The list stopped at 3 files; the files after them were passed over.");
 }
 
 TEST_P(Walk, SecondPatternAsksForTheLevelAndSkipsDuplicates) {
@@ -266,13 +272,15 @@ TEST_P(Walk, ContentTestsGiveTheOneThreadResultInWalkOrder) {
         session.Jobs = jobs;
         session.Table.Capacity = capacity;
         auto found = Find("*.txt", DepthAll, "0", "needle");
-        return std::make_pair(found, session.Counters.DirectoriesWithHits);
+        return std::make_tuple(found, session.Counters.DirectoriesWithHits,
+                               host.Results.ListStoppedAt);
     };
     for (std::size_t capacity : {0u, 25u}) {
         auto one = run(1, capacity);
         auto many = run(GetParam(), capacity);
         EXPECT_EQ(many, one) << capacity;
-        EXPECT_EQ(host.Results.FoundTotal, static_cast<int>(one.first.size()));
+        EXPECT_EQ(host.Results.FoundTotal, static_cast<int>(std::get<0>(one).size()));
+        EXPECT_EQ(std::get<2>(one), capacity);
     }
 }
 
