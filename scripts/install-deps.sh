@@ -9,6 +9,7 @@ packages=(cmake make g++ ninja-build pkg-config
           libssl-dev
           librsvg2-bin desktop-file-utils appstream man-db groff-base file dpkg-dev
           poppler-utils
+          dbus-daemon  # a private session bus for Show in Folder's test
           fonts-noto-mono)  # desktops' usual monospace face, whose recorded average width is
                             # wider than its characters: the printed pages are tested with it
 if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libclang-rt-dev); fi
