@@ -5,7 +5,10 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vaskor)
 set(CPACK_PACKAGE_VENDOR "The Vaskor developers")
-set(CPACK_PACKAGE_CONTACT "The Vaskor developers <vaskor@vaskor.org>")
+# The Maintainer field: whoever builds the package names themselves; no address is made up.
+set(VASKOR_MAINTAINER "The Vaskor developers" CACHE STRING
+    "The package's Maintainer field, as \"Name <address>\"")
+set(CPACK_PACKAGE_CONTACT "${VASKOR_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "find files and the text inside them")
 # The long description; CPack puts the summary above it and indents it as Debian wants.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
@@ -19,6 +22,8 @@ vaskor-find is the same search on the command line.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The licence is the copyright file's (share/doc/vaskor/copyright): GPL-3.0-or-later.
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Wayland sessions get a native window with qt6-wayland; xdg-utils names the program that opens
 # a found file.

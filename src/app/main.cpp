@@ -6,12 +6,15 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/application.h"
 #include "app/mainwindow.h"
 #include "app/messagefilter.h"
 #include "base/limits.h"
+#include "licence.h"
 #include "platform/process.h"
 #include "settings/settings.h"
 
@@ -44,21 +47,37 @@ int UsageError(const QString& what) {
     return ExitUsage;
 }
 
-// --help and --version answer before Qt starts, so that they work without a display. Qt's own
-// options are still on the command line here; the full reading comes after QApplication took
-// them.
-int AnswerAtOnce(int argc, char** argv) {
-    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
-        if (!std::strcmp(argv[i], "-h") || !std::strcmp(argv[i], "--help")) {
-            std::fputs(Usage, stdout);
-            return 0;
+// The options QApplication takes for itself (with one dash or two), and whether each takes a
+// value.
+struct QtOption {
+    const char* Name;
+    bool Value;
+};
+constexpr QtOption QtOptions[] = {
+    {"platform", true},     {"platformpluginpath", true}, {"platformtheme", true},
+    {"plugin", true},       {"qwindowgeometry", true},    {"geometry", true},
+    {"qwindowtitle", true}, {"title", true},              {"qwindowicon", true},
+    {"icon", true},         {"session", true},            {"display", true},
+    {"name", true},         {"style", true},              {"stylesheet", true},
+    {"dialogs", true},      {"qmljsdebugger", true},      {"reverse", false},
+    {"sync", false},        {"nograb", false},            {"dograb", false},
+    {"widgetcount", false}, {"testability", false},
+};
+
+// The Qt option that argument names, or nullptr. valueFollows: its value is the next argument
+// (unless written "-option=value").
+const QtOption* QtOptionOf(const char* argument, bool& valueFollows) {
+    std::string name = argument + 1;
+    if (!name.empty() && name[0] == '-') name.erase(0, 1);
+    const std::size_t equals = name.find('=');
+    const bool valueInside = equals != std::string::npos;
+    if (valueInside) name.resize(equals);
+    for (const QtOption& option : QtOptions)
+        if (name == option.Name && (option.Value || !valueInside)) {
+            valueFollows = option.Value && !valueInside;
+            return &option;
         }
-        if (!std::strcmp(argv[i], "--version")) {
-            std::puts("vaskor " VASKOR_VERSION);
-            return 0;
-        }
-    }
-    return -1;
+    return nullptr;
 }
 
 // The directory argument as the Directory box takes it: a local path made absolute ("~" paths
@@ -87,42 +106,101 @@ QString DirectoryOf(const QString& argument, QString& why) {
     return path;
 }
 
-CommandLine ReadCommandLine(const QStringList& arguments) {
+// One argument of the command line. Returns the exit status to end with, or -1 to go on.
+int TakeArgument(int argc, char** argv, int& i, bool& platformGiven) {
+    const char* a = argv[i];
+    if (!std::strcmp(a, "-h") || !std::strcmp(a, "--help")) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (!std::strcmp(a, "--version")) {
+        std::fputs("vaskor " VASKOR_VERSION "\n" VASKOR_LICENCE_NOTICE, stdout);
+        return 0;
+    }
+    bool valueFollows = false;
+    const QtOption* qt = QtOptionOf(a, valueFollows);
+    if (!qt) return UsageError(QStringLiteral("unknown option '%1'").arg(QString::fromLocal8Bit(a)));
+    if (!std::strcmp(qt->Name, "platform")) platformGiven = true;
+    if (valueFollows && ++i == argc)
+        return UsageError(QStringLiteral("option '%1' needs a value").arg(QString::fromLocal8Bit(a)));
+    return -1;
+}
+
+// Reads the whole command line before Qt starts, so that help, the version and every refusal
+// come without a display; Qt's own options are passed over and left to QApplication.
+// platformGiven tells whether one of them names the window system.
+CommandLine ReadCommandLine(int argc, char** argv, bool& platformGiven) {
     CommandLine line;
     bool options = true;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& a = arguments[i];
-        if (options && a == QStringLiteral("--")) {
+    for (int i = 1; i < argc && line.Exit < 0; ++i) {
+        const char* a = argv[i];
+        if (options && !std::strcmp(a, "--")) {
             options = false;
-        } else if (options && a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-            line.Exit = UsageError(QStringLiteral("unknown option '%1'").arg(a));
-            return line;
+        } else if (options && a[0] == '-' && a[1] != 0) {
+            line.Exit = TakeArgument(argc, argv, i, platformGiven);
         } else if (!line.Directory.isEmpty()) {
             line.Exit = UsageError(QStringLiteral("only one directory can be given"));
-            return line;
         } else {
             QString why;
-            line.Directory = DirectoryOf(a, why);
-            if (line.Directory.isEmpty()) {
-                line.Exit = UsageError(why);
-                return line;
-            }
+            line.Directory = DirectoryOf(QString::fromLocal8Bit(a), why);
+            if (line.Directory.isEmpty()) line.Exit = UsageError(why);
         }
     }
     return line;
 }
 
+// Whether Qt would look for a display and find none named: no platform given, and neither an
+// X display nor a Wayland one in the environment.
+bool NoDisplayNamed(bool platformGiven) {
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    return !platformGiven && !set("QT_QPA_PLATFORM") && !set("DISPLAY") && !set("WAYLAND_DISPLAY");
+}
+
+// While QApplication starts, Qt's messages are held back: when the display named cannot be
+// opened, Qt gives up with a fatal message and an abort, and the user gets one line instead.
+// Held messages are shown once Qt has started.
+QStringList& HeldMessages() {
+    static QStringList held;
+    return held;
+}
+
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtFatalMsg) {
+        HeldMessages() << message;
+        return;
+    }
+    QString why;
+    for (const QString& held : HeldMessages())
+        if (why.isEmpty() && held.contains(QStringLiteral("display"), Qt::CaseInsensitive))
+            why = held;
+    if (why.isEmpty()) why = message.section(QLatin1Char('\n'), 0, 0);
+    std::fprintf(stderr, "vaskor: cannot open a window: %s\n", qPrintable(why.simplified()));
+    std::_Exit(ExitStartFailed);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const int status = AnswerAtOnce(argc, argv); status >= 0) return status;
+    bool platformGiven = false;
+    const CommandLine line = ReadCommandLine(argc, argv, platformGiven);
+    if (line.Exit >= 0) return line.Exit;
+    if (NoDisplayNamed(platformGiven)) {
+        std::fputs("vaskor: no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY "
+                   "is set\n",
+                   stderr);
+        return ExitStartFailed;
+    }
     RaiseOpenFileLimit();
+    const QtMessageHandler standard = qInstallMessageHandler(StartupMessageHandler);
     QApplication qtApp(argc, argv);
+    qInstallMessageHandler(standard);
+    for (const QString& held : HeldMessages()) qWarning("%s", qPrintable(held));
     QApplication::setApplicationName(QStringLiteral("Vaskor"));
     QApplication::setApplicationVersion(QStringLiteral(VASKOR_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("vaskor"));
-    const CommandLine line = ReadCommandLine(QApplication::arguments());
-    if (line.Exit >= 0) return line.Exit;
+    QGuiApplication::setDesktopFileName(QStringLiteral(VASKOR_APP_ID));
     Application app(SettingsFilePath());
     MessageFilter filter(app);
     qtApp.installEventFilter(&filter);

@@ -12,6 +12,7 @@
 #include "cli/tool_settings.h"
 #include "filelist/listexport.h"
 #include "filelist/listline.h"
+#include "licence.h"
 #include "platform/intl.h"
 #include "platform/paths.h"
 #include "platform/process.h"
@@ -169,7 +170,7 @@ int main(int argc, char** argv) {
     int status = ParseCommandLine(argc, argv, options);
     if (options.Help || options.Version) {
         Output out;
-        out.Write(options.Help ? UsageText : "vaskor-find " VASKOR_VERSION "\n");
+        out.Write(options.Help ? UsageText : "vaskor-find " VASKOR_VERSION "\n" VASKOR_LICENCE_NOTICE);
         if (int error = out.Finish()) return Output::ReportFailure(error);
         return 0;
     }

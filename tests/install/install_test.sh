@@ -25,9 +25,12 @@ usr=$dest/usr
 for program in vaskor vaskor-find; do
   [ -x "$usr/bin/$program" ] || fail "bin/$program is not installed"
 done
-[ "$("$usr/bin/vaskor-find" --version)" = "vaskor-find $version" ] || fail "vaskor-find --version"
-[ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$usr/bin/vaskor" --version)" = "vaskor $version" ] ||
+[ "$("$usr/bin/vaskor-find" --version | head -n 1)" = "vaskor-find $version" ] ||
+  fail "vaskor-find --version"
+[ "$(env -u DISPLAY -u WAYLAND_DISPLAY "$usr/bin/vaskor" --version | head -n 1)" = "vaskor $version" ] ||
   fail "vaskor --version"
+"$usr/bin/vaskor-find" --version | grep -q '^Licence: GPL-3.0-or-later' ||
+  fail "vaskor-find --version names no licence"
 mkdir -p "$dest/tree/sub"
 echo needle >"$dest/tree/sub/a.txt"
 echo hay >"$dest/tree/b.txt"
@@ -39,8 +42,16 @@ XDG_CONFIG_HOME=$dest/config QT_QPA_PLATFORM=offscreen timeout 2 "$usr/bin/vasko
   >/dev/null 2>&1
 [ $? -eq 124 ] || fail "vaskor did not keep running"
 
+# The one id: the metainfo's component, named in lower case, and the desktop entry ID.desktop.
+metainfo=("$usr"/share/metainfo/*.metainfo.xml)
+id=$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "${metainfo[0]}")
+[ -n "$id" ] && [ "$id" = "$(tr '[:upper:]' '[:lower:]' <<<"$id")" ] || fail "component id '$id'"
+entries=("$usr"/share/applications/*.desktop)
+[ "${entries[*]}" = "$usr/share/applications/$id.desktop" ] ||
+  fail "desktop entries ${entries[*]}, not $id.desktop alone"
+
 # The desktop entry: valid, and naming the program, the icon and folders.
-entry=$usr/share/applications/vaskor.desktop
+entry=$usr/share/applications/$id.desktop
 if ! report=$(desktop-file-validate "$entry" 2>&1) || [ -n "$report" ]; then
   fail "desktop-file-validate: $report"
 fi
@@ -57,21 +68,27 @@ for size in 16 22 24 32 48 64 128 256 512; do
 done
 [ -s "$usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no scalable icon"
 
-# The AppStream metainfo: valid, named after its id, for this desktop entry and this version.
-metainfo=("$usr"/share/metainfo/*.metainfo.xml)
+# The AppStream metainfo: valid (pedantic too), named after its id, for this desktop entry
+# and this version, with the project's licence and no address: the project owns none.
 if [ ${#metainfo[@]} -ne 1 ] || [ ! -f "${metainfo[0]}" ]; then
   fail "expected one metainfo file, found: ${metainfo[*]}"
 else
   info=${metainfo[0]}
-  report=$(appstreamcli validate --no-net "$info" 2>&1) || fail "appstreamcli validate: $report"
-  id=$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$info")
+  report=$(appstreamcli validate --pedantic --no-net "$info" 2>&1)
+  grep -q '^✔ Validation was successful.$' <<<"$report" || fail "appstreamcli validate: $report"
   [ "$(basename "$info")" = "$id.metainfo.xml" ] || fail "metainfo file not named after id '$id'"
-  grep -q '<launchable type="desktop-id">vaskor.desktop</launchable>' "$info" ||
-    fail "metainfo does not launch vaskor.desktop"
+  grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$info" ||
+    fail "metainfo does not launch $id.desktop"
+  grep -q '<project_license>GPL-3.0-or-later</project_license>' "$info" || fail "project_license"
   newest=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$info" | head -n 1)
   [ "$newest" = "$version" ] || fail "newest release in the metainfo is '$newest', not $version"
-  grep -q '<screenshot type="default">' "$info" || fail "no screenshot"
+  ! grep -Eq 'https?://|@' "$info" || fail "the metainfo names an address: $(grep -E 'https?://|@' "$info")"
 fi
+
+# The copyright file: the licence, and where Debian keeps its full text.
+copyright=$usr/share/doc/vaskor/copyright
+grep -q '^License: GPL-3+$' "$copyright" || fail "copyright names no GPL-3+ licence"
+grep -q '/usr/share/common-licenses/GPL-3' "$copyright" || fail "copyright does not point to GPL-3"
 
 # Manual pages and the help book.
 for page in vaskor vaskor-find; do
