@@ -8,7 +8,7 @@
 #include "filelist/sort.h"
 #include "platform/profile.h"
 #include "search/criteria.h"
-#include "search/limits.h"
+#include "base/limits.h"
 #include "vaskor_ids.h"
 
 inline constexpr int FontWeightRegular = 400;
