@@ -23,6 +23,7 @@ struct FoundFileRecord {
     std::int64_t LastWrite = 0;  // the last-write time Date and Time were packed from, in
                                  // seconds since 1970
     std::string TempName;        // temporary copy kept while replacing in all files
+    bool Gone = false;           // the file was no longer there when last looked at
 };
 
 // What the directory listing tells about one file.
