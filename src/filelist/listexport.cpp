@@ -101,3 +101,17 @@ std::string JsonLineEntry(std::int64_t line, std::int64_t column, std::int64_t l
     return "{\"line\":" + std::to_string(line) + ",\"column\":" + std::to_string(column) +
            ",\"length\":" + std::to_string(length) + ",\"text\":" + JsonText(text) + "}";
 }
+
+std::string FoundListText(ListFormat format, const std::vector<const FoundFileRecord*>& records,
+                          const IntlSettings& intl) {
+    std::string text = format == ListFormat::Csv ? CsvHeader() : std::string();
+    for (const FoundFileRecord* record : records)
+        text += format == ListFormat::Csv ? CsvRecord(*record, intl) : JsonRecord(*record) + '\n';
+    return text;
+}
+
+ReplaceResult SaveFoundList(const std::string& path, ListFormat format,
+                            const std::vector<const FoundFileRecord*>& records,
+                            const IntlSettings& intl) {
+    return ReplaceFileAtomically(path, FoundListText(format, records, intl));
+}

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "filelist/record.h"
+#include "platform/atomicfile.h"
 #include "platform/intl.h"
 
 // The header line of the CSV form, ending in CR LF: Filename,Size,Date,Time,Path.
@@ -29,3 +31,15 @@ std::string JsonLineEntry(std::int64_t line, std::int64_t column, std::int64_t l
 std::string JsonText(std::string_view bytes);
 // bytes in Base64 (RFC 4648, with padding).
 std::string Base64(std::string_view bytes);
+
+enum class ListFormat { Csv, JsonLines };
+
+// The whole text of a list of found files: the CSV header and a record per file, or a JSON
+// object a line, in the order given.
+std::string FoundListText(ListFormat format, const std::vector<const FoundFileRecord*>& records,
+                          const IntlSettings& intl);
+// Save List As: that text written to path in one atomic replace, so that a failure or a crash
+// leaves an existing file as it was (ReplaceFileAtomically).
+ReplaceResult SaveFoundList(const std::string& path, ListFormat format,
+                            const std::vector<const FoundFileRecord*>& records,
+                            const IntlSettings& intl);

@@ -2,11 +2,15 @@
 // are not UTF-8 carried as their bytes, and the time with its offset.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ctime>
+#include <random>
 
 #include "filelist/listexport.h"
+#include "platform/filefaults.h"
 #include "platform/filetime.h"
 #include "support/env_scope.h"
+#include "support/file_faults.h"
 #include "support/temp_tree.h"
 
 namespace {
@@ -100,4 +104,68 @@ TEST(ListExport, JsonObjects) {
     EXPECT_EQ(LocalIsoTime(winter.LastWrite), "2026-01-05T08:03:22-05:00");
     EXPECT_EQ(JsonLineEntry(12, 5, 6, "a needle\there"),
               "{\"line\":12,\"column\":5,\"length\":6,\"text\":\"a needle\\there\"}");
+}
+
+namespace {
+
+struct SavedList {
+    std::vector<FoundFileRecord> Records;
+    std::vector<const FoundFileRecord*> Pointers;
+    explicit SavedList(int count) {
+        for (int i = 0; i < count; ++i)
+            Records.push_back(Record("/srv/data/d" + std::to_string(i % 7),
+                                     "file, number " + std::to_string(i) + ".txt", 1700000000 + i));
+        for (const FoundFileRecord& r : Records) Pointers.push_back(&r);
+    }
+};
+
+}  // namespace
+
+TEST(SaveFoundList, WholeListInEitherForm) {
+    TempTree tree;
+    SavedList list(3);
+    IntlSettings intl;
+    const std::string csv = tree.Path("list.csv");
+    ASSERT_EQ(SaveFoundList(csv, ListFormat::Csv, list.Pointers, intl).Result, 1);
+    std::string expected = CsvHeader();
+    for (const FoundFileRecord& r : list.Records) expected += CsvRecord(r, intl);
+    EXPECT_EQ(ReadWholeFile(csv), expected);
+    const std::string jsonl = tree.Path("list.jsonl");
+    ASSERT_EQ(SaveFoundList(jsonl, ListFormat::JsonLines, list.Pointers, intl).Result, 1);
+    EXPECT_EQ(ReadWholeFile(jsonl), JsonRecord(list.Records[0]) + "\n" + JsonRecord(list.Records[1]) +
+                                        "\n" + JsonRecord(list.Records[2]) + "\n");
+    EXPECT_EQ(FoundListText(ListFormat::JsonLines, {}, intl), "");
+    EXPECT_EQ(FoundListText(ListFormat::Csv, {}, intl), CsvHeader());
+}
+
+// Saving over an existing file: a failure at any step of the replace leaves it as it was and
+// reports the system's error; a process killed at any moment leaves it old or new, whole.
+TEST(SaveFoundList, FailuresAndCrashesLeaveTheOldFile) {
+    TempTree tree;
+    const std::string path = tree.Write("list.csv", "the old list\n");
+    SavedList list(20000);
+    IntlSettings intl;
+    const std::string whole = FoundListText(ListFormat::Csv, list.Pointers, intl);
+    for (FileStep step : {FileStep::CreateTemp, FileStep::Write, FileStep::Flush,
+                          FileStep::Permissions, FileStep::Close, FileStep::Rename}) {
+        FileFault fault(step, ENOSPC);
+        const ReplaceResult result = SaveFoundList(path, ListFormat::Csv, list.Pointers, intl);
+        EXPECT_EQ(result.Result, 0) << int(step);
+        EXPECT_EQ(result.Error, ENOSPC) << int(step);
+        EXPECT_EQ(ReadWholeFile(path), "the old list\n") << int(step);
+        EXPECT_TRUE(TempFilesIn(tree.Root()).empty()) << int(step);
+    }
+    auto save = [&] { SaveFoundList(path, ListFormat::Csv, list.Pointers, intl); };
+    const auto duration = TimeInChild(save);
+    std::mt19937 random(2323);
+    int killedMidway = 0;
+    for (int round = 0; round < 20; ++round) {
+        tree.Write("list.csv", "the old list\n");
+        std::uniform_int_distribution<long> pick(0, duration.count());
+        killedMidway += RunAndKill(save, std::chrono::microseconds(pick(random)));
+        const std::string now = ReadWholeFile(path);
+        EXPECT_TRUE(now == "the old list\n" || now == whole) << "round " << round << ": " << now.size();
+        for (const std::string& temp : TempFilesIn(tree.Root())) std::remove(temp.c_str());
+    }
+    EXPECT_GT(killedMidway, 0);
 }
