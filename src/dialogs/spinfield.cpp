@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLineEdit>
 
+#include "platform/qt/colours.h"
 #include "platform/qt/spincontrol.h"
 
 namespace {
@@ -47,10 +48,12 @@ SpinControl* CreateSpinField(QWidget* dialog, QLineEdit* field, int minimum, int
     const QString text = QStringLiteral("%1,%2,%3").arg(minimum).arg(maximum).arg(value);
     auto* spin = new SpinControl(parent, text);             // owned by parent
     new SpinFollower(spin, field, SpinFieldWidth(dialog));  // owned by the spin control
-    spin->SetColor(0, QColor(192, 192, 192));
-    spin->SetColor(1, QColor(0, 0, 0));
-    spin->SetColor(2, QColor(128, 128, 128));
-    spin->SetColor(3, QColor(255, 255, 255));
+    // The spin control's face, arrows, shadow and light, from the dialog's palette.
+    const QPalette& palette = dialog->palette();
+    spin->SetColor(0, palette.color(QPalette::Button));
+    spin->SetColor(1, palette.color(QPalette::ButtonText));
+    spin->SetColor(2, SunkenShadow(palette));
+    spin->SetColor(3, SunkenLight(palette));
     // The spin's own position follows the field's number, so that a click steps from it.
     QObject::connect(field, &QLineEdit::textChanged, spin, [spin](const QString& text) {
         bool valid = false;

@@ -10,14 +10,9 @@
 #include <QTimer>
 
 #include "platform/editfile.h"
+#include "platform/qt/colours.h"
 #include "platform/qt/textconv.h"
 #include "vaskor_ids.h"
-
-namespace {
-
-const QColor kMarkColour(255, 236, 140);
-
-}  // namespace
 
 EditView::EditView(QWidget* parent, bool wrap) : QPlainTextEdit(parent) {
     setProperty("ctlId", ids::CtlEditView);
@@ -211,7 +206,7 @@ void EditView::MarkOccurrences(const std::vector<std::optional<TextRange>>& rows
     m_markOfRow.assign(rows.size(), -1);
     const int last = document()->characterCount() - 1;
     QTextCharFormat format;
-    format.setBackground(kMarkColour);
+    format.setBackground(HitMarkColour(palette()));
     for (std::size_t row = 0; row < rows.size(); ++row) {
         if (!rows[row] || rows[row]->End <= rows[row]->Start) continue;
         QTextEdit::ExtraSelection mark;

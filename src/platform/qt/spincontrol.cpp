@@ -91,7 +91,7 @@ void SpinControl::DrawButton(QPainter& p, const QRect& r, bool up, bool pressed)
 // The control's outermost pixels hold its sunken frame; the two buttons fill the rest.
 void SpinControl::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    DrawSunkenRect(p, rect());
+    DrawSunkenRect(p, rect(), palette());
     const QRect inner = rect().adjusted(1, 1, -1, -1);
     const int upHeight = inner.height() / 2;
     DrawButton(p, QRect(inner.left(), inner.top(), inner.width(), upHeight), true,

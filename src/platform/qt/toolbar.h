@@ -7,6 +7,7 @@
 #include <span>
 
 #include <QIcon>
+#include <QPalette>
 #include <QPixmap>
 #include <QToolBar>
 
@@ -56,7 +57,9 @@ Toolbar* CreateToolbar(QWidget* parent, int controlId, int pictures, const QPixm
                        std::span<const ButtonRecord> records);
 
 // The picture strips Vaskor draws for its toolbars: ids::BmpMainToolbar (9 pictures) and
-// ids::BmpFileViewToolbar (8). Returns a null pixmap for any other id.
+// ids::BmpFileViewToolbar (8), in the colours of palette (the application's when none is
+// given). Returns a null pixmap for any other id.
+QPixmap ToolbarStrip(int bitmapId, const QPalette& palette);
 QPixmap ToolbarStrip(int bitmapId);
 // Vaskor's application icon, the one the desktop shows for it: a magnifier over a page.
 QIcon VaskorIcon();

@@ -1,0 +1,109 @@
+// What Vaskor draws itself reads in a dark palette as in a light one: the marks on occurrences
+// keep 4.5:1 to the text, the toolbar pictures stand out from their buttons, the sunken frame
+// takes the palette's shadow and light.
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+#include "gui_support.h"
+#include "platform/qt/colours.h"
+#include "platform/qt/sunken.h"
+#include "platform/qt/toolbar.h"
+#include "vaskor_ids.h"
+
+namespace {
+
+// Palettes to read in: the style's own light one, a dark one, a high-contrast one with yellow
+// text on black, and one whose text is a middle gray, the hardest to keep 4.5:1 to.
+QList<QPair<const char*, QPalette>> Palettes() {
+    QPalette contrast = DarkPalette();
+    contrast.setColor(QPalette::Text, QColor(255, 255, 0));
+    contrast.setColor(QPalette::Base, Qt::black);
+    QPalette gray;
+    gray.setColor(QPalette::Text, QColor(118, 118, 118));
+    return {{"light", QApplication::style()->standardPalette()},
+            {"dark", DarkPalette()},
+            {"high contrast", contrast},
+            {"gray text", gray}};
+}
+
+// The share of a picture's visible pixels that stand out from the button by 3:1.
+double ReadableShare(const QImage& strip, int picture, const QColor& button) {
+    int seen = 0, readable = 0;
+    const int scale = int(strip.devicePixelRatio());
+    for (int y = 0; y < 15 * scale; ++y)
+        for (int x = 16 * scale * picture; x < 16 * scale * (picture + 1); ++x) {
+            const QColor c = strip.pixelColor(x, y);
+            if (c.alpha() < 200) continue;
+            ++seen;
+            readable += ContrastRatio(c, button) >= 3.0;
+        }
+    return seen ? double(readable) / seen : 0;
+}
+
+}  // namespace
+
+class ColoursTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void Contrast();
+    void HitMarksReadInEveryPalette();
+    void ToolbarPicturesStandOut();
+    void SunkenFrameTakesThePalette();
+};
+
+void ColoursTest::Contrast() {
+    QCOMPARE(ContrastRatio(Qt::black, Qt::white), 21.0);
+    QCOMPARE(ContrastRatio(QColor(10, 20, 30), QColor(10, 20, 30)), 1.0);
+    QVERIFY(qAbs(ContrastRatio(QColor(118, 118, 118), Qt::white) - 4.54) < 0.01);
+    // Every background keeps a readable colour, and a colour that reads already stays.
+    for (const QColor background : {QColor(Qt::black), QColor(Qt::white), QColor(119, 119, 119)})
+        QVERIFY(ContrastRatio(Readable(QColor(255, 236, 140), background, 4.5), background) >= 4.5);
+    QCOMPARE(Readable(QColor(0, 0, 160), Qt::white, 3.0), QColor(0, 0, 160));
+}
+
+void ColoursTest::HitMarksReadInEveryPalette() {
+    for (const auto& [name, palette] : Palettes()) {
+        const QColor mark = HitMarkColour(palette);
+        QVERIFY2(ContrastRatio(mark, palette.color(QPalette::Text)) >= HitMarkContrast, name);
+    }
+    // On the light palette the mark is the design's pale yellow.
+    QCOMPARE(HitMarkColour(QApplication::style()->standardPalette()), QColor(255, 236, 140));
+    QVERIFY(!IsDarkPalette(QApplication::style()->standardPalette()));
+    QVERIFY(IsDarkPalette(DarkPalette()));
+}
+
+void ColoursTest::ToolbarPicturesStandOut() {
+    for (const auto& [name, palette] : Palettes()) {
+        const QColor button = palette.color(QPalette::Button);
+        const struct {
+            int Bitmap;
+            int Pictures;
+        } strips[] = {{ids::BmpMainToolbar, 9}, {ids::BmpFileViewToolbar, 8}};
+        for (const auto& strip : strips) {
+            const QImage image = ToolbarStrip(strip.Bitmap, palette).toImage();
+            for (int i = 0; i < strip.Pictures; ++i)
+                QVERIFY2(ReadableShare(image, i, button) >= 0.25,
+                         qPrintable(QStringLiteral("%1: picture %2 of %3")
+                                        .arg(QLatin1String(name))
+                                        .arg(i)
+                                        .arg(strip.Bitmap)));
+        }
+    }
+}
+
+void ColoursTest::SunkenFrameTakesThePalette() {
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    const QPalette dark = DarkPalette();
+    QPainter painter(&image);
+    DrawSunkenRect(painter, image.rect(), dark);
+    painter.end();
+    QCOMPARE(image.pixelColor(0, 5), dark.color(QPalette::Dark));
+    QCOMPARE(image.pixelColor(5, 0), dark.color(QPalette::Dark));
+    QCOMPARE(image.pixelColor(9, 5), dark.color(QPalette::Light));
+    QCOMPARE(image.pixelColor(5, 9), dark.color(QPalette::Light));
+}
+
+QTEST_MAIN(ColoursTest)
+#include "colours_test.moc"
