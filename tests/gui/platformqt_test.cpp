@@ -1,12 +1,14 @@
-// What Vaskor draws itself reads in a dark palette as in a light one: the marks on occurrences
-// keep 4.5:1 to the text, the toolbar pictures stand out from their buttons, the sunken frame
-// takes the palette's shadow and light.
+// The GUI half of the platform: what Vaskor draws itself reads in a dark palette as in a light
+// one (the marks on occurrences keep 4.5:1 to the text, the toolbar pictures stand out from
+// their buttons, the sunken frame takes the palette's shadow and light), and windows open
+// within the screen.
 #include <QImage>
 #include <QPainter>
 #include <QtTest>
 
 #include "gui_support.h"
 #include "platform/qt/colours.h"
+#include "platform/qt/screenfit.h"
 #include "platform/qt/sunken.h"
 #include "platform/qt/toolbar.h"
 #include "vaskor_ids.h"
@@ -43,16 +45,17 @@ double ReadableShare(const QImage& strip, int picture, const QColor& button) {
 
 }  // namespace
 
-class ColoursTest : public QObject {
+class PlatformQtTest : public QObject {
     Q_OBJECT
   private slots:
     void Contrast();
     void HitMarksReadInEveryPalette();
     void ToolbarPicturesStandOut();
     void SunkenFrameTakesThePalette();
+    void FirstFrameIsCentredWithinTheScreen();
 };
 
-void ColoursTest::Contrast() {
+void PlatformQtTest::Contrast() {
     QCOMPARE(ContrastRatio(Qt::black, Qt::white), 21.0);
     QCOMPARE(ContrastRatio(QColor(10, 20, 30), QColor(10, 20, 30)), 1.0);
     QVERIFY(qAbs(ContrastRatio(QColor(118, 118, 118), Qt::white) - 4.54) < 0.01);
@@ -62,7 +65,7 @@ void ColoursTest::Contrast() {
     QCOMPARE(Readable(QColor(0, 0, 160), Qt::white, 3.0), QColor(0, 0, 160));
 }
 
-void ColoursTest::HitMarksReadInEveryPalette() {
+void PlatformQtTest::HitMarksReadInEveryPalette() {
     for (const auto& [name, palette] : Palettes()) {
         const QColor mark = HitMarkColour(palette);
         QVERIFY2(ContrastRatio(mark, palette.color(QPalette::Text)) >= HitMarkContrast, name);
@@ -73,7 +76,7 @@ void ColoursTest::HitMarksReadInEveryPalette() {
     QVERIFY(IsDarkPalette(DarkPalette()));
 }
 
-void ColoursTest::ToolbarPicturesStandOut() {
+void PlatformQtTest::ToolbarPicturesStandOut() {
     for (const auto& [name, palette] : Palettes()) {
         const QColor button = palette.color(QPalette::Button);
         const struct {
@@ -92,7 +95,7 @@ void ColoursTest::ToolbarPicturesStandOut() {
     }
 }
 
-void ColoursTest::SunkenFrameTakesThePalette() {
+void PlatformQtTest::SunkenFrameTakesThePalette() {
     QImage image(10, 10, QImage::Format_RGB32);
     image.fill(Qt::magenta);
     const QPalette dark = DarkPalette();
@@ -105,5 +108,16 @@ void ColoursTest::SunkenFrameTakesThePalette() {
     QCOMPARE(image.pixelColor(5, 9), dark.color(QPalette::Light));
 }
 
-QTEST_MAIN(ColoursTest)
-#include "colours_test.moc"
+void PlatformQtTest::FirstFrameIsCentredWithinTheScreen() {
+    const QRect screen(0, 30, 1600, 970);  // a panel takes the top 30 pixels
+    QCOMPARE(FirstFrame(QSize(900, 700), screen), QRect(350, 165, 900, 700));
+    // Too large for 85 %: as large as 85 %, still centred.
+    const QRect big = FirstFrame(QSize(3000, 2000), screen);
+    QCOMPARE(big.size(), QSize(1360, 824));
+    QCOMPARE(big.center(), screen.center());
+    // A second screen to the right.
+    QCOMPARE(FirstFrame(QSize(400, 300), QRect(1600, 0, 800, 600)), QRect(1800, 150, 400, 300));
+}
+
+QTEST_MAIN(PlatformQtTest)
+#include "platformqt_test.moc"
