@@ -2,8 +2,12 @@
 // one (the marks on occurrences keep 4.5:1 to the text, the toolbar pictures stand out from
 // their buttons, the sunken frame takes the palette's shadow and light), and windows open
 // within the screen.
+#include <QDialogButtonBox>
 #include <QImage>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include "gui_support.h"
@@ -53,6 +57,7 @@ class PlatformQtTest : public QObject {
     void ToolbarPicturesStandOut();
     void SunkenFrameTakesThePalette();
     void FirstFrameIsCentredWithinTheScreen();
+    void NoDialogIsWiderThanTheScreen();
 };
 
 void PlatformQtTest::Contrast() {
@@ -117,6 +122,55 @@ void PlatformQtTest::FirstFrameIsCentredWithinTheScreen() {
     QCOMPARE(big.center(), screen.center());
     // A second screen to the right.
     QCOMPARE(FirstFrame(QSize(400, 300), QRect(1600, 0, 800, 600)), QRect(1800, 150, 400, 300));
+}
+
+// A long path in a dialog or a message box: cut in the middle, whole in the tooltip, and the
+// dialog within the screen; texts that fit, and rich texts, stay as they are.
+void PlatformQtTest::NoDialogIsWiderThanTheScreen() {
+    const QRect area = AvailableArea(nullptr);
+    QString path = QStringLiteral("/home/ann");
+    for (int i = 0; i < 40; ++i) path += QStringLiteral("/directory%1").arg(i);
+    path += QStringLiteral("/the file.txt");
+    const QString text = QStringLiteral("Delete\n") + path + QStringLiteral("?");
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(text);
+    auto* shortLabel = new QLabel(QStringLiteral("Source:"));
+    auto* rich = new QLabel(QStringLiteral("<b>bold</b>"));
+    layout->addWidget(shortLabel);
+    layout->addWidget(label);
+    layout->addWidget(rich);
+    layout->addWidget(new QDialogButtonBox(QDialogButtonBox::Ok));
+    dialog.setFixedSize(dialog.sizeHint());
+    QVERIFY(dialog.width() > area.width());
+    AnswerScript script;
+    int shownWidth = 0;
+    script.Dialogs.push_back([&](QDialog& d) {
+        shownWidth = d.width();
+        d.accept();
+        return d.result();
+    });
+    RunModalDialog(dialog);
+    QVERIFY(shownWidth <= area.width() * 0.9);
+    const QStringList lines = label->text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QStringLiteral("Delete"));
+    QVERIFY(lines[1].contains(QChar(0x2026)));
+    QVERIFY(lines[1].startsWith(QStringLiteral("/home/ann/dir")));
+    QVERIFY(lines[1].endsWith(QStringLiteral("the file.txt?")));
+    QCOMPARE(label->toolTip(), text);
+    QCOMPARE(shortLabel->text(), QStringLiteral("Source:"));
+    QVERIFY(shortLabel->toolTip().isEmpty());
+    QCOMPARE(rich->text(), QStringLiteral("<b>bold</b>"));
+
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Vaskor"), text, QMessageBox::Ok);
+    FitDialogToScreen(box);
+    box.show();
+    QVERIFY(box.frameGeometry().width() <= area.width());
+    QLabel* boxLabel = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(boxLabel);
+    QVERIFY(boxLabel->text().contains(QChar(0x2026)));
+    QCOMPARE(boxLabel->toolTip(), text);
 }
 
 QTEST_MAIN(PlatformQtTest)

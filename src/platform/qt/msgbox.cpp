@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/qt/screenfit.h"
 #include "vaskor_ids.h"
 
 namespace {
@@ -165,12 +166,14 @@ MessageBoxResult MessageBox(const MessageBoxRequest& request) {
         check = new QCheckBox(request.CheckText);
         box.setCheckBox(check);
     }
+    FitDialogToScreen(box);
     box.exec();
     return {IdOfButton(box.standardButton(box.clickedButton())), box.Escaped,
             check && check->isChecked()};
 }
 
 int RunModalDialog(QDialog& dialog) {
+    FitDialogToScreen(dialog);
     if (FixedSize(dialog)) WithoutSizeButtons(dialog);
     AnswerScript* script = AnswerScript::Installed();
     if (!script) return dialog.exec();
