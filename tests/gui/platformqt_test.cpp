@@ -5,12 +5,16 @@
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QtTest>
 
 #include "gui_support.h"
+#include "platform/qt/accessible.h"
 #include "platform/qt/colours.h"
 #include "platform/qt/screenfit.h"
 #include "platform/qt/sunken.h"
@@ -58,6 +62,7 @@ class PlatformQtTest : public QObject {
     void SunkenFrameTakesThePalette();
     void FirstFrameIsCentredWithinTheScreen();
     void NoDialogIsWiderThanTheScreen();
+    void ControlsNamedAsTheUserSeesThem();
 };
 
 void PlatformQtTest::Contrast() {
@@ -171,6 +176,35 @@ void PlatformQtTest::NoDialogIsWiderThanTheScreen() {
     QVERIFY(boxLabel);
     QVERIFY(boxLabel->text().contains(QChar(0x2026)));
     QCOMPARE(boxLabel->toolTip(), text);
+}
+
+void PlatformQtTest::ControlsNamedAsTheUserSeesThem() {
+    QCOMPARE(WithoutMnemonic(QStringLiteral("&Directory:")), QStringLiteral("Directory:"));
+    QCOMPARE(WithoutMnemonic(QStringLiteral("Save && E&xit")), QStringLiteral("Save & Exit"));
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* label = new QLabel(QStringLiteral("&Exclude File:"));
+    auto* field = new QLineEdit;
+    field->setProperty("ctlId", 221);
+    label->setBuddy(field);
+    auto* list = new QListWidget;
+    list->setProperty("ctlId", 231);
+    auto* button = new QPushButton(QStringLiteral("&Add"));
+    for (QWidget* w : {static_cast<QWidget*>(label), static_cast<QWidget*>(field),
+                       static_cast<QWidget*>(list), static_cast<QWidget*>(button)})
+        layout->addWidget(w);
+    window.show();
+    QCOMPARE(UnnamedControls(window).size(), 1);  // the list has no label to name it
+    QVERIFY(UnnamedControls(window)[0].contains(QStringLiteral("(control 231)")));
+    NameControls(window, [](int id) {
+        return id == 221 ? QStringLiteral("A file name pattern never listed.") : QString();
+    });
+    QCOMPARE(field->accessibleName(), QStringLiteral("Exclude File:"));
+    QCOMPARE(field->accessibleDescription(), QStringLiteral("A file name pattern never listed."));
+    QCOMPARE(button->accessibleName(), QStringLiteral("Add"));
+    QVERIFY(list->accessibleDescription().isEmpty());
+    list->setAccessibleName(QStringLiteral("Exclude Files"));
+    QVERIFY(UnnamedControls(window).isEmpty());
 }
 
 QTEST_MAIN(PlatformQtTest)

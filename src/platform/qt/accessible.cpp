@@ -1,0 +1,93 @@
+// Accessible names from labels and texts, and the walk over the accessible tree.
+#include "platform/qt/accessible.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QGroupBox>
+#include <QLabel>
+#include <QWidget>
+
+QString WithoutMnemonic(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+namespace {
+
+QString SeenName(QWidget* widget, const QList<QLabel*>& labels) {
+    for (const QLabel* label : labels)
+        if (label->buddy() == widget && !label->text().isEmpty())
+            return WithoutMnemonic(label->text()).trimmed();
+    if (const auto* button = qobject_cast<QAbstractButton*>(widget))
+        return WithoutMnemonic(button->text()).trimmed();
+    if (const auto* group = qobject_cast<QGroupBox*>(widget))
+        return WithoutMnemonic(group->title()).trimmed();
+    return QString();
+}
+
+bool IsInteractive(QAccessible::Role role) {
+    switch (role) {
+        case QAccessible::PushButton:
+        case QAccessible::CheckBox:
+        case QAccessible::RadioButton:
+        case QAccessible::ComboBox:
+        case QAccessible::EditableText:
+        case QAccessible::List:
+        case QAccessible::Table:
+        case QAccessible::Tree:
+        case QAccessible::SpinBox:
+        case QAccessible::PageTab:
+        case QAccessible::Slider:
+        case QAccessible::ButtonMenu:
+        case QAccessible::ButtonDropDown:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void CollectUnnamed(QAccessibleInterface* node, QStringList& unnamed, int depth) {
+    if (!node || depth > 64) return;
+    if (IsInteractive(node->role()) && !node->state().invisible &&
+        node->text(QAccessible::Name).trimmed().isEmpty()) {
+        const QObject* object = node->object();
+        const QString what = object ? (object->objectName().isEmpty()
+                                           ? QString::fromLatin1(object->metaObject()->className())
+                                           : object->objectName())
+                                    : QStringLiteral("?");
+        QString id;
+        if (object && object->property("ctlId").isValid())
+            id = QStringLiteral(" (control %1)").arg(object->property("ctlId").toInt());
+        unnamed << QStringLiteral("%1: %2%3").arg(int(node->role())).arg(what, id);
+    }
+    for (int i = 0; i < node->childCount(); ++i) CollectUnnamed(node->child(i), unnamed, depth + 1);
+}
+
+}  // namespace
+
+void NameControls(QWidget& root, const std::function<QString(int)>& description) {
+    const QList<QLabel*> labels = root.findChildren<QLabel*>();
+    QList<QWidget*> widgets = root.findChildren<QWidget*>();
+    widgets.prepend(&root);
+    for (QWidget* widget : widgets) {
+        if (widget->accessibleName().isEmpty()) {
+            const QString name = SeenName(widget, labels);
+            if (!name.isEmpty()) widget->setAccessibleName(name);
+        }
+        const QVariant id = widget->property("ctlId");
+        if (description && id.isValid() && widget->accessibleDescription().isEmpty()) {
+            const QString text = description(id.toInt());
+            if (!text.isEmpty()) widget->setAccessibleDescription(text);
+        }
+    }
+}
+
+QStringList UnnamedControls(QWidget& root) {
+    QStringList unnamed;
+    CollectUnnamed(QAccessible::queryAccessibleInterface(&root), unnamed, 0);
+    return unnamed;
+}
