@@ -55,11 +55,14 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	scripts/run-fuzzers.sh $(FUZZ_BUILD) $(or $(FUZZ_SECONDS),60)
 
-# Pictures of the windows and dialogs, as PNG files in $(BUILD)/screenshots, drawn offscreen;
+# Pictures of the windows and dialogs, as PNG files in $(BUILD)/screenshots, drawn offscreen:
+# in the style's own palette, in a dark palette (dark/) and at 200 % (200/);
 # SCREENSHOTS_PLATFORM=xcb draws them on the display instead.
+SCREENSHOTS_RUN = QT_QPA_PLATFORM=$(or $(SCREENSHOTS_PLATFORM),offscreen) $(BUILD)/tests/gui/vaskor-screenshots
 screenshots: build
-	QT_QPA_PLATFORM=$(or $(SCREENSHOTS_PLATFORM),offscreen) $(BUILD)/tests/gui/vaskor-screenshots \
-	  $(BUILD)/screenshots
+	$(SCREENSHOTS_RUN) $(BUILD)/screenshots
+	$(SCREENSHOTS_RUN) --dark $(BUILD)/screenshots/dark
+	QT_SCALE_FACTOR=2 $(SCREENSHOTS_RUN) $(BUILD)/screenshots/200
 
 bench: build
 	@scripts/install-deps.sh --bench

@@ -1,8 +1,8 @@
 // Pictures of Vaskor's windows and dialogs for people to look at: the main window after a
 // search, at its first size and widened, FileView with its Find and Replace dialogs, the
 // search-time dialogs, the option dialogs, the file commands' dialogs and the help window,
-// written as PNG files into the directory named on the command line. Run by `make
-// screenshots`; it checks nothing.
+// written as PNG files into the directory named on the command line, in the style's palette or
+// a dark one. Run by `make screenshots`; it checks nothing.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -186,9 +186,16 @@ void FileViewPictures() {
 
 }  // namespace
 
+// vaskor-screenshots [--dark] [DIRECTORY]: --dark draws everything in a dark palette (Qt's
+// Fusion style with DarkPalette), as a dark desktop theme would; QT_SCALE_FACTOR=2 draws at 200 %.
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    g_directory = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QStringList args = QApplication::arguments().mid(1);
+    if (args.removeAll(QStringLiteral("--dark")) > 0) {
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        QApplication::setPalette(DarkPalette());
+    }
+    g_directory = args.isEmpty() ? QStringLiteral("screenshots") : args.first();
     if (!QDir().mkpath(g_directory)) return 1;
     MainWindowPictures();
     OptionDialogPictures();
