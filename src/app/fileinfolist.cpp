@@ -4,12 +4,16 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QHelpEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QUrl>
+
+#include <climits>
 
 #include "platform/paths.h"
 #include "ui/displaytext.h"
@@ -41,7 +45,10 @@ class TabStopDelegate : public QStyledItemDelegate {
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
         painter->save();
         painter->setFont(opt.font);
+        // A file that is no longer there is drawn as a disabled entry would be.
+        const bool gone = m_list->EntryGone(index.row());
         painter->setPen(opt.palette.color(
+            gone ? QPalette::Disabled : QPalette::Normal,
             opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
         const QStringList columns = text.split(QLatin1Char('\t'));
         const std::vector<int> xs = m_list->ColumnStarts(text);
@@ -49,9 +56,24 @@ class TabStopDelegate : public QStyledItemDelegate {
             const QRect cell(opt.rect.left() + xs[i], opt.rect.top(), opt.rect.width(),
                              opt.rect.height());
             painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                              columns[i]);
+                              m_list->ShownColumn(columns, i));
         }
         painter->restore();
+    }
+
+    // The tooltip of an entry: the whole name where the Filename column cuts it, and that the
+    // file is gone where it is.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString tip = m_list->ToolTipOf(index.row());
+        if (tip.isEmpty()) {
+            QToolTip::hideText();
+            return true;
+        }
+        QToolTip::showText(event->globalPos(), tip, view);
+        return true;
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -114,10 +136,45 @@ std::vector<int> FileInfoListBox::ColumnStarts(const QString& line) const {
         if (i > 0 && i <= int(m_tabStops.size())) x = qMax(ColumnX(i), x + gap);
         if (i > int(m_tabStops.size())) x = (x / tabWidth + 1) * tabWidth;
         xs.push_back(x);
-        x += fm.horizontalAdvance(columns[i]);
+        x += fm.horizontalAdvance(ShownColumn(columns, i));
     }
     xs.push_back(x);
     return xs;
+}
+
+int FileInfoListBox::NameRoom() const {
+    const int gap = fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    return m_tabStops.empty() ? INT_MAX : ColumnX(1) - gap - ColumnX(0);
+}
+
+QString FileInfoListBox::ShownColumn(const QStringList& columns, int column) const {
+    if (column != 0 || columns.isEmpty()) return columns.value(column);
+    return fontMetrics().elidedText(columns[0], Qt::ElideMiddle, NameRoom());
+}
+
+bool FileInfoListBox::NameCut(int row) const {
+    const QListWidgetItem* it = item(row);
+    if (!it) return false;
+    const QString name = it->text().section(QLatin1Char('\t'), 0, 0);
+    return fontMetrics().horizontalAdvance(name) > NameRoom();
+}
+
+bool FileInfoListBox::EntryGone(int row) const {
+    const FoundFileRecord* record = Record(row);
+    return record && record->Gone;
+}
+
+QString FileInfoListBox::ToolTipOf(int row) const {
+    const FoundFileRecord* record = Record(row);
+    if (!record) return QString();
+    QString tip;
+    if (NameCut(row)) tip = DecodeText(record->FileName);
+    if (record->Gone) {
+        if (!tip.isEmpty()) tip += QLatin1Char('\n');
+        tip += DecodeText(JoinPath(record->Directory, record->FileName)) +
+               QStringLiteral(": the file is no longer there.");
+    }
+    return tip;
 }
 
 void FileInfoListBox::SetTabStops(std::vector<int> pixels) {

@@ -26,6 +26,16 @@ class FileInfoListBox : public QListWidget, public FileInfoList, public FoundEnt
     int ColumnX(int column) const;
     // Where each column of line begins as the list draws it, and last where its text ends.
     std::vector<int> ColumnStarts(const QString& line) const;
+    // A column of a line as the list draws it: the name (column 0) cut in the middle with "…"
+    // where it is wider than the room before the Size column, so that the columns after it stay
+    // under their headers; the others as they are.
+    QString ShownColumn(const QStringList& columns, int column) const;
+    // Whether the row's name is cut.
+    bool NameCut(int row) const;
+    // Whether the row's file was no longer there when last looked at (it is drawn grayed).
+    bool EntryGone(int row) const;
+    // The row's tooltip: its whole name when cut, and that the file is gone; "" for none.
+    QString ToolTipOf(int row) const;
 
     bool AddLine(const std::string& line, const FoundFileRecord& record,
                  RecordHandle handle) override;
@@ -54,6 +64,8 @@ class FileInfoListBox : public QListWidget, public FileInfoList, public FoundEnt
     void startDrag(Qt::DropActions supportedActions) override;
 
   private:
+    int NameRoom() const;  // the width the Filename column's text has, in pixels
+
     FoundFileTable& m_table;
     std::vector<int> m_tabStops;
 };

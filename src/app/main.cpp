@@ -54,14 +54,29 @@ struct QtOption {
     bool Value;
 };
 constexpr QtOption QtOptions[] = {
-    {"platform", true},     {"platformpluginpath", true}, {"platformtheme", true},
-    {"plugin", true},       {"qwindowgeometry", true},    {"geometry", true},
-    {"qwindowtitle", true}, {"title", true},              {"qwindowicon", true},
-    {"icon", true},         {"session", true},            {"display", true},
-    {"name", true},         {"style", true},              {"stylesheet", true},
-    {"dialogs", true},      {"qmljsdebugger", true},      {"reverse", false},
-    {"sync", false},        {"nograb", false},            {"dograb", false},
-    {"widgetcount", false}, {"testability", false},
+    {"platform", true},
+    {"platformpluginpath", true},
+    {"platformtheme", true},
+    {"plugin", true},
+    {"qwindowgeometry", true},
+    {"geometry", true},
+    {"qwindowtitle", true},
+    {"title", true},
+    {"qwindowicon", true},
+    {"icon", true},
+    {"session", true},
+    {"display", true},
+    {"name", true},
+    {"style", true},
+    {"stylesheet", true},
+    {"dialogs", true},
+    {"qmljsdebugger", true},
+    {"reverse", false},
+    {"sync", false},
+    {"nograb", false},
+    {"dograb", false},
+    {"widgetcount", false},
+    {"testability", false},
 };
 
 // The Qt option that argument names, or nullptr. valueFollows: its value is the next argument
@@ -119,10 +134,12 @@ int TakeArgument(int argc, char** argv, int& i, bool& platformGiven) {
     }
     bool valueFollows = false;
     const QtOption* qt = QtOptionOf(a, valueFollows);
-    if (!qt) return UsageError(QStringLiteral("unknown option '%1'").arg(QString::fromLocal8Bit(a)));
+    if (!qt)
+        return UsageError(QStringLiteral("unknown option '%1'").arg(QString::fromLocal8Bit(a)));
     if (!std::strcmp(qt->Name, "platform")) platformGiven = true;
     if (valueFollows && ++i == argc)
-        return UsageError(QStringLiteral("option '%1' needs a value").arg(QString::fromLocal8Bit(a)));
+        return UsageError(
+            QStringLiteral("option '%1' needs a value").arg(QString::fromLocal8Bit(a)));
     return -1;
 }
 
@@ -188,9 +205,10 @@ int main(int argc, char** argv) {
     const CommandLine line = ReadCommandLine(argc, argv, platformGiven);
     if (line.Exit >= 0) return line.Exit;
     if (NoDisplayNamed(platformGiven)) {
-        std::fputs("vaskor: no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY "
-                   "is set\n",
-                   stderr);
+        std::fputs(
+            "vaskor: no display to open the window on: neither DISPLAY nor WAYLAND_DISPLAY "
+            "is set\n",
+            stderr);
         return ExitStartFailed;
     }
     RaiseOpenFileLimit();

@@ -157,8 +157,7 @@ int RunFind(CliOptions& options) {
 
 }  // namespace
 
-int PrintLineList(const std::string& file, const CriteriaFields& fields, bool positions,
-                  bool json);
+int PrintLineList(const std::string& file, const CriteriaFields& fields, bool positions, bool json);
 
 int main(int argc, char** argv) {
     RaiseOpenFileLimit();
@@ -170,7 +169,8 @@ int main(int argc, char** argv) {
     int status = ParseCommandLine(argc, argv, options);
     if (options.Help || options.Version) {
         Output out;
-        out.Write(options.Help ? UsageText : "vaskor-find " VASKOR_VERSION "\n" VASKOR_LICENCE_NOTICE);
+        out.Write(options.Help ? UsageText
+                               : "vaskor-find " VASKOR_VERSION "\n" VASKOR_LICENCE_NOTICE);
         if (int error = out.Finish()) return Output::ReportFailure(error);
         return 0;
     }

@@ -194,8 +194,7 @@ std::vector<std::string> LineArguments(std::string_view line, const FieldValues&
     if (!SplitExec(line, split)) return {};
     const KnownEditor* known =
         values.At.Line > 0 && !split.empty() ? KnownEditorOf(split[0]) : nullptr;
-    if (known && values.Positions && split.size() == 1 &&
-        split[0].find('%') == std::string::npos) {
+    if (known && values.Positions && split.size() == 1 && split[0].find('%') == std::string::npos) {
         std::vector<std::string> args{split[0]};
         AppendPositionArguments(*known, values, args);
         return args;

@@ -149,16 +149,18 @@ TEST(VaskorFind, JsonLines) {
     EXPECT_EQ(run.Status, 0) << run.Err;
     const std::string dir = tree.Root();
     EXPECT_EQ(run.Out, "{\"name\":\"a \\\"q\\\"\\n.txt\",\"directory\":\"" + dir +
-                           "\",\"path\":\"" + dir + "/a \\\"q\\\"\\n.txt\",\"size\":6,"
+                           "\",\"path\":\"" + dir +
+                           "/a \\\"q\\\"\\n.txt\",\"size\":6,"
                            "\"modified\":\"2024-03-09T14:05:08+01:00\"}\n"
-                           "{\"name\":{\"bytes\":\"Y2Fm6S50eHQ=\"},\"directory\":\"" + dir +
-                           "\",\"path\":{\"bytes\":\"" + Base64Of(dir + "/caf\xe9.txt") +
+                           "{\"name\":{\"bytes\":\"Y2Fm6S50eHQ=\"},\"directory\":\"" +
+                           dir + "\",\"path\":{\"bytes\":\"" + Base64Of(dir + "/caf\xe9.txt") +
                            "\"},\"size\":11,\"modified\":\"2024-07-01T00:00:00+02:00\"}\n");
     tree.Write("lines.txt", "one cat\ncaf\xe9 cat\n");
     run = RunFind("--json -s cat --lines lines.txt", tree.Root());
     EXPECT_EQ(run.Out,
               "{\"line\":1,\"column\":4,\"length\":3,\"text\":\" 00001: one cat\"}\n"
-              "{\"line\":2,\"column\":5,\"length\":3,\"text\":{\"bytes\":\"IDAwMDAyOiBjYWbpIGNhdA==\"}}\n");
+              "{\"line\":2,\"column\":5,\"length\":3,\"text\":{\"bytes\":\"IDAwMDAyOiBjYWbpIGNhdA=="
+              "\"}}\n");
 }
 
 }  // namespace

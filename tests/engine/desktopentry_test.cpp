@@ -93,7 +93,9 @@ TEST(DesktopEntry, EditorPositions) {
         // Entries: a lone file code of a known editor becomes its arguments; %c is the entry's.
         {"gnome-text-editor %U", false, at, {"gnome-text-editor", "+12:5", file}},
         {"kate -b %U", false, at, {"kate", "-b", "--line", "12", "--column", "5", file}},
-        {"/usr/share/code/code --unity-launch %F", false, at,
+        {"/usr/share/code/code --unity-launch %F",
+         false,
+         at,
          {"/usr/share/code/code", "--unity-launch", "--goto", file + ":12:5"}},
         {"emacs --file=%f", false, at, {"emacs", "--file=" + file}},
         {"otherapp %f %c", false, at, {"otherapp", file}},

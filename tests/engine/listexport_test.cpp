@@ -65,8 +65,12 @@ TEST(ListExport, CsvQuotesWhatWouldSplitAField) {
 }
 
 TEST(ListExport, Base64) {
-    const char* const cases[][2] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                                    {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
+    const char* const cases[][2] = {{"", ""},
+                                    {"f", "Zg=="},
+                                    {"fo", "Zm8="},
+                                    {"foo", "Zm9v"},
+                                    {"foob", "Zm9vYg=="},
+                                    {"fooba", "Zm9vYmE="},
                                     {"foobar", "Zm9vYmFy"}};
     for (const auto& c : cases) EXPECT_EQ(Base64(c[0]), c[1]) << c[0];
     EXPECT_EQ(Base64(std::string("\xff\x00\xfe", 3)), "/wD+");
@@ -91,7 +95,8 @@ TEST(ListExport, JsonTextIsAStringOrItsBytes) {
 
 TEST(ListExport, JsonObjects) {
     TimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
-    const FoundFileRecord winter = Record("/home/ann", "a \"b\".txt", LocalTime(2026, 1, 5, 14, 3, 22));
+    const FoundFileRecord winter =
+        Record("/home/ann", "a \"b\".txt", LocalTime(2026, 1, 5, 14, 3, 22));
     EXPECT_EQ(JsonRecord(winter),
               "{\"name\":\"a \\\"b\\\".txt\",\"directory\":\"/home/ann\","
               "\"path\":\"/home/ann/a \\\"b\\\".txt\",\"size\":1234,"
@@ -132,8 +137,9 @@ TEST(SaveFoundList, WholeListInEitherForm) {
     EXPECT_EQ(ReadWholeFile(csv), expected);
     const std::string jsonl = tree.Path("list.jsonl");
     ASSERT_EQ(SaveFoundList(jsonl, ListFormat::JsonLines, list.Pointers, intl).Result, 1);
-    EXPECT_EQ(ReadWholeFile(jsonl), JsonRecord(list.Records[0]) + "\n" + JsonRecord(list.Records[1]) +
-                                        "\n" + JsonRecord(list.Records[2]) + "\n");
+    EXPECT_EQ(ReadWholeFile(jsonl), JsonRecord(list.Records[0]) + "\n" +
+                                        JsonRecord(list.Records[1]) + "\n" +
+                                        JsonRecord(list.Records[2]) + "\n");
     EXPECT_EQ(FoundListText(ListFormat::JsonLines, {}, intl), "");
     EXPECT_EQ(FoundListText(ListFormat::Csv, {}, intl), CsvHeader());
 }
@@ -164,7 +170,8 @@ TEST(SaveFoundList, FailuresAndCrashesLeaveTheOldFile) {
         std::uniform_int_distribution<long> pick(0, duration.count());
         killedMidway += RunAndKill(save, std::chrono::microseconds(pick(random)));
         const std::string now = ReadWholeFile(path);
-        EXPECT_TRUE(now == "the old list\n" || now == whole) << "round " << round << ": " << now.size();
+        EXPECT_TRUE(now == "the old list\n" || now == whole)
+            << "round " << round << ": " << now.size();
         for (const std::string& temp : TempFilesIn(tree.Root())) std::remove(temp.c_str());
     }
     EXPECT_GT(killedMidway, 0);

@@ -15,9 +15,9 @@ void Add(FoundFileTable& table, const std::string& dir, const std::string& name,
          std::uint64_t size) {
     std::uint64_t total = 0;
     const PackedDateTime packed = PackFileTime(LocalTime(2020, 1, 1));
-    AddFoundFile(table, false, dir, FileEntryInfo{name, size, packed.Date, packed.Time,
-                                                  LocalTime(2020, 1, 1)},
-                 0, total);
+    AddFoundFile(table, false, dir,
+                 FileEntryInfo{name, size, packed.Date, packed.Time, LocalTime(2020, 1, 1)}, 0,
+                 total);
 }
 
 }  // namespace

@@ -168,7 +168,8 @@ TEST_P(Walk, TableLimitKeepsTheFirstFilesInWalkOrder) {
     session.Table.Capacity = 5;
     EXPECT_EQ(Find("*.txt").size(), 5u);
     EXPECT_EQ(host.Results.ListStoppedAt, 0u);
-    EXPECT_EQ(ListStoppedText(3), "The list stopped at 3 files; the files after them were passed over.");
+    EXPECT_EQ(ListStoppedText(3),
+              "The list stopped at 3 files; the files after them were passed over.");
 }
 
 TEST_P(Walk, SecondPatternAsksForTheLevelAndSkipsDuplicates) {

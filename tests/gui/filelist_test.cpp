@@ -10,6 +10,7 @@
 #include "app/mainwindow.h"
 #include "gui_support.h"
 #include "platform/intl.h"
+#include "filelist/refresh.h"
 #include "platform/qt/toolbar.h"
 #include "vaskor_ids.h"
 
@@ -69,6 +70,7 @@ class FileListTest : public QObject {
     void OpenWithoutSelectionKeepsFocus();
     void HeldHandlesFollowTheirFiles();
     void ControlCharactersInNamesAreEscaped();
+    void LongNameIsCutUnderItsHeader();
 };
 
 void FileListTest::DeleteTheLastOfThree() {
@@ -260,3 +262,46 @@ void FileListTest::ControlCharactersInNamesAreEscaped() {
 
 QTEST_MAIN(FileListTest)
 #include "filelist_test.moc"
+
+// A name wider than the Filename column is cut in the middle, so that the size, date, time and
+// path stay under their headers, and shown whole in the tooltip; the line's own text, which the
+// clipboard takes, keeps the whole name. A file that went is grayed, and its tooltip says so.
+void FileListTest::LongNameIsCutUnderItsHeader() {
+    const QString longName = QStringLiteral("a-rather-long-file-name-") +
+                             QString(60, QLatin1Char('x')) + QStringLiteral("-end.txt");
+    QTemporaryDir dir;
+    for (const QString& name : {longName, QStringLiteral("short.txt")}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    MainFixture fixture(QByteArray("[Options]\nSortMode=1\n"));
+    AnswerScript script;
+    MainWindow& w = *fixture.Window;
+    static_cast<QComboBox*>(w.Control(ids::CtlDirectory))->setEditText(dir.path());
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    FileInfoListBox* list = w.FileInfoListControl();
+    QCOMPARE(list->count(), 2);
+    const QString line = list->item(0)->text();
+    QVERIFY(line.contains(longName));
+    const QStringList columns = line.split(QLatin1Char('\t'));
+    const QString shown = list->ShownColumn(columns, 0);
+    QVERIFY(shown.contains(QChar(0x2026)));
+    QVERIFY2(shown.startsWith(QStringLiteral(" a-rat")) && shown.endsWith(QStringLiteral(".txt ")),
+             qPrintable(shown));
+    const std::vector<int> starts = list->ColumnStarts(line);
+    for (int column = 1; column < 5; ++column) QCOMPARE(starts[column], list->ColumnX(column));
+    QVERIFY(list->NameCut(0));
+    QCOMPARE(list->ToolTipOf(0), longName);
+    QVERIFY(!list->NameCut(1));
+    QCOMPARE(list->ToolTipOf(1), QString());
+    w.MAINDLGBOXPROC(ids::CmdCopyFileInfoList);
+    QVERIFY(QApplication::clipboard()->text().startsWith(line + QStringLiteral("\r\n")));
+
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("short.txt"))));
+    FoundFileRecord* record = fixture.App->Table().Lookup(list->Handle(1));
+    QVERIFY(record);
+    QCOMPARE(RefreshFoundFile(*record), FileState::Gone);
+    QVERIFY(list->EntryGone(1));
+    QCOMPARE(list->ToolTipOf(1), dir.filePath(QStringLiteral("short.txt")) +
+                                     QStringLiteral(": the file is no longer there."));
+}

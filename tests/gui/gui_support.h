@@ -88,7 +88,8 @@ inline QPalette DarkPalette() {
     for (auto role : {QPalette::Window, QPalette::Button}) p.setColor(role, window);
     p.setColor(QPalette::Base, base);
     p.setColor(QPalette::AlternateBase, window);
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText})
+    for (auto role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText})
         p.setColor(role, text);
     p.setColor(QPalette::Light, QColor(80, 80, 84));
     p.setColor(QPalette::Midlight, QColor(62, 62, 66));

@@ -156,7 +156,8 @@ void OptionDialogsTest::TextEditorChoiceNamesTheDesktopsEditor() {
     EnvScope home("XDG_DATA_HOME", data.filePath(QStringLiteral("none")).toUtf8().constData());
     for (const bool known : {true, false}) {
         LaunchRecorder launches;
-        if (known) launches.DefaultApplications[QStringLiteral("text/plain")] = "org.example.Ed.desktop";
+        if (known)
+            launches.DefaultApplications[QStringLiteral("text/plain")] = "org.example.Ed.desktop";
         AnswerScript script;
         QString label;
         QStringList texts;
@@ -164,7 +165,8 @@ void OptionDialogsTest::TextEditorChoiceNamesTheDesktopsEditor() {
             script,
             [&](QDialog& d) {
                 label = Get<QRadioButton>(d, ids::CtlViewerNotepad)->text();
-                for (const QAbstractButton* b : d.findChildren<QAbstractButton*>()) texts << b->text();
+                for (const QAbstractButton* b : d.findChildren<QAbstractButton*>())
+                    texts << b->text();
                 for (const QLineEdit* e : d.findChildren<QLineEdit*>()) texts << e->text();
             },
             false);

@@ -68,8 +68,7 @@ class FakeFileManager : public QObject, protected QDBusContext {
     void ShowItems(const QStringList& uris, const QString& startupId) {
         Calls << uris;
         StartupIds << startupId;
-        if (Refuse)
-            sendErrorReply(QDBusError::Failed, QStringLiteral("cannot show that"));
+        if (Refuse) sendErrorReply(QDBusError::Failed, QStringLiteral("cannot show that"));
     }
 };
 
@@ -84,7 +83,8 @@ class ShowInFolderTest : public QObject {
 };
 
 void ShowInFolderTest::UriNamesEveryByte() {
-    QCOMPARE(FileUri("/home/ann/a b%#?.txt"), QStringLiteral("file:///home/ann/a%20b%25%23%3F.txt"));
+    QCOMPARE(FileUri("/home/ann/a b%#?.txt"),
+             QStringLiteral("file:///home/ann/a%20b%25%23%3F.txt"));
     QCOMPARE(FileUri("/d/caf\xe9\n"), QStringLiteral("file:///d/caf%E9%0A"));
     QCOMPARE(FileUri("/d/caf\xc3\xa9"), QStringLiteral("file:///d/caf%C3%A9"));
 }
@@ -111,8 +111,8 @@ void ShowInFolderTest::FileManagerShowsTheFile() {
     ShowInFolder("/srv/files/b.txt", client);
     QTRY_COMPARE(launches.Started.size(), std::size_t(1));
     QCOMPARE(manager.Calls.size(), 2);
-    const ProgramStart opened{QStringLiteral("xdg-open"), {QStringLiteral("/srv/files")},
-                              QStringLiteral("/srv/files")};
+    const ProgramStart opened{
+        QStringLiteral("xdg-open"), {QStringLiteral("/srv/files")}, QStringLiteral("/srv/files")};
     QCOMPARE(launches.Started[0], opened);
 }
 

@@ -50,7 +50,8 @@ ProgramStart StartOf(const std::vector<std::string>& args, const std::string& di
     start.WorkingDirectory = QString::fromStdString(directory);
     if (args.empty()) return start;
     start.Program = QString::fromStdString(args[0]);
-    for (std::size_t i = 1; i < args.size(); ++i) start.Arguments << QString::fromStdString(args[i]);
+    for (std::size_t i = 1; i < args.size(); ++i)
+        start.Arguments << QString::fromStdString(args[i]);
     return start;
 }
 

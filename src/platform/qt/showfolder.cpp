@@ -33,7 +33,8 @@ void ShowInFolder(const std::string& file, const QDBusConnection& bus) {
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{FileUri(file)} << QString();
     // The file manager may first have to be started by the bus: the window does not wait.

@@ -257,8 +257,8 @@ QPixmap Strip(const QPalette& palette, std::initializer_list<Picture> pictures) 
 
 QPixmap ToolbarStrip(int bitmapId, const QPalette& palette) {
     if (bitmapId == ids::BmpMainToolbar)
-        return Strip(palette, {Magnifier, Sort, CopyList, OpenFile, DeleteEntry, ClearList, ContextHelp,
-                      BrowseDirectories, Exit});
+        return Strip(palette, {Magnifier, Sort, CopyList, OpenFile, DeleteEntry, ClearList,
+                               ContextHelp, BrowseDirectories, Exit});
     if (bitmapId == ids::BmpFileViewToolbar)
         return Strip(palette, {Cut, Copy, Paste, Undo, ContextHelp, Save, Print, FindNext});
     return QPixmap();
