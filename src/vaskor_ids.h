@@ -178,6 +178,7 @@ inline constexpr int CtlResultsSize = 255;
 inline constexpr int CtlResultsNotText = 249;
 inline constexpr int CtlResultsUnreadable = 250;
 inline constexpr int CtlResultsNoMemory = 251;
+inline constexpr int CtlResultsStopped = 252;  // where the list stopped, when the table filled
 
 // Sort Options dialog.
 inline constexpr int CtlSortNone = 601;

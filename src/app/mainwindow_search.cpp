@@ -189,6 +189,8 @@ void MainWindow::EndRun() {
 }
 
 void MainWindow::ShowFindResults(const SearchCounters& results) {
+    if (results.ListStoppedAt != 0)
+        m_statusLine->setText(QString::fromStdString(ListStoppedText(results.ListStoppedAt)));
     if (m_closePending) return;
     ArrowWhileAsking arrow;
     ::ShowFindResults(this, results);

@@ -21,6 +21,7 @@
 #include "platform/qt/msgbox.h"
 #include "platform/qt/spincontrol.h"
 #include "platform/qt/sunken.h"
+#include "search/walk.h"
 #include "vaskor_ids.h"
 
 namespace {
@@ -171,6 +172,12 @@ FindResultsDialog::FindResultsDialog(QWidget* owner, const SearchCounters& r) : 
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
+    // A table that filled up passed further files over: the summary says so.
+    if (r.ListStoppedAt != 0) {
+        auto* stopped = new QLabel(QString::fromStdString(ListStoppedText(r.ListStoppedAt)));
+        stopped->setProperty("ctlId", ids::CtlResultsStopped);
+        layout->addWidget(stopped, 0, Qt::AlignHCenter);
+    }
     layout->addWidget(buttons, 0, Qt::AlignHCenter);
     setFixedSize(sizeHint());
 }

@@ -104,6 +104,7 @@ class MainWindowTest : public QObject {
     void LevelQuestionBeforeSecondPattern();
     void LevelQuestionCancelListsNothing();
     void FindResultsValues();
+    void FullListSaysWhereItStopped();
     void CommandsRefusedWhileSearching();
     void CloseDuringSearchStopsFirst();
     void SettingsReadAndWrittenBackUnchanged();
@@ -544,6 +545,40 @@ void MainWindowTest::FindResultsValues() {
     w.MAINDLGBOXPROC(ids::CmdFindFiles);
     QCOMPARE(fields, (QStringList{"0 in 0 directories", "0 bytes"}));
     QCOMPARE(w.ControlText(ids::CtlFoundCount), QStringLiteral("000"));
+}
+
+// The found-file table's size is the settings' MaxFiles; when a search fills it and passes
+// further files over, the status line and Find Results say where the list stopped.
+void MainWindowTest::FullListSaysWhereItStopped() {
+    Tree tree;  // four files hold the needle
+    for (const char* size : {"2", "4"}) {
+        MainFixture f(QByteArray("[Options]\nMaxFiles=") + size + "\n");
+        AnswerScript script;
+        MainWindow& w = *f.Window;
+        SetText(w, ids::CtlDirectory, tree.Dir.path());
+        SetText(w, ids::CtlSearchText, QStringLiteral("needle"));
+        static_cast<QRadioButton*>(w.Control(ids::CtlDepthAll))->click();
+        QString found, stopped;
+        script.Dialogs.push_back([&](QDialog& d) {
+            found = static_cast<FindResultsDialog&>(d).FieldText(ids::CtlResultsFound);
+            stopped = static_cast<FindResultsDialog&>(d).FieldText(ids::CtlResultsStopped);
+            d.accept();
+            return d.result();
+        });
+        w.MAINDLGBOXPROC(ids::CmdFindFiles);
+        const QString text =
+            QStringLiteral("The list stopped at 2 files; the files after them were passed over.");
+        if (QByteArray(size) == "2") {
+            QCOMPARE(w.FileInfoListControl()->count(), 2);
+            QVERIFY(found.startsWith(QStringLiteral("2 in ")));
+            QCOMPARE(stopped, text);
+            QCOMPARE(w.ControlText(ids::CtlStatusLine), text);
+        } else {
+            QCOMPARE(w.FileInfoListControl()->count(), 4);  // full, but nothing passed over
+            QCOMPARE(stopped, QString());
+            QVERIFY(!w.ControlText(ids::CtlStatusLine).startsWith(QStringLiteral("The list")));
+        }
+    }
 }
 
 void MainWindowTest::CommandsRefusedWhileSearching() {
