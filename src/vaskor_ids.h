@@ -186,6 +186,7 @@ inline constexpr int CtlSortName = 602;
 inline constexpr int CtlSortSize = 603;
 inline constexpr int CtlSortDate = 604;
 inline constexpr int CtlSortAscending = 605;
+inline constexpr int CtlListSize = 607;  // the most files the list holds (MaxFiles)
 inline constexpr int CtlSortAcross = 606;
 
 // FileView Settings dialog: the editor path beside the viewer choices 400 to 403.

@@ -155,7 +155,8 @@ void MainWindow::OpenDialogCommand(int id) {
     ShowPrompt(ids::StrDialogOpen);
     m_app.SetPendingHelpContext(id);
     if (id == ids::CmdBrowseDirectories) BrowseForDirectory();
-    if (id == ids::CmdSortOptions) RunSortOptions(this, m_app.Session().Sort, id);
+    if (id == ids::CmdSortOptions)
+        RunSortOptions(this, m_app.Session().Sort, m_app.Session().Table.Capacity, id);
     if (id == ids::CmdFileViewSettings) FileViewSettings(id);
     if (id == ids::CmdSetFileFilter) FileFilterSettings(id);
     FocusBack();

@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,7 +24,10 @@
 
 #include "base/limits.h"
 #include "dialogs/common.h"
+#include "dialogs/spinfield.h"
 #include "platform/qt/launch.h"
+#include "platform/qt/spincontrol.h"
+#include "settings/settings.h"
 #include "platform/qt/msgbox.h"
 #include "ui/controls.h"
 #include "vaskor_ids.h"
@@ -40,8 +44,9 @@ QRadioButton* Radio(QBoxLayout* layout, const char* text, int id) {
 
 }  // namespace
 
-SortOptionsDialog::SortOptionsDialog(QWidget* owner, const SortOptions& options)
-    : QDialog(owner), m_options(options) {
+SortOptionsDialog::SortOptionsDialog(QWidget* owner, const SortOptions& options,
+                                     std::size_t listSize)
+    : QDialog(owner), m_options(options), m_listSize(listSize) {
     setWindowTitle(QStringLiteral("Sort Options"));
     SetHelpContext(*this, ids::DlgSortOptions);
     m_ascending =
@@ -59,8 +64,33 @@ SortOptionsDialog::SortOptionsDialog(QWidget* owner, const SortOptions& options)
     layout->addWidget(group);
     layout->addWidget(m_ascending);
     layout->addWidget(m_across);
+    layout->addWidget(BuildListSize());
     layout->addWidget(StandardButtons(this));
+    layout->activate();
     setFixedSize(sizeHint());
+    m_sizeSpin = CreateSpinField(this, m_size, 0, MaxFoundFilesSetting, int(listSize));
+    connect(m_sizeSpin, &SpinControl::Scrolled, this, [this](int code, int position, SpinControl* s) {
+        SpinStep(m_sizeSpin, m_size, code, position, s);
+    });
+}
+
+// "List at most [1000] files (0: no limit)", the field with room for its spin control.
+QWidget* SortOptionsDialog::BuildListSize() {
+    auto* row = new QWidget;
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    m_size = Tag(new QLineEdit(QString::number(m_listSize)), ids::CtlListSize);
+    m_size->setMaxLength(7);
+    m_size->setValidator(new QIntValidator(0, MaxFoundFilesSetting, m_size));
+    m_size->setFixedWidth(fontMetrics().averageCharWidth() * 10);
+    auto* label = new QLabel(QStringLiteral("&List at most"));
+    label->setBuddy(m_size);
+    rowLayout->addWidget(label);
+    rowLayout->addWidget(m_size);
+    rowLayout->addSpacing(SpinFieldWidth(this) + 2);
+    rowLayout->addWidget(new QLabel(QStringLiteral("files (0: no limit)")));
+    rowLayout->addStretch();
+    return row;
 }
 
 void SortOptionsDialog::accept() {
@@ -71,6 +101,9 @@ void SortOptionsDialog::accept() {
         }
     m_options.SortOrder = m_ascending->isChecked() ? 1 : -1;
     m_options.SortDir = m_across->isChecked() ? 1 : 0;
+    bool number = false;
+    const int size = m_size->text().toInt(&number);
+    if (number && size >= 0 && size <= MaxFoundFilesSetting) m_listSize = std::size_t(size);
     QDialog::accept();
 }
 
@@ -273,12 +306,14 @@ void AddToExcludeList(QListWidget* list, int limit, const QString& text) {
     list->setCurrentItem(item);
 }
 
-bool RunSortOptions(QWidget* owner, SortOptions& options, unsigned helpContext) {
-    SortOptionsDialog dialog(owner, options);
+bool RunSortOptions(QWidget* owner, SortOptions& options, std::size_t& listSize,
+                    unsigned helpContext) {
+    SortOptionsDialog dialog(owner, options, listSize);
     SetHelpContext(dialog, helpContext);
     CenterDialog(&dialog, 0);
     if (RunModalDialog(dialog) != QDialog::Accepted) return false;
     options = dialog.Options();
+    listSize = dialog.ListSize();
     return true;
 }
 

@@ -18,19 +18,28 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
+class SpinControl;
 
+// Sort Options, with the size of the list: the most files the found-file table holds (0 no
+// limit), in a spin field.
 class SortOptionsDialog : public QDialog {
     Q_OBJECT
   public:
-    SortOptionsDialog(QWidget* owner, const SortOptions& options);
+    SortOptionsDialog(QWidget* owner, const SortOptions& options, std::size_t listSize);
     SortOptions Options() const { return m_options; }
+    std::size_t ListSize() const { return m_listSize; }
     void accept() override;
 
   private:
+    QWidget* BuildListSize();
+
     SortOptions m_options;
+    std::size_t m_listSize;
     QRadioButton* m_modes[4] = {};
     QCheckBox* m_ascending = nullptr;
     QCheckBox* m_across = nullptr;
+    QLineEdit* m_size = nullptr;
+    SpinControl* m_sizeSpin = nullptr;
 };
 
 struct ViewerSettings {
@@ -97,7 +106,8 @@ void AddToExcludeList(QListWidget* list, int limit, const QString& text);
 
 // Each runs its dialog through the modal-dialog function and returns whether OK stored new
 // values into the argument. helpContext is what the dialog's Help button opens.
-bool RunSortOptions(QWidget* owner, SortOptions& options, unsigned helpContext);
+bool RunSortOptions(QWidget* owner, SortOptions& options, std::size_t& listSize,
+                    unsigned helpContext);
 bool RunFileViewSettings(QWidget* owner, ViewerSettings& settings, const std::string& lastFile,
                          unsigned helpContext);
 bool RunFileFilter(QWidget* owner, FileFilter& filter, unsigned helpContext);

@@ -10,6 +10,7 @@
 #include "dialogs/optiondialogs.h"
 #include "gui_support.h"
 #include "platform/qt/launch.h"
+#include "platform/qt/spincontrol.h"
 #include "support/env_scope.h"
 #include "vaskor_ids.h"
 
@@ -61,39 +62,57 @@ class OptionDialogsTest : public QObject {
 void OptionDialogsTest::SortOptions_() {
     AnswerScript script;
     SortOptions options{1, 1, 0};
+    std::size_t listSize = 1000;
     bool opened = false;
     Next(script, [&](QDialog& d) {
         opened = Get<QRadioButton>(d, ids::CtlSortName)->isChecked() &&
                  Get<QCheckBox>(d, ids::CtlSortAscending)->isChecked() &&
-                 !Get<QCheckBox>(d, ids::CtlSortAcross)->isChecked();
+                 !Get<QCheckBox>(d, ids::CtlSortAcross)->isChecked() &&
+                 Get<QLineEdit>(d, ids::CtlListSize)->text() == QStringLiteral("1000");
         Get<QRadioButton>(d, ids::CtlSortDate)->click();
         Get<QCheckBox>(d, ids::CtlSortAscending)->setChecked(false);
         Get<QCheckBox>(d, ids::CtlSortAcross)->setChecked(true);
+        // The spin steps the list's size.
+        auto* spin = static_cast<SpinControl*>(DialogControl(d, ids::CtlSpin));
+        spin->Click(SpinControl::LineUp);
+        QCOMPARE(Get<QLineEdit>(d, ids::CtlListSize)->text(), QStringLiteral("1001"));
+        Get<QLineEdit>(d, ids::CtlListSize)->setText(QStringLiteral("250000"));
     });
-    QVERIFY(RunSortOptions(nullptr, options, ids::CmdSortOptions));
+    QVERIFY(RunSortOptions(nullptr, options, listSize, ids::CmdSortOptions));
     QVERIFY(opened);
     QCOMPARE(options.SortMode, 3);
     QCOMPARE(options.SortOrder, -1);
     QCOMPARE(options.SortDir, 1);
+    QCOMPARE(listSize, std::size_t(250000));
     QCOMPARE(script.DialogTitles, QStringList{QStringLiteral("Sort Options")});
+    // Beyond 1,000,000 the size stays; 0 is no limit.
+    for (const auto& [typed, kept] : {std::pair{"1000001", 250000}, std::pair{"0", 0}}) {
+        Next(script, [typed](QDialog& d) {
+            Get<QLineEdit>(d, ids::CtlListSize)->setText(QString::fromLatin1(typed));
+        });
+        QVERIFY(RunSortOptions(nullptr, options, listSize, ids::CmdSortOptions));
+        QCOMPARE(listSize, std::size_t(kept));
+    }
 }
 
 void OptionDialogsTest::SortWithNoModeKeepsTheMode() {
     AnswerScript script;
     SortOptions options{2, -1, 1};
+    std::size_t listSize = 5000;
     Next(script, [](QDialog& d) {
         for (int id = ids::CtlSortNone; id <= ids::CtlSortDate; ++id) {
             Get<QRadioButton>(d, id)->setAutoExclusive(false);
             Get<QRadioButton>(d, id)->setChecked(false);
         }
     });
-    QVERIFY(RunSortOptions(nullptr, options, ids::CmdSortOptions));
+    QVERIFY(RunSortOptions(nullptr, options, listSize, ids::CmdSortOptions));
     QCOMPARE(options.SortMode, 2);
     // Cancel changes nothing.
     Next(
         script, [](QDialog& d) { Get<QRadioButton>(d, ids::CtlSortNone)->click(); }, false);
-    QVERIFY(!RunSortOptions(nullptr, options, ids::CmdSortOptions));
+    QVERIFY(!RunSortOptions(nullptr, options, listSize, ids::CmdSortOptions));
     QCOMPARE(options.SortMode, 2);
+    QCOMPARE(listSize, std::size_t(5000));
 }
 
 void OptionDialogsTest::FileViewSettingsCancelChangesNothing() {

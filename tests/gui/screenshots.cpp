@@ -90,7 +90,8 @@ void OptionDialogPictures() {
     Picture(script, "fileview_settings_dialog");
     Picture(script, "file_filter_dialog");
     SortOptions options;
-    RunSortOptions(nullptr, options, ids::CmdSortOptions);
+    std::size_t listSize = 1000;
+    RunSortOptions(nullptr, options, listSize, ids::CmdSortOptions);
     ViewerSettings viewer;
     RunFileViewSettings(nullptr, viewer, "", ids::CmdFileViewSettings);
     FileFilter filter;
