@@ -69,9 +69,10 @@ SortOptionsDialog::SortOptionsDialog(QWidget* owner, const SortOptions& options,
     layout->activate();
     setFixedSize(sizeHint());
     m_sizeSpin = CreateSpinField(this, m_size, 0, MaxFoundFilesSetting, int(listSize));
-    connect(m_sizeSpin, &SpinControl::Scrolled, this, [this](int code, int position, SpinControl* s) {
-        SpinStep(m_sizeSpin, m_size, code, position, s);
-    });
+    connect(m_sizeSpin, &SpinControl::Scrolled, this,
+            [this](int code, int position, SpinControl* s) {
+                SpinStep(m_sizeSpin, m_size, code, position, s);
+            });
 }
 
 // "List at most [1000] files (0: no limit)", the field with room for its spin control.
