@@ -62,9 +62,8 @@ int PrintLineList(const std::string& file, const CriteriaFields& fields, bool po
     Output out;
     for (const LineListCollector::Entry& entry : entries.Entries) {
         if (json)
-            out.Write(
-                JsonLineEntry(entry.Item.Line, entry.Item.Column, entry.Item.Length, entry.Text) +
-                "\n");
+            out.WriteRecord(
+                JsonLineEntry(entry.Item.Line, entry.Item.Column, entry.Item.Length, entry.Text));
         else
             PrintEntry(entry, positions, out);
     }

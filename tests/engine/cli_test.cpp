@@ -155,6 +155,10 @@ TEST(VaskorFind, JsonLines) {
                            "{\"name\":{\"bytes\":\"Y2Fm6S50eHQ=\"},\"directory\":\"" +
                            dir + "\",\"path\":{\"bytes\":\"" + Base64Of(dir + "/caf\xe9.txt") +
                            "\"},\"size\":11,\"modified\":\"2024-07-01T00:00:00+02:00\"}\n");
+    // With -0 each object ends with NUL, as the other records do.
+    run = RunFind("--json -0 -s needle 'caf*'", tree.Root());
+    EXPECT_EQ(run.Out.back(), '\0');
+    EXPECT_EQ(run.Out.find('\n'), std::string::npos);
     tree.Write("lines.txt", "one cat\ncaf\xe9 cat\n");
     run = RunFind("--json -s cat --lines lines.txt", tree.Root());
     EXPECT_EQ(run.Out,
