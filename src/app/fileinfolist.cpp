@@ -168,10 +168,10 @@ QString FileInfoListBox::ToolTipOf(int row) const {
     const FoundFileRecord* record = Record(row);
     if (!record) return QString();
     QString tip;
-    if (NameCut(row)) tip = DecodeText(record->FileName);
+    if (NameCut(row)) tip = ShownLine(DecodeText(record->FileName));
     if (record->Gone) {
         if (!tip.isEmpty()) tip += QLatin1Char('\n');
-        tip += DecodeText(JoinPath(record->Directory, record->FileName)) +
+        tip += ShownLine(DecodeText(JoinPath(record->Directory, record->FileName))) +
                QStringLiteral(": the file is no longer there.");
     }
     return tip;
