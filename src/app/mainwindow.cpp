@@ -16,6 +16,8 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QStyle>
 
 #include "app/application.h"
 #include "dialogs/browsedirs.h"
@@ -79,6 +81,15 @@ std::vector<int> ListTabStops(const DialogUnits& du, const QFontMetrics& fm) {
         stops.push_back(x);
     }
     return stops;
+}
+
+// The height of a row of list, as it draws its rows.
+int ListRowHeight(QListWidget* list) {
+    const QSignalBlocker quiet(list);
+    list->addItem(QStringLiteral("Hy"));
+    const int height = list->sizeHintForRow(list->count() - 1);
+    delete list->takeItem(list->count() - 1);
+    return height;
 }
 
 void PlaceWidget(QWidget* widget, const DialogUnits& du, const Place& p) {
@@ -356,14 +367,35 @@ void MainWindow::FillDriveList() {
 }
 
 // A rectangle kept from an earlier run (the frame's place, the size inside it), no smaller than
-// the window's first size and moved back onto a screen when none shows its title any more.
-// None kept: the first size, where the desktop puts it.
+// the window's smallest size and cut and moved to fit the screen there is now. None kept: the
+// first size (PlaceFirstTime).
 void MainWindow::RestoreRect(const WindowRect& kept) {
-    if (kept.Width <= 0 || kept.Height <= 0) return;
+    if (kept.Width <= 0 || kept.Height <= 0) {
+        PlaceFirstTime();
+        return;
+    }
     // A size kept from a larger screen is cut to this one's.
     const QRect fit = FitOnScreen(QRect(kept.Left, kept.Top, kept.Width, kept.Height));
     resize(fit.size().expandedTo(minimumSizeHint()));
     move(fit.topLeft());
+}
+
+// The first time, the window opens large enough that the list shows 20 rows and 60 characters of
+// its Path column and the prompt field the longest prompt of the window; at most 85 % of the
+// screen's available area, centred in it.
+void MainWindow::PlaceFirstTime() {
+    constexpr int kRows = 20, kPathCharacters = 60;
+    const QFontMetrics fm = m_list->fontMetrics();
+    const int frame = 2 * m_list->frameWidth();
+    const int scrollBar = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
+    const QSize list(m_list->ColumnX(4) + kPathCharacters * fm.averageCharWidth() + scrollBar + frame,
+                     kRows * ListRowHeight(m_list) + scrollBar + frame);
+    QSize extra = (list - m_list->size()).expandedTo(QSize(0, 0));
+    const int prompt = WidestPrompt(*this, m_promptField->fontMetrics()) + 8;
+    extra.setWidth(qMax(extra.width(), prompt - m_promptField->width()));
+    const QRect placed = FirstFrame(sizeHint() + extra, AvailableArea(this));
+    resize(placed.size());
+    move(placed.topLeft());
 }
 
 // The controls show the session's criteria as the settings started it, and the settings that

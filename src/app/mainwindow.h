@@ -116,6 +116,7 @@ class MainWindow : public CommandWindow, public SearchHost {
     void FillDriveList();
     void ApplySettings(const Settings& settings);
     void RestoreRect(const WindowRect& kept);
+    void PlaceFirstTime();
 
     // Commands.
     void FindFiles();

@@ -140,6 +140,7 @@ class FileView : public CommandWindow, public ErrorReporter {
     void BuildStatusFields();
     void CreateFileViewToolbar();
     void CreateEditView();
+    void PlaceFirstTime();
 
     // LineView and EditView.
     void ApplyViewerFont();

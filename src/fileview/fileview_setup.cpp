@@ -6,7 +6,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenuBar>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QTimer>
 
 #include "base/limits.h"
@@ -22,6 +25,7 @@
 #include "settings/settings.h"
 #include "ui/controls.h"
 #include "ui/displaytext.h"
+#include "ui/prompts.h"
 #include "ui/shell.h"
 #include "vaskor_ids.h"
 
@@ -54,6 +58,7 @@ void FileView::SetUpFileView(int textOptions) {
         resize(fit.size());
         move(fit.topLeft());
     } else {
+        PlaceFirstTime();
         m_app.AppSettings().WindowSize = {x(), y(), width(), height()};
     }
     // The window cannot be lower than a third of the screen, nor so narrow that the status
@@ -216,4 +221,50 @@ void FileView::MarkOccurrences() {
          ShownOccurrences(bytes, m_editView->Format(), m_state.FirstShownLine, items))
         ranges.push_back(o.Found ? std::optional<TextRange>(o.Range) : std::nullopt);
     m_editView->MarkOccurrences(ranges);
+}
+
+namespace {
+
+// The height of a row of list, as it draws its rows.
+int RowHeight(QListWidget* list) {
+    const QSignalBlocker quiet(list);
+    list->addItem(QStringLiteral("Hy"));
+    const int height = list->sizeHintForRow(list->count() - 1);
+    delete list->takeItem(list->count() - 1);
+    return height;
+}
+
+}  // namespace
+
+// The first time, the window opens large enough that EditView shows 30 lines, the Line List 8
+// entries and the prompt field the longest prompt of the window; at most 85 % of the screen's
+// available area, centred in it. The panes share the client height as the splitter's share
+// says (LayOutFileView), so the height is the least at which both hold.
+void FileView::PlaceFirstTime() {
+    constexpr int kEditLines = 30, kLineViewRows = 8;
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int lineView = kLineViewRows * RowHeight(m_lineView) + 2 * m_lineView->frameWidth() +
+                         scrollBar;
+    const int bar = m_splitter->height();
+    const int below = lineView + m_state.StatusHeight;
+    int height = m_state.ToolbarBottom + below;
+    if (m_editView) {
+        const int editView = kEditLines * QFontMetrics(m_editView->font()).lineSpacing() +
+                             2 * m_editView->frameWidth() + scrollBar;
+        const auto fits = [&](int h) {
+            const int y = int(std::int64_t(h / m_state.CharHeight) * m_state.CharHeight *
+                              m_state.SplitRatio / 1000);
+            return y - m_state.ToolbarBottom + 1 >= editView && h - (y + bar - 1) >= below;
+        };
+        height = m_state.ToolbarBottom + editView + bar + below;
+        while (!fits(height)) height += m_state.CharHeight;
+    }
+    const int prompt = WidestPrompt(*this, m_prompt->fontMetrics()) + 8;
+    const int menu = menuBar()->sizeHint().height();
+    const QSize wanted(width() + qMax(0, prompt - m_prompt->width()),
+                       qMax(height + menu, this->height()));
+    const QRect placed =
+        FirstFrame(wanted, AvailableArea(parentWidget() ? parentWidget()->window() : this));
+    resize(placed.size());
+    move(placed.topLeft());
 }

@@ -178,7 +178,7 @@ const SettingKey kSettingsTable[] = {
     {"Options", "WindowSize", "", 0, 0,
      [](const SettingKey&, std::string_view v, Settings& s) { s.MainWindowSize = ReadRect(v); },
      [](const Settings& s) { return WriteRect(s.MainWindowSize); }},
-    {"FileView", "WindowSize", "10,0,400,400", 0, 0,
+    {"FileView", "WindowSize", "", 0, 0,
      [](const SettingKey&, std::string_view v, Settings& s) { s.WindowSize = ReadRect(v); },
      [](const Settings& s) { return WriteRect(s.WindowSize); }},
     {"FileView", "FontName", "Courier", 0, 0,

@@ -16,12 +16,12 @@ inline constexpr int FontWeightRegular = 400;
 inline constexpr int MaxFoundFilesSetting = 1000000;
 inline constexpr int FontWeightBold = 700;
 
-// A window's rectangle: FileView's, the main window's.
+// A window's rectangle: FileView's, the main window's. A size of 0 asks for the first size.
 struct WindowRect {
-    int Left = 10;
+    int Left = 0;
     int Top = 0;
-    int Width = 400;
-    int Height = 400;
+    int Width = 0;
+    int Height = 0;
     bool operator==(const WindowRect&) const = default;
 };
 
@@ -42,9 +42,9 @@ struct Settings {
     bool ExcludeEnabled = false;                // EnableExcludeFiles, only read
     bool ReviewChanges = false;                 // the Replace dialog's "Re&view changes first"
     int MaxFiles = int(limits::MaxFoundFiles);  // found-file table slots, 0 no limit
-    WindowRect MainWindowSize{0, 0, 0, 0};      // WindowSize; all 0: the window's first size
+    WindowRect MainWindowSize;                  // WindowSize; all 0: the window's first size
     // [FileView]
-    WindowRect WindowSize;
+    WindowRect WindowSize;  // all 0: FileView's first size
     std::string FontName = "Courier";
     int FontWeight = FontWeightRegular;  // FontStyle "Bold" or "Regular"
     int FontSize = 10;                   // points

@@ -2,6 +2,10 @@
 // only show a prompt, the menus' titles) and the status texts.
 #include "ui/prompts.h"
 
+#include <QAction>
+#include <QFontMetrics>
+#include <QWidget>
+
 #include <map>
 
 #include <QLabel>
@@ -60,4 +64,14 @@ int ShowPrompt(QLabel* field, int id) {
     if (id == 0 || id == ids::IdOk || id == ids::IdCancel) return 0;
     if (field) field->setText(PromptText(id));
     return 1;
+}
+
+int WidestPrompt(const QWidget& window, const QFontMetrics& metrics) {
+    int widest = 0;
+    const auto measure = [&](int id) {
+        if (id != 0) widest = qMax(widest, metrics.horizontalAdvance(PromptText(id)));
+    };
+    for (const QWidget* w : window.findChildren<QWidget*>()) measure(w->property("ctlId").toInt());
+    for (const QAction* a : window.findChildren<QAction*>()) measure(a->data().toInt());
+    return widest;
 }

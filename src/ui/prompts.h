@@ -4,7 +4,9 @@
 
 #include <QString>
 
+class QFontMetrics;
 class QLabel;
+class QWidget;
 
 // The prompt or text with that id, or a null QString when there is none.
 QString PromptString(int id);
@@ -12,3 +14,7 @@ QString PromptString(int id);
 QString PromptText(int id);
 // Shows the prompt of id in field. Ids 0, 1 and 2 show nothing and give 0; otherwise 1.
 int ShowPrompt(QLabel* field, int id);
+
+// The width in metrics of the widest prompt of window's controls and menu items (their ids:
+// the controls' "ctlId" property, the items' data), so that a prompt field can show it whole.
+int WidestPrompt(const QWidget& window, const QFontMetrics& metrics);

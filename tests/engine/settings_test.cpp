@@ -73,7 +73,7 @@ TEST(Settings, NoFileGivesEveryDefault) {
     EXPECT_FALSE(s.ExcludeEnabled);
     EXPECT_EQ(s.MaxFiles, 1000);
     EXPECT_EQ(s.MainWindowSize, (WindowRect{0, 0, 0, 0}));
-    EXPECT_EQ(s.WindowSize, (WindowRect{10, 0, 400, 400}));
+    EXPECT_EQ(s.WindowSize, (WindowRect{0, 0, 0, 0}));  // FileView's first size
     EXPECT_EQ(s.FontName, "Courier");
     EXPECT_EQ(s.FontWeight, FontWeightRegular);
     EXPECT_EQ(s.FontSize, 10);
@@ -243,7 +243,7 @@ WindowSize=0,0,0,0
 "
               "\n[Find]\nDirectory=/srv/data\nFilePattern=*.txt\nCase=0\nWord=1\nRegular=0\n"
               "Sub-Directory=2,3\n"
-              "\n[FileView]\nWindowSize=10,0,400,400\nFontName=Courier\nFontStyle=Bold\n"
+              "\n[FileView]\nWindowSize=0,0,0,0\nFontName=Courier\nFontStyle=Bold\n"
               "FontSize=10\nTabs=4\n");
 }
 

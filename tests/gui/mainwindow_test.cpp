@@ -995,11 +995,13 @@ void MainWindowTest::HeadersStandOverTheirColumns() {
 
 // The window can be resized and maximised: the boxes and the list take the extra width, the
 // list the extra height, the fields at the right and bottom edges go with them; back at the
-// first size every control stands where it stood.
+// smallest size every control stands where it stood.
 void MainWindowTest::GrowsWithTheWindow() {
     MainFixture f;
     MainWindow& w = *f.Window;
     QVERIFY(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    w.resize(QSize(1, 1));  // the smallest size: the layout of the template
+    QTRY_COMPARE(w.size(), w.minimumSizeHint());
     const QSize first = w.size();
     const int ids[] = {ids::CtlDirectory,      ids::CtlFileNames,  ids::CtlSearchText,
                        ids::CtlDateFrom,       ids::CtlDateTo,     ids::CtlFileInfoList,
@@ -1022,7 +1024,7 @@ void MainWindowTest::GrowsWithTheWindow() {
         QCOMPARE(moved(id), before[id].translated(200, 150));
     for (int id : {ids::CtlDirOptions, ids::CtlTextOptions, ids::CtlHeaderPath, ids::CtlLevelField})
         QCOMPARE(moved(id), before[id]);
-    w.resize(first - QSize(100, 100));  // no smaller than the first size
+    w.resize(first - QSize(100, 100));  // no smaller than the smallest size
     QTRY_COMPARE(w.size(), first);
     for (int id : ids) QCOMPARE(w.Control(id)->geometry(), before[id]);
 }
