@@ -160,6 +160,7 @@ void MainWindow::StartInDirectory(const QString& directory) {
 }
 
 void MainWindow::BuildControls() {
+    // The panel and its fields take the desktop's palette, light or dark.
     auto* panel = new Panel(this);
     setCentralWidget(panel);
     BuildCriteriaControls(panel);

@@ -183,13 +183,11 @@ QWidget* FileView::Client() const {
     return m_client;
 }
 
-// The client area: the panel colour, LineView, the splitter bar and the status fields at
-// their places in the template; EditView and the toolbar come with the set-up.
+// The client area: LineView, the splitter bar and the status fields at their places in the
+// template; EditView and the toolbar come with the set-up.
 void FileView::BuildClient() {
+    // The client area takes the desktop's palette, light or dark.
     m_client = new Panel(this);
-    QPalette palette = m_client->palette();
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(128, 128, 128));
-    m_client->setPalette(palette);
     m_client->setMouseTracking(true);
     setCentralWidget(m_client);
     const DialogUnits du = UnitsOfFont(m_client->font());

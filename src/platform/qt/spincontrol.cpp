@@ -6,6 +6,7 @@
 #include <QPolygon>
 #include <QStringList>
 
+#include "platform/qt/colours.h"
 #include "platform/qt/sunken.h"
 #include "vaskor_ids.h"
 
@@ -14,10 +15,11 @@ SpinControl::SpinControl(QWidget* parent, const QString& creationText) : QWidget
     m_minimum = parts.value(0).trimmed().toInt();
     m_maximum = parts.value(1).trimmed().toInt();
     m_position = parts.value(2).trimmed().toInt();
-    m_colors[0] = QColor(192, 192, 192);
-    m_colors[1] = Qt::black;
-    m_colors[2] = QColor(128, 128, 128);
-    m_colors[3] = Qt::white;
+    // Until told otherwise, the face, arrows, shadow and light of the palette.
+    m_colors[0] = palette().color(QPalette::Button);
+    m_colors[1] = palette().color(QPalette::ButtonText);
+    m_colors[2] = SunkenShadow(palette());
+    m_colors[3] = SunkenLight(palette());
     setProperty("ctlId", ids::CtlSpin);
     setFocusPolicy(Qt::NoFocus);
     m_repeat.setInterval(80);
