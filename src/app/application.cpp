@@ -71,6 +71,10 @@ int Application::SaveSettings() {
     return 0;
 }
 
+void Application::NoteFilesChanged(const std::string& directory) {
+    if (m_main) m_main->RefreshChangedEntries(directory);
+}
+
 MainWindow* Application::Main() const {
     return m_main;
 }

@@ -228,6 +228,10 @@ QString FileInfoListBox::LineOf(int row, const IntlSettings& intl,
     return line;
 }
 
+void FileInfoListBox::RemakeLine(int row, const IntlSettings& intl, const WidthMeasure* measure) {
+    if (QListWidgetItem* it = item(row)) it->setText(LineOf(row, intl, measure));
+}
+
 void FileInfoListBox::RemakeLines(const IntlSettings& intl, const WidthMeasure* measure) {
     for (int row = 0; row < count(); ++row) item(row)->setText(LineOf(row, intl, measure));
 }

@@ -51,6 +51,8 @@ class FileInfoListBox : public QListWidget, public FileInfoList, public FoundEnt
     // Makes every line again from its record, the path shortened by measure (none: the whole
     // directory); each entry keeps its mark.
     void RemakeLines(const IntlSettings& intl, const WidthMeasure* measure);
+    // The same for one row.
+    void RemakeLine(int row, const IntlSettings& intl, const WidthMeasure* measure);
     // The row's line as RemakeLines makes it, or its text as shown when its record is gone.
     QString LineOf(int row, const IntlSettings& intl, const WidthMeasure* measure) const;
 

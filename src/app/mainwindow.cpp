@@ -20,6 +20,7 @@
 #include <QStyle>
 
 #include "app/application.h"
+#include "platform/dirwatch.h"
 #include "dialogs/browsedirs.h"
 #include "dialogs/spinfield.h"
 #include "platform/intl.h"
@@ -131,6 +132,7 @@ MainWindow::MainWindow(Application& app)
                  QString::fromStdString(session.Criteria.DefaultFileType));
     UpdateToolbar();
     ConnectList();
+    StartWatching();
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { FocusChanged(now); });
     if (m_app.SettingsReadResult().Result == 0) ReportError(m_app.SettingsReadResult().Message);

@@ -8,6 +8,10 @@
 #include <vector>
 
 #include <QElapsedTimer>
+#include <QTimer>
+
+#include <set>
+#include <string>
 
 #include "app/fileinfolist.h"
 #include "dialogs/optiondialogs.h"
@@ -17,6 +21,7 @@
 #include "ui/commandwindow.h"
 
 class Application;
+class DirectoryWatch;
 class ExtendedCombo;
 class Panel;
 class QKeyEvent;
@@ -62,6 +67,9 @@ class MainWindow : public CommandWindow, public SearchHost {
     int FocusControl() const { return m_focusControl; }
 
     bool SearchRunning() const { return m_searchRunning; }
+    // Takes the changes waiting in the watched directories, and directory's when one is named
+    // (a file just saved there), and remakes the entries of the directories changed.
+    void RefreshChangedEntries(const std::string& directory = std::string());
     void AbortSearch() { m_abortRequested = true; }
     // How long a search runs between two looks at the window's events (10 ms: with the work
     // between two looks, the window goes no longer than 20 ms without its events).
@@ -154,6 +162,11 @@ class MainWindow : public CommandWindow, public SearchHost {
     void ListWidthChanged();
     bool ListKey(QKeyEvent* event);
     void LevelSpinScrolled(int code, int position, SpinControl* sender);
+    // Keeping the list true while the window is open (mainwindow_watch.cpp).
+    void StartWatching();
+    void WatchListedDirectories();
+    // An entry whose file went says so in a message box; returns true then.
+    bool EntryGoneSaysSo(int row);
     // The file commands on the found files (mainwindow_fileops.cpp).
     int FileCommand(int id);
     int RenameCommand();
@@ -183,5 +196,8 @@ class MainWindow : public CommandWindow, public SearchHost {
     bool m_remakePending = false;
     int m_pollInterval = 10;
     QElapsedTimer m_sincePoll;
+    std::unique_ptr<DirectoryWatch> m_watch;
+    QTimer m_watchBatch;
+    std::set<std::string> m_changedDirectories;
     QElapsedTimer m_sinceStatus;
 };

@@ -33,10 +33,13 @@ std::vector<FileOpEntry> ListEntries(const FileInfoListBox& list) {
 int MainWindow::FileCommand(int id) {
     const int row = m_list->SelectedRow();
     if (row < 0) return -1;
+    if (EntryGoneSaysSo(row)) return 0;
     ShowPrompt(ids::StrDialogOpen);
     m_app.SetPendingHelpContext(unsigned(id));
     RemoveEntries(RunFileCommand(this, id, ListEntries(*m_list), std::size_t(row),
                                  m_app.Session().CurrentDirectory));
+    // A copy or move onto a listed file: its entry shows the file it is now.
+    RefreshChangedEntries();
     m_app.SetPendingHelpContext(0);
     return 0;
 }
@@ -46,6 +49,7 @@ int MainWindow::RenameCommand() {
     const int row = m_list->SelectedRow();
     const FoundFileRecord* r = m_list->Record(row);
     if (!r) return -1;
+    if (EntryGoneSaysSo(row)) return 0;
     ShowPrompt(ids::StrDialogOpen);
     m_app.SetPendingHelpContext(ids::CmdRename);
     if (RunRenameCommand(this, {r->Directory, r->FileName}, m_app.Session().CurrentDirectory))

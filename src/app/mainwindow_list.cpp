@@ -97,6 +97,7 @@ int MainWindow::DeleteEntry() {
 void MainWindow::ClearList() {
     m_list->Clear();
     m_app.Table().Clear();
+    WatchListedDirectories();
     m_fileNames->setEditText(QString::fromStdString(m_app.Session().Criteria.DefaultFileType));
     UpdateToolbar();
     static_cast<QLabel*>(Control(ids::CtlFoundCount))->setText(QStringLiteral("000"));

@@ -98,6 +98,7 @@ void MainWindow::FindFiles() {
     m_sinceStatus.invalidate();
     const RunOutcome outcome = RunSearch(m_app.Session(), r.FirstDirectory, r.FirstPattern);
     m_searchRunning = false;
+    WatchListedDirectories();
     if (outcome == RunOutcome::Listed || outcome == RunOutcome::Stopped) SetFieldsAfterRun();
     UpdateToolbar();
     if (m_closePending) close();

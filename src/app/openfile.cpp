@@ -62,7 +62,7 @@ void MainWindow::OpenSelectedEntry() {
         return;
     }
     const FoundFileRecord* record = m_list->Record(row);
-    if (!record) return;
+    if (!record || EntryGoneSaysSo(row)) return;
     const OpenedFile file = OpenedFileOf(*record, m_list->Handle(row));
     const std::string directory = record->Directory;
     m_app.SetLastOpenedFile(file.FilePath);

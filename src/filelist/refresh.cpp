@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "platform/filetime.h"
 #include "platform/openfile.h"
 #include "platform/paths.h"
@@ -10,11 +12,14 @@
 FileState RefreshFoundFile(FoundFileRecord& record) {
     if (record.FileName.empty()) return FileState::Unchanged;
     struct stat st {};
-    if (!StatPath(JoinPath(record.Directory, record.FileName), st) || !S_ISREG(st.st_mode)) {
-        if (record.Gone) return FileState::Unchanged;
+    if (!StatPath(JoinPath(record.Directory, record.FileName), st)) {
+        // Only a file that is not there is gone; one that cannot be looked at now may be there.
+        if (record.Gone || (errno != ENOENT && errno != ENOTDIR)) return FileState::Unchanged;
         record.Gone = true;
         return FileState::Gone;
     }
+    // Something else by that name (a FIFO, a directory) is what opening it will meet.
+    if (!S_ISREG(st.st_mode)) return FileState::Unchanged;
     const PackedDateTime packed = PackFileTime(st.st_mtime);
     const auto size = static_cast<std::uint64_t>(st.st_size);
     if (!record.Gone && record.Size == size && record.LastWrite == st.st_mtime &&

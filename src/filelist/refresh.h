@@ -13,8 +13,9 @@ enum class FileState { Unchanged, Changed, Gone };
 
 // Looks at the record's file: when it is a regular file, its size, date, time and last-write
 // time become the record's (Changed when any of them, or Gone, was different); when it is no
-// longer there, or no longer a regular file, the record is marked Gone and keeps the rest.
-// A record without a name (its file deleted or moved from the list) is left as it is.
+// longer there, the record is marked Gone and keeps the rest. Anything else (another kind of
+// file in its place, a directory that cannot be read now) leaves the record as it is, as does
+// a record without a name (its file deleted or moved from the list).
 FileState RefreshFoundFile(FoundFileRecord& record);
 
 // Looks again at every listed file in one of directories (full paths, as records keep them).

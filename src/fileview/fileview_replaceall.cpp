@@ -178,6 +178,7 @@ void FileView::ReplaceInAllFiles() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ::ReplaceInAllFiles(start, m_findDialog->ConfirmEverySave(), request, m_find, host);
     QApplication::restoreOverrideCursor();
+    m_app.NoteFilesChanged(std::string());  // the entries of the files replaced show them now
     if (!m_findDialog) m_helpContext = 0;  // the pass has ended with the run
     UpdateToolbar();
 }

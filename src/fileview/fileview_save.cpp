@@ -1,6 +1,7 @@
 // Save and Save As: EditView's text written back in the file's own encoding and line ends
 // through the atomic replace, after the question when another program has changed the file;
 // the Save As dialog; and the messages of a save that wrote nothing.
+#include <algorithm>
 #include <cstring>
 
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QTextDocument>
 
 #include "fileview/editview.h"
+#include "app/application.h"
 #include "fileview/fileview.h"
 #include "platform/editfile.h"
 #include "platform/qt/commondialogs.h"
@@ -142,6 +144,8 @@ int FileView::SaveEditText(const std::string& path, int* error) {
     }
     m_identity = saved.Written;
     m_identityPath = path;
+    // The File Info List's entry of the file shows its new size and time.
+    m_app.NoteFilesChanged(path.substr(0, std::max<std::size_t>(path.rfind('/'), 1)));
     return 1;
 }
 

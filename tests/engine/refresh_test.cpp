@@ -47,14 +47,16 @@ TEST(RefreshFoundFile, FollowsTheFile) {
     EXPECT_TRUE(record.Gone);
     EXPECT_EQ(record.Size, 11u);  // what was last known stays
     EXPECT_EQ(RefreshFoundFile(record), FileState::Unchanged);
-    tree.Mkdir("a.txt");  // a directory by that name is not the file
-    EXPECT_EQ(RefreshFoundFile(record), FileState::Unchanged);
-    EXPECT_TRUE(record.Gone);
-    ASSERT_EQ(::rmdir(tree.Path("a.txt").c_str()), 0);
     tree.Write("a.txt", "back");
     EXPECT_EQ(RefreshFoundFile(record), FileState::Changed);
     EXPECT_FALSE(record.Gone);
     EXPECT_EQ(record.Size, 4u);
+
+    // Another kind of file in its place is no change of the list's: opening it meets it.
+    ASSERT_EQ(::unlink(tree.Path("a.txt").c_str()), 0);
+    tree.Fifo("a.txt");
+    EXPECT_EQ(RefreshFoundFile(record), FileState::Unchanged);
+    EXPECT_FALSE(record.Gone);
 
     record.FileName.clear();  // deleted from the list's side: nothing to look at
     EXPECT_EQ(RefreshFoundFile(record), FileState::Unchanged);

@@ -431,6 +431,11 @@ void EditViewTest::RoundTrip() {
     QCOMPARE(Contents(path), saved);
     QVERIFY(!v->State().Modified);
     QCOMPARE(Field(v, ids::CtlFvPrompt), QStringLiteral("a.txt saved"));
+    // The file's entry in the File Info List shows its size now, at once.
+    const FileInfoListBox* list = f.Window().FileInfoListControl();
+    const int row = f.Row(QStringLiteral("a.txt"));
+    QCOMPARE(list->Record(row)->Size, std::uint64_t(saved.size()));
+    QVERIFY(list->item(row)->text().contains(QString::asprintf("%08d", int(saved.size()))));
     QCOMPARE(ModeOf(path), 0640u);
     QVERIFY(Temporaries(f.Files.path()).isEmpty());
     QVERIFY(f.Script.Boxes.empty());

@@ -1041,11 +1041,13 @@ void FileViewTest::ChangedAndOddFiles() {
         return f.Open(name);
     };
 
+    // A file removed since the search: its entry says so, and nothing opens.
     FileView* v = reopen(QStringLiteral("gone.txt"));
-    QVERIFY(v);
-    QCOMPARE(v->LineViewPane()->count(), 0);
-    QVERIFY(!v->State().FileLoaded);
-    QVERIFY(Field(v, ids::CtlFvPrompt).startsWith(QStringLiteral("Cannot read gone.txt")));
+    QVERIFY(!v);
+    QCOMPARE(f.Script.LastText(), f.Path(QStringLiteral("gone.txt")) +
+                                      QStringLiteral("\nis no longer there: another program "
+                                                     "removed or renamed it."));
+    QVERIFY(f.Window().FileInfoListControl()->EntryGone(f.Row(QStringLiteral("gone.txt"))));
 
     // A FIFO in the file's place is neither scanned nor read: both would wait for a writer.
     v = reopen(QStringLiteral("fifo.txt"));

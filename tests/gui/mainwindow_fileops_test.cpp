@@ -2,6 +2,7 @@
 // Copy, Move, Rename or Browse Directories from the menu or the keyboard as a user gives them,
 // the File Info List and the files afterwards, the messages, and the help each one reaches.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -137,6 +138,7 @@ class MainWindowFileOpsTest : public QObject {
     void CommandsNeedASelectionAndWaitForTheSearch();
     void HelpFromTheMenuAndTheDialogs();
     void TheNextStartFinishesAKilledSave();
+    void EntriesFollowTheirFiles();
 
   private:
     QString m_home;
@@ -489,3 +491,69 @@ void MainWindowFileOpsTest::TheNextStartFinishesAKilledSave() {
 
 QTEST_MAIN(MainWindowFileOpsTest)
 #include "mainwindow_fileops_test.moc"
+
+namespace {
+
+// The Size column of the entry of the file at relative.
+QString SizeOf(MainWindow& w, const Tree& tree, const std::string& relative) {
+    const FileInfoListBox* list = w.FileInfoListControl();
+    for (int row = 0; row < list->count(); ++row) {
+        const FoundFileRecord* r = list->Record(row);
+        if (r && r->Directory + "/" + r->FileName == tree.Path(relative))
+            return list->item(row)->text().section(QLatin1Char('\t'), 1, 1).trimmed();
+    }
+    return QString();
+}
+
+}  // namespace
+
+// The list stays true: a copy onto a listed file shows its new size at once, a change another
+// program makes shows a moment later (no polling: the directories are watched), a removed
+// file's entry is gone and every command on it says so; the clipboard's lines keep their form.
+void MainWindowFileOpsTest::EntriesFollowTheirFiles() {
+    Tree tree;
+    tree.Write("src/a.txt", "alpha");
+    tree.Write("out/a.txt", "an old and much longer a.txt");
+    MainFixture f;
+    MainWindow& w = *f.Window;
+    AnswerScript script;
+    Search(w, script, tree.Root);
+    QCOMPARE(SizeOf(w, tree, "out/a.txt"), QStringLiteral("00000028"));
+    FileInfoListBox* list = w.FileInfoListControl();
+    for (int row = 0; row < list->count(); ++row)
+        if (list->Record(row)->Directory == tree.Path("src")) list->setCurrentRow(row);
+    Scope(script, false, false);
+    Type(script, QStringLiteral("out"));  // from the directory searched
+    script.Answers.push_back(ids::IdYes);  // overwrite
+    Choose(w, ids::CmdCopyFiles);
+    QCOMPARE(Read(tree.Path("out/a.txt")), std::string("alpha"));
+    QCOMPARE(SizeOf(w, tree, "out/a.txt"), QStringLiteral("00000005"));
+
+    std::ofstream(tree.Path("src/a.txt"), std::ios::app) << " and more";
+    QTRY_COMPARE(SizeOf(w, tree, "src/a.txt"), QStringLiteral("00000014"));
+
+    fs::remove(tree.Path("out/a.txt"));
+    int gone = -1;
+    QTRY_VERIFY((gone = [&] {
+        for (int row = 0; row < list->count(); ++row)
+            if (list->EntryGone(row)) return row;
+        return -1;
+    }()) >= 0);
+    const QString says = QString::fromStdString(tree.Path("out/a.txt")) +
+                         QStringLiteral("\nis no longer there: another program removed or renamed it.");
+    for (int id : {ids::CmdOpenSelectedFile, ids::CmdDeleteFiles, ids::CmdCopyFiles,
+                   ids::CmdMoveFiles, ids::CmdRename}) {
+        list->setCurrentRow(gone);
+        script.Boxes.clear();
+        script.DialogTitles.clear();
+        Choose(w, id);
+        QCOMPARE(script.Boxes.size(), std::size_t(1));
+        QCOMPARE(script.LastText(), says);
+        QVERIFY(script.DialogTitles.isEmpty());  // nothing was asked before
+    }
+    QVERIFY(!f.App->HasFileView());
+    w.MAINDLGBOXPROC(ids::CmdCopyFileInfoList);
+    QCOMPARE(QApplication::clipboard()->text(), w.ListText());
+    QVERIFY(w.ListText().contains(QStringLiteral("00000005 \t")));
+    QCOMPARE(w.ListText().count(QLatin1Char('\t')), 8);
+}

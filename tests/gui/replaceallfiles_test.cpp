@@ -130,6 +130,11 @@ void ReplaceAllTest::WithoutConfirmation() {
                                                               "ber\n"));
     QVERIFY(!v->State().Modified);
     QVERIFY(TempFiles(f).isEmpty());
+    // The entries of the files replaced show their new sizes at once.
+    const FileInfoListBox* list = f.Window().FileInfoListControl();
+    for (const char* name : {"a.txt", "b.txt"})
+        QCOMPARE(list->Record(f.Row(QString::fromLatin1(name)))->Size,
+                 std::uint64_t(Contents(f, QString::fromLatin1(name)).size()));
     QCOMPARE(v->DISPLAYDLGPROC(ids::CmdFvSave), 1);
     QCOMPARE(f.Script.Boxes.size(), std::size_t(1));
 }
