@@ -7,6 +7,8 @@
 
 #include "app/mainwindow.h"
 #include "ui/errorbox.h"
+#include "platform/qt/accessible.h"
+#include "ui/prompts.h"
 
 namespace {
 
@@ -41,6 +43,7 @@ Application::Application(std::string settingsPath)
     : m_settingsPath(std::move(settingsPath)),
       m_settingsRead(ReadSettingsFile(m_settingsPath, m_settings)) {
     StartSession(m_session, m_settings);
+    SetDescriptionSource(PromptString);
     m_viewerFont = MakeViewerFont(m_settings);
 }
 

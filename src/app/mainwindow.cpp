@@ -21,6 +21,7 @@
 
 #include "app/application.h"
 #include "platform/dirwatch.h"
+#include "platform/qt/accessible.h"
 #include "dialogs/browsedirs.h"
 #include "dialogs/spinfield.h"
 #include "platform/intl.h"
@@ -133,6 +134,7 @@ MainWindow::MainWindow(Application& app)
     UpdateToolbar();
     ConnectList();
     StartWatching();
+    NameControls(*this, [this](int id) { return AccessibleNameOf(id, MenuItem(id)); });
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { FocusChanged(now); });
     if (m_app.SettingsReadResult().Result == 0) ReportError(m_app.SettingsReadResult().Message);

@@ -6,6 +6,7 @@
 #include "fileview/fileview.h"
 #include "fileview/findreplacedialog.h"
 #include "platform/qt/help.h"
+#include "platform/qt/accessible.h"
 #include "platform/qt/msgbox.h"
 #include "search/criteria.h"
 #include "search/walk.h"
@@ -89,6 +90,7 @@ void FileView::OpenFindDialog(bool replace) {
     connect(dialog, &QDialog::finished, this, &FileView::FindDialogTerminated);
     dialog->adjustSize();
     CenterDialog(dialog, 0);
+    NameControls(*dialog);
     dialog->show();
     KeepDialogClearOfSelection();
     dialog->activateWindow();

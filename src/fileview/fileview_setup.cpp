@@ -17,6 +17,7 @@
 #include "fileview/fileview.h"
 #include "fileview/foundtext.h"
 #include "fileview/lineview.h"
+#include "platform/qt/accessible.h"
 #include "platform/qt/screenfit.h"
 #include "platform/editfile.h"
 #include "platform/qt/toolbar.h"
@@ -68,6 +69,7 @@ void FileView::SetUpFileView(int textOptions) {
     UpdateCaretPosition();
     if (!m_note.isEmpty()) SetField(ids::CtlFvPrompt, m_note);
     m_noteOnFocus = true;
+    NameControls(*this, [this](int id) { return AccessibleNameOf(id, MenuItem(id)); });
     m_lineView->setFocus();
 }
 
@@ -78,6 +80,8 @@ void FileView::CreateEditView() {
     const QRect bar = m_splitter->geometry();
     m_editView->setGeometry(0, m_state.ToolbarBottom, bar.width(),
                             bar.top() - m_state.ToolbarBottom + 1);
+    // Tab goes as the panes are seen: EditView above, the Line List below it.
+    setTabOrder(m_editView, m_lineView);
     m_editView->SetTabLength(m_app.AppSettings().TabLength);
     m_editView->setReadOnly(!m_file.FitsEditor);
     m_editView->show();

@@ -11,6 +11,7 @@
 #include <QLabel>
 
 #include "ui/commands.h"
+#include "platform/qt/accessible.h"
 #include "vaskor_ids.h"
 
 namespace {
@@ -74,4 +75,24 @@ int WidestPrompt(const QWidget& window, const QFontMetrics& metrics) {
     for (const QWidget* w : window.findChildren<QWidget*>()) measure(w->property("ctlId").toInt());
     for (const QAction* a : window.findChildren<QAction*>()) measure(a->data().toInt());
     return widest;
+}
+
+QString AccessibleNameOf(int id, const QAction* item) {
+    if (item) return WithoutMnemonic(item->text().section(QLatin1Char('\t'), 0, 0)).trimmed();
+    switch (id) {
+        case ids::CtlFileInfoList:
+            return QStringLiteral("File Info List");
+        case ids::CtlLevelField:
+            return QStringLiteral("Sub-directory level");
+        case ids::CtlSpin:
+            return QStringLiteral("Increment or decrement");
+        case ids::CtlLineView:
+            return QStringLiteral("Line List");
+        case ids::CtlEditView:
+            return QStringLiteral("EditView");
+        case ids::CmdContextHelp:
+            return QStringLiteral("Context help");
+        default:
+            return QString();
+    }
 }

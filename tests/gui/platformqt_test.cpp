@@ -196,9 +196,11 @@ void PlatformQtTest::ControlsNamedAsTheUserSeesThem() {
     window.show();
     QCOMPARE(UnnamedControls(window).size(), 1);  // the list has no label to name it
     QVERIFY(UnnamedControls(window)[0].contains(QStringLiteral("(control 231)")));
-    NameControls(window, [](int id) {
+    SetDescriptionSource([](int id) {
         return id == 221 ? QStringLiteral("A file name pattern never listed.") : QString();
     });
+    NameControls(window);
+    SetDescriptionSource({});
     QCOMPARE(field->accessibleName(), QStringLiteral("Exclude File:"));
     QCOMPARE(field->accessibleDescription(), QStringLiteral("A file name pattern never listed."));
     QCOMPARE(button->accessibleName(), QStringLiteral("Add"));

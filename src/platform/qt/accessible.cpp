@@ -3,8 +3,12 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAction>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QWidget>
 
 QString WithoutMnemonic(const QString& text) {
@@ -17,6 +21,19 @@ QString WithoutMnemonic(const QString& text) {
 }
 
 namespace {
+
+std::function<QString(int)>& DescriptionSource() {
+    static std::function<QString(int)> source;
+    return source;
+}
+
+// A control's id, or a toolbar button's command.
+int IdOf(const QWidget* widget) {
+    if (const int id = widget->property("ctlId").toInt()) return id;
+    if (const auto* button = qobject_cast<const QToolButton*>(widget))
+        if (const QAction* action = button->defaultAction()) return action->data().toInt();
+    return 0;
+}
 
 QString SeenName(QWidget* widget, const QList<QLabel*>& labels) {
     for (const QLabel* label : labels)
@@ -69,21 +86,33 @@ void CollectUnnamed(QAccessibleInterface* node, QStringList& unnamed, int depth)
 
 }  // namespace
 
-void NameControls(QWidget& root, const std::function<QString(int)>& description) {
+void SetDescriptionSource(std::function<QString(int)> source) {
+    DescriptionSource() = std::move(source);
+}
+
+void NameControls(QWidget& root, const std::function<QString(int)>& names) {
     const QList<QLabel*> labels = root.findChildren<QLabel*>();
     QList<QWidget*> widgets = root.findChildren<QWidget*>();
     widgets.prepend(&root);
     for (QWidget* widget : widgets) {
+        const int id = IdOf(widget);
         if (widget->accessibleName().isEmpty()) {
-            const QString name = SeenName(widget, labels);
+            QString name = SeenName(widget, labels);
+            if (name.isEmpty() && id != 0 && names) name = names(id);
             if (!name.isEmpty()) widget->setAccessibleName(name);
         }
-        const QVariant id = widget->property("ctlId");
-        if (description && id.isValid() && widget->accessibleDescription().isEmpty()) {
-            const QString text = description(id.toInt());
+        const std::function<QString(int)>& describe = DescriptionSource();
+        if (describe && id != 0 && widget->accessibleDescription().isEmpty()) {
+            const QString text = describe(id);
             if (!text.isEmpty()) widget->setAccessibleDescription(text);
         }
     }
+    // A combo box's field is named as the combo box is (after the combo boxes got their names).
+    for (QComboBox* combo : root.findChildren<QComboBox*>())
+        if (QLineEdit* field = combo->lineEdit(); field && field->accessibleName().isEmpty()) {
+            field->setAccessibleName(combo->accessibleName());
+            field->setAccessibleDescription(combo->accessibleDescription());
+        }
 }
 
 QStringList UnnamedControls(QWidget& root) {

@@ -14,11 +14,17 @@ class QWidget;
 // text without its mnemonic marks ("&Directory:" becomes "Directory:", "&&" stays "&").
 QString WithoutMnemonic(const QString& text);
 
+// Where the descriptions of controls come from: the prompt of a control or command id. The
+// application sets it once; every dialog run modally takes its descriptions from it.
+void SetDescriptionSource(std::function<QString(int)> source);
+
 // Gives every control below root that has no accessible name the name a user sees for it:
-// the text of the label whose buddy it is, else its own text (a button's, a group box's title).
-// The description of a control with a control id (the "ctlId" property) becomes description(id)
-// when that is not empty. Names and descriptions set before stay.
-void NameControls(QWidget& root, const std::function<QString(int)>& description = {});
+// the text of the label whose buddy it is, else its own text (a button's, a group box's title);
+// a combo box's field the combo box's name; a control or toolbar button with an id, names(id).
+// The description of a control with an id (the "ctlId" property, a toolbar button's action's
+// data) becomes the description source's text for the id. Names and descriptions set before
+// stay.
+void NameControls(QWidget& root, const std::function<QString(int)>& names = {});
 
 // The interactive objects below root's accessible interface (buttons, check and radio buttons,
 // combo boxes, fields, lists and tables, spin boxes, tabs, sliders) whose accessible name is

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/qt/accessible.h"
 #include "platform/qt/screenfit.h"
 #include "vaskor_ids.h"
 
@@ -175,6 +176,7 @@ MessageBoxResult MessageBox(const MessageBoxRequest& request) {
 int RunModalDialog(QDialog& dialog) {
     FitDialogToScreen(dialog);
     if (FixedSize(dialog)) WithoutSizeButtons(dialog);
+    NameControls(dialog);
     AnswerScript* script = AnswerScript::Installed();
     if (!script) return dialog.exec();
     dialog.setResult(0);
