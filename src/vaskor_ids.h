@@ -82,6 +82,8 @@ inline constexpr int CmdDeleteFiles = 721;
 inline constexpr int CmdCopyFiles = 722;
 inline constexpr int CmdMoveFiles = 723;
 inline constexpr int CmdRename = 725;
+inline constexpr int CmdShowInFolder = 726;  // the file manager shows the selected entry's file
+inline constexpr int CmdSaveListAs = 727;    // the list as CSV or JSON Lines
 
 // Notification codes carried with a command.
 inline constexpr int NotifyNone = 0;
@@ -127,6 +129,7 @@ inline constexpr int CmdFvTabs = 176;
 inline constexpr int CmdFvWordWrap = 178;
 inline constexpr int CmdFvContextSize = 180;
 inline constexpr int CmdFvUndoReplaceAllFiles = 181;  // Undo Replace All Files, FileView's
+inline constexpr int CmdFvOpenInEditor = 182;  // the chosen editor at the line and column
 inline constexpr int CmdFvHelpOnPane = 199;  // F1 in FileView
 // FileView's status fields.
 inline constexpr int CtlFvPrompt = 191;

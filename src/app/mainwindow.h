@@ -167,6 +167,9 @@ class MainWindow : public CommandWindow, public SearchHost {
     void WatchListedDirectories();
     // An entry whose file went says so in a message box; returns true then.
     bool EntryGoneSaysSo(int row);
+    // The commands that hand the found files to the desktop (mainwindow_desktop.cpp).
+    int ShowSelectedInFolder();
+    int SaveListAs();
     // The file commands on the found files (mainwindow_fileops.cpp).
     int FileCommand(int id);
     int RenameCommand();

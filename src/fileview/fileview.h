@@ -11,6 +11,7 @@
 
 #include "base/limits.h"
 #include "filelist/record.h"
+#include "platform/desktopentry.h"
 #include "platform/fileidentity.h"
 #include "search/findreplace.h"
 #include "search/host.h"
@@ -140,6 +141,9 @@ class FileView : public CommandWindow, public ErrorReporter {
     void BuildStatusFields();
     void CreateFileViewToolbar();
     void CreateEditView();
+    // Open in Editor (fileview_edit.cpp).
+    EditorPosition EditorPositionNow() const;
+    int OpenInEditor();
     void PlaceFirstTime();
 
     // LineView and EditView.

@@ -1,7 +1,13 @@
 // FileView's editing commands on EditView: Undo, Delete, Cut, Copy, Paste, Select All, the three
 // case changes, Wrap Lines and Font; and Copy LineView to Clipboard.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
 #include <QApplication>
 #include <QClipboard>
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include "fileview/editview.h"
@@ -9,7 +15,9 @@
 #include "fileview/lineview.h"
 #include "platform/qt/commondialogs.h"
 #include "platform/qt/help.h"
+#include "platform/qt/launch.h"
 #include "ui/shell.h"
+#include "ui/displaytext.h"
 #include "vaskor_ids.h"
 
 namespace {
@@ -112,4 +120,46 @@ void FileView::CopyLineView() {
     for (int row = 0; row < m_lineView->count(); ++row)
         text += m_lineView->item(row)->text() + QStringLiteral("\r\n");
     QApplication::clipboard()->setText(text);
+}
+
+// Where Open in Editor opens the file: at EditView's caret when EditView has the focus or no
+// entry of the Line List is selected, else at the selected entry's occurrence (in EditView when
+// it shows it, else at the entry's line and byte column). Lines and columns count from 1.
+EditorPosition FileView::EditorPositionNow() const {
+    const auto caretOf = [this](int position) {
+        const QTextBlock block = m_editView->document()->findBlock(position);
+        return EditorPosition{block.blockNumber() + m_state.FirstShownLine,
+                              position - block.position() + 1};
+    };
+    const int row = m_lineView->SelectedRow();
+    if (m_editView && (m_editView->hasFocus() || row < 0))
+        return caretOf(m_editView->textCursor().position());
+    if (m_editView)
+        if (const std::optional<TextRange> mark = m_editView->MarkOf(row))
+            return caretOf(int(mark->Start));
+    LineListItem item;
+    if (row >= 0 && m_lineView->Item(row, item)) return EditorPosition{item.Line, item.Column + 1};
+    return EditorPosition{};
+}
+
+// Open in Editor: the editor of the FileView settings (the desktop's text editor when the
+// choice is Vaskor's own) started on the file at the line and column, in its directory.
+int FileView::OpenInEditor() {
+    struct stat st {};
+    if (::stat(m_file.FilePath.c_str(), &st) != 0 && errno == ENOENT) {
+        ShowMessage(this, QStringLiteral("%s"),
+                    DecodeText(m_file.FilePath) +
+                        QStringLiteral("\nis no longer there: another program removed or renamed it."));
+        return 0;
+    }
+    const Settings& s = m_app.AppSettings();
+    const std::vector<std::string> args =
+        EditorArguments(s.ViewerChoice, s.EditorProgram, m_file.FilePath, EditorPositionNow());
+    const std::string directory = m_file.FilePath.substr(0, std::max<std::size_t>(m_file.FilePath.rfind('/'), 1));
+    if (args.empty() || !StartDetachedProgram(StartOf(args, directory)))
+        ShowMessage(this, QStringLiteral("%s"),
+                    QStringLiteral("The editor could not be started: ") +
+                        (args.empty() ? QStringLiteral("no editor is set.")
+                                      : QString::fromStdString(args[0])));
+    return 0;
 }

@@ -36,7 +36,7 @@ class SaveDialog : public QFileDialog {
         setOption(QFileDialog::DontConfirmOverwrite);
         setAcceptMode(QFileDialog::AcceptSave);
         setFileMode(QFileDialog::AnyFile);
-        setWindowTitle(QStringLiteral("Save As"));
+        setWindowTitle(request.Title);
         QStringList labels;
         for (const auto& filter : request.Filters) labels << filter.first;
         setNameFilters(labels);
@@ -85,10 +85,13 @@ class SaveDialog : public QFileDialog {
 
   private:
     void UseFilter(const QString& label) {
-        for (const auto& filter : m_request.Filters)
-            if (filter.first == label)
-                if (auto* model = findChild<QFileSystemModel*>())
-                    model->setNameFilters(filter.second.split(QLatin1Char(' ')));
+        for (const auto& filter : m_request.Filters) {
+            if (filter.first != label) continue;
+            if (auto* model = findChild<QFileSystemModel*>())
+                model->setNameFilters(filter.second.split(QLatin1Char(' ')));
+            if (m_request.ExtensionOfType)
+                setDefaultSuffix(filter.second.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('.'), 1));
+        }
         if (m_name && !m_typed.isNull() && m_name->text() != m_typed) m_name->setText(m_typed);
     }
 
@@ -106,6 +109,8 @@ int GetSaveFileName(SaveFileRequest& request) {
     if (files.isEmpty()) return 0;
     request.File = files.front();
     request.FileTitle = QFileInfo(request.File).fileName();
+    for (std::size_t i = 0; i < request.Filters.size(); ++i)
+        if (request.Filters[i].first == dialog.selectedNameFilter()) request.FilterIndex = int(i) + 1;
     return 1;
 }
 

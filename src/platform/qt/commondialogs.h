@@ -21,12 +21,17 @@ struct SaveFileRequest {
     QString File;              // the present path on entry (may be empty); the chosen one on return
     QString FileTitle;         // on return: the chosen file's name without its directory
     QString DefaultExtension;  // added to a name typed without one
+    // The extension a name typed without one gets follows the type chosen: its first pattern's
+    // ("*.csv" gives "csv"), in place of DefaultExtension.
+    bool ExtensionOfType = false;
+    QString Title = QStringLiteral("Save As");
     std::function<void()> Help;
 };
 
 // Shows the Save As dialog. A name whose directory does not exist is refused with a message;
 // an existing file is replaced only after "%s already exists.\nDo you want to replace it?"
-// (No returns to the dialog). Returns 1 when a name was chosen, 0 when cancelled.
+// (No returns to the dialog). Returns 1 when a name was chosen (FilterIndex is then the type
+// chosen), 0 when cancelled.
 int GetSaveFileName(SaveFileRequest& request);
 
 // Shows the font dialog over the fixed-pitch fonts, starting at font. Returns 1 with font the
