@@ -66,9 +66,7 @@ class Application : public Shell {
     const std::string& LastOpenedFile() const { return m_lastOpenedFile; }
     void SetLastOpenedFile(std::string name) { m_lastOpenedFile = std::move(name); }
 
-    // A file in directory was just written (a save, a replace): the File Info List's entries
-    // take the changes of their directories now.
-    void NoteFilesChanged(const std::string& directory);
+    void NoteFilesChanged(const std::string& directory) override;
 
     // The main window, from its construction to its destruction.
     MainWindow* Main() const;

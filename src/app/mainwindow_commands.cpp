@@ -121,6 +121,10 @@ int MainWindow::MAINDLGBOXPROC(int id, int code, int lParam) {
             return FileCommand(id);
         case ids::CmdRename:
             return RenameCommand();
+        case ids::CmdShowInFolder:
+            return ShowSelectedInFolder();
+        case ids::CmdSaveListAs:
+            return SaveListAs();
         case ids::CtlFileInfoList:
             ListNotification(code);
             break;

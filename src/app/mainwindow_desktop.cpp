@@ -7,7 +7,8 @@
 
 #include "app/application.h"
 #include "app/mainwindow.h"
-#include "app/shell.h"
+#include "ui/displaytext.h"
+#include "ui/errorbox.h"
 #include "filelist/listexport.h"
 #include "platform/intl.h"
 #include "platform/paths.h"

@@ -12,7 +12,8 @@
 #include "platform/dirwatch.h"
 #include "platform/intl.h"
 #include "platform/qt/msgbox.h"
-#include "app/shell.h"
+#include "ui/displaytext.h"
+#include "ui/errorbox.h"
 
 namespace {
 

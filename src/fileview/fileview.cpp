@@ -71,6 +71,7 @@ struct Accelerator {
 const Accelerator kAccelerators[] = {
     {Qt::Key_A, Qt::ControlModifier, true, ids::CmdFvSelectAll},
     {Qt::Key_C, Qt::ControlModifier, true, ids::CmdFvCopy},
+    {Qt::Key_E, Qt::ControlModifier, true, ids::CmdFvOpenInEditor},
     {Qt::Key_F, Qt::ControlModifier, true, ids::CmdFvFont},
     {Qt::Key_G, Qt::ControlModifier, true, ids::CmdFvToggleCase},
     {Qt::Key_L, Qt::ControlModifier, true, ids::CmdFvLowerCase},
@@ -262,11 +263,12 @@ void FileView::CreateFileViewToolbar() {
         {2, ids::CmdFvPaste, ButtonEnabled, StylePush},
         {-1, 0, ButtonEnabled, StyleSeparator},
         {7, ids::CmdFvFindNext, ButtonEnabled, StylePush},
+        {8, ids::CmdFvOpenInEditor, ButtonEnabled, StylePush},
         {-1, 0, ButtonEnabled, StyleSeparator},
         {4, ids::CmdContextHelp, ButtonEnabled, StyleCheck},
     };
     Toolbar* toolbar =
-        CreateCommandToolbar(m_client, ids::CtlFvToolbar, 8, ids::BmpFileViewToolbar, records);
+        CreateCommandToolbar(m_client, ids::CtlFvToolbar, 9, ids::BmpFileViewToolbar, records);
     if (!toolbar) {
         m_state.ToolbarBottom = 0;
         return;

@@ -104,6 +104,8 @@ int FileView::DISPLAYDLGPROC(int id, int code, int lParam) {
         case ids::CmdFvContextSize:
             SetContextSize();
             break;
+        case ids::CmdFvOpenInEditor:
+            return OpenInEditor();
         case ids::CmdFvHelpOnPane:
             WinHelp(this, HelpCommand::Context, unsigned(m_state.FocusPane));
             FocusPaneControl();

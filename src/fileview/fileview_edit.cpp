@@ -16,8 +16,9 @@
 #include "platform/qt/commondialogs.h"
 #include "platform/qt/help.h"
 #include "platform/qt/launch.h"
-#include "ui/shell.h"
+#include "settings/settings.h"
 #include "ui/displaytext.h"
+#include "ui/shell.h"
 #include "vaskor_ids.h"
 
 namespace {

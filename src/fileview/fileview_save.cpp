@@ -9,8 +9,8 @@
 #include <QTextDocument>
 
 #include "fileview/editview.h"
-#include "app/application.h"
 #include "fileview/fileview.h"
+#include "ui/shell.h"
 #include "platform/editfile.h"
 #include "platform/qt/commondialogs.h"
 #include "platform/qt/help.h"

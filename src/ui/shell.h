@@ -4,6 +4,8 @@
 // window, help mode, the help context F1 opens, the one FileView) is kept here.
 #pragma once
 
+#include <string>
+
 #include <QPointer>
 #include <QWidget>
 
@@ -36,6 +38,9 @@ class Shell {
     virtual void FileViewMinimized(bool minimized) = 0;
     // FileView is going: the main window is the working window again and gets the keyboard.
     virtual void FileViewClosed() = 0;
+    // A file in directory was just written (a save, a replace; "" for files the watched
+    // directories tell of): the File Info List's entries take their files' changes now.
+    virtual void NoteFilesChanged(const std::string& directory) = 0;
 
     // The window that gets F1 and the keys of its accelerator table: the main window, FileView
     // while that is the working window, nullptr while the About box is open.

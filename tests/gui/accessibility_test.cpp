@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "dialogs/browsedirs.h"
 #include "dialogs/filedialogs.h"
 #include "dialogs/optiondialogs.h"

@@ -86,6 +86,7 @@ class FileViewTest : public QObject {
     void MinimisingMinimisesTheApplication();
     void ChangedAndOddFiles();
     void UnreadableFile();
+    void OpenInEditorAtTheLine();
 };
 
 void FileViewTest::OpensUnderEachPolicyAndViewer_data() {
@@ -1135,3 +1136,55 @@ void FileViewTest::KeptSizesFitTheScreen() {
 
 QTEST_MAIN(FileViewTest)
 #include "fileview_test.moc"
+
+// Open in Editor (Ctrl+E) starts the editor of the settings on the file at the line and column
+// of the selected entry's occurrence, or of EditView's caret while EditView has the focus;
+// with Vaskor's own editor chosen, the desktop's text editor; a file gone is said to be gone.
+void FileViewTest::OpenInEditorAtTheLine() {
+    QTemporaryDir share;
+    QDir().mkpath(share.filePath(QStringLiteral("applications")));
+    QFile entry(share.filePath(QStringLiteral("applications/gedit.desktop")));
+    QVERIFY(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nName=Text Editor\nExec=gedit %U\n");
+    entry.close();
+    EnvScope home("XDG_DATA_HOME", share.path().toLocal8Bit().constData());
+    const QByteArray text = "first\nthe needle\n\xc3\xa9t\xc3\xa9 a needle here\n";
+    for (const char* ini : {"[Options]\nEditorQuery=2\nEditor=0,\n",
+                            "[Options]\nEditorQuery=2\nEditor=3,myed --at=%l,%c %f\n"}) {
+        Fixture f(ini);
+        f.Launches.DefaultApplications[QStringLiteral("text/plain")] = "gedit.desktop";
+        f.Write(QStringLiteral("a.txt"), text);
+        FileView* v = f.SearchAndOpen(QStringLiteral("a.txt"), QStringLiteral("needle"));
+        QVERIFY(v);
+        const bool own = v->EditViewPane() != nullptr;
+        f.Launches.Started.clear();  // the other editor started with the file is not ours
+        const QString path = f.Path(QStringLiteral("a.txt"));
+        // The second entry: line 3, its needle after "été a " (6 characters, 8 bytes).
+        v->LineViewPane()->setCurrentRow(1);
+        v->LineViewPane()->setFocus();
+        v->DISPLAYDLGPROC(ids::CmdFvOpenInEditor);
+        QCOMPARE(f.Launches.Started.size(), std::size_t(1));
+        const ProgramStart& start = f.Launches.Started[0];
+        const QStringList expected =
+            own ? QStringList{QStringLiteral("gedit"), QStringLiteral("+3:7"), path}
+                : QStringList{QStringLiteral("myed"), QStringLiteral("--at=3,9"), path};
+        QCOMPARE(QStringList{start.Program} + start.Arguments, expected);
+        QCOMPARE(start.WorkingDirectory, f.Files.path());
+        if (own) {
+            // From EditView, its caret: line 2, column 5.
+            EditView* edit = v->EditViewPane();
+            edit->setFocus();
+            edit->PlaceCaret(10);
+            Press(v, Qt::Key_E, Qt::ControlModifier);
+            QCOMPARE(f.Launches.Started.size(), std::size_t(2));
+            QCOMPARE(f.Launches.Started[1].Arguments,
+                     (QStringList{QStringLiteral("+2:5"), path}));
+        }
+        QFile::remove(path);
+        f.Script.Boxes.clear();
+        const std::size_t before = f.Launches.Started.size();
+        v->DISPLAYDLGPROC(ids::CmdFvOpenInEditor);
+        QCOMPARE(f.Launches.Started.size(), before);
+        QVERIFY(f.Script.LastText().endsWith(QStringLiteral("is no longer there: another program removed or renamed it.")));
+    }
+}

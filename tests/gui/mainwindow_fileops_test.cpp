@@ -21,7 +21,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QFileDialog>
+
 #include "app/mainwindow.h"
+#include "filelist/listexport.h"
+#include "platform/intl.h"
+#include "platform/qt/launch.h"
 #include "platform/atomicfile.h"
 #include "platform/filefaults.h"
 #include "platform/filesteps.h"
@@ -139,6 +144,7 @@ class MainWindowFileOpsTest : public QObject {
     void HelpFromTheMenuAndTheDialogs();
     void TheNextStartFinishesAKilledSave();
     void EntriesFollowTheirFiles();
+    void ShowInFolderAndSaveListAs();
 
   private:
     QString m_home;
@@ -541,8 +547,8 @@ void MainWindowFileOpsTest::EntriesFollowTheirFiles() {
     }()) >= 0);
     const QString says = QString::fromStdString(tree.Path("out/a.txt")) +
                          QStringLiteral("\nis no longer there: another program removed or renamed it.");
-    for (int id : {ids::CmdOpenSelectedFile, ids::CmdDeleteFiles, ids::CmdCopyFiles,
-                   ids::CmdMoveFiles, ids::CmdRename}) {
+    for (int id : {ids::CmdOpenSelectedFile, ids::CmdShowInFolder, ids::CmdDeleteFiles,
+                   ids::CmdCopyFiles, ids::CmdMoveFiles, ids::CmdRename}) {
         list->setCurrentRow(gone);
         script.Boxes.clear();
         script.DialogTitles.clear();
@@ -556,4 +562,83 @@ void MainWindowFileOpsTest::EntriesFollowTheirFiles() {
     QCOMPARE(QApplication::clipboard()->text(), w.ListText());
     QVERIFY(w.ListText().contains(QStringLiteral("00000005 \t")));
     QCOMPARE(w.ListText().count(QLatin1Char('\t')), 8);
+}
+
+// Show in Folder hands the selected file to the file manager (here no session bus: its folder
+// to the desktop's opener); Save List As writes the list, in list order, as CSV or JSON Lines by
+// the type and the extension, replacing a file only after the question, and says why when it
+// cannot write.
+void MainWindowFileOpsTest::ShowInFolderAndSaveListAs() {
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vaskor-test-bus");
+    Tree tree;
+    tree.Write("src/a, b.txt", "alpha");
+    tree.Write("src/c.txt", "gamma");
+    MainFixture f;
+    MainWindow& w = *f.Window;
+    AnswerScript script;
+    LaunchRecorder launches;
+    Search(w, script, tree.Path("src"));
+    w.FileInfoListControl()->setCurrentRow(0);
+    Choose(w, ids::CmdShowInFolder);
+    QTRY_COMPARE(launches.Started.size(), std::size_t(1));
+    QCOMPARE(launches.Started[0].Program, QStringLiteral("xdg-open"));
+    QCOMPARE(launches.Started[0].Arguments, QStringList{QString::fromStdString(tree.Path("src"))});
+
+    std::vector<const FoundFileRecord*> records;
+    for (int row = 0; row < w.FileInfoListControl()->count(); ++row)
+        records.push_back(w.FileInfoListControl()->Record(row));
+    const struct {
+        const char* Name;
+        int Type;  // the type chosen in the dialog, from 1
+        ListFormat Format;
+    } saves[] = {{"list.csv", 1, ListFormat::Csv},
+                 {"list.jsonl", 1, ListFormat::JsonLines},  // the extension decides
+                 {"plain", 2, ListFormat::JsonLines}};      // the type gives the extension
+    for (const auto& save : saves) {
+        const QString path = QString::fromStdString(tree.Path(save.Name));
+        QString title;
+        AnswerNext(script, [&](QDialog& d) {
+            title = d.windowTitle();
+            auto& dialog = static_cast<QFileDialog&>(d);
+            dialog.selectNameFilter(dialog.nameFilters().value(save.Type - 1));
+            dialog.selectFile(path);
+            return 0;
+        });
+        Choose(w, ids::CmdSaveListAs);
+        QCOMPARE(title, QStringLiteral("Save List As"));
+        const std::string written =
+            Read(tree.Path(save.Type == 2 && std::string(save.Name) == "plain" ? "plain.jsonl"
+                                                                               : save.Name));
+        QVERIFY2(written == FoundListText(save.Format, records, CurrentIntl()), save.Name);
+    }
+    // Over an existing file: asked first; No keeps it.
+    bool stayed = false;
+    script.Dialogs.push_back([&](QDialog& d) {
+        static_cast<QFileDialog&>(d).selectFile(QString::fromStdString(tree.Path("list.csv")));
+        d.accept();  // the question, answered No: the dialog stays
+        stayed = d.isVisible();
+        d.reject();
+        return d.result();
+    });
+    script.Answers.push_back(ids::IdNo);
+    tree.Write("list.csv", "mine");
+    Choose(w, ids::CmdSaveListAs);
+    QVERIFY(stayed);
+    QVERIFY(script.LastText().endsWith(QStringLiteral("already exists.\nDo you want to replace it?")));
+    QCOMPARE(Read(tree.Path("list.csv")), std::string("mine"));
+    // A disk that fills up: the reason is said, the old list stays whole.
+    script.Boxes.clear();
+    script.Answers.push_back(ids::IdYes);  // replace it
+    AnswerNext(script, [&](QDialog& d) {
+        static_cast<QFileDialog&>(d).selectFile(QString::fromStdString(tree.Path("list.csv")));
+        return 0;
+    });
+    {
+        FileFault full(FileStep::Write, ENOSPC);
+        Choose(w, ids::CmdSaveListAs);
+    }
+    QCOMPARE(script.Boxes.size(), std::size_t(2));
+    QVERIFY2(script.LastText().endsWith(QStringLiteral("No space left on device")),
+             qPrintable(script.LastText()));
+    QCOMPARE(Read(tree.Path("list.csv")), std::string("mine"));
 }

@@ -92,7 +92,7 @@ void PlatformQtTest::ToolbarPicturesStandOut() {
         const struct {
             int Bitmap;
             int Pictures;
-        } strips[] = {{ids::BmpMainToolbar, 9}, {ids::BmpFileViewToolbar, 8}};
+        } strips[] = {{ids::BmpMainToolbar, 9}, {ids::BmpFileViewToolbar, 9}};
         for (const auto& strip : strips) {
             const QImage image = ToolbarStrip(strip.Bitmap, palette).toImage();
             for (int i = 0; i < strip.Pictures; ++i)

@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QtTest>
 
-#include "app/prompts.h"
+#include "ui/prompts.h"
 #include "fileview_support.h"
 
 namespace {

@@ -50,8 +50,12 @@ class SaveDialog : public QFileDialog {
         }
         if (!request.File.isEmpty()) selectFile(request.File);
         m_name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        if (auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
             types->installEventFilter(this);
+            // The extension follows the type however it is chosen.
+            if (request.ExtensionOfType)
+                connect(types, &QComboBox::currentTextChanged, this, &SaveDialog::UseExtensionOf);
+        }
         connect(this, &QFileDialog::filterSelected, this, &SaveDialog::UseFilter);
         AddHelpButton(*this, request.Help);
     }
@@ -89,10 +93,16 @@ class SaveDialog : public QFileDialog {
             if (filter.first != label) continue;
             if (auto* model = findChild<QFileSystemModel*>())
                 model->setNameFilters(filter.second.split(QLatin1Char(' ')));
-            if (m_request.ExtensionOfType)
-                setDefaultSuffix(filter.second.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('.'), 1));
+            if (m_request.ExtensionOfType) UseExtensionOf(label);
         }
         if (m_name && !m_typed.isNull() && m_name->text() != m_typed) m_name->setText(m_typed);
+    }
+
+    // A name typed without an extension gets that of the type's first pattern ("*.csv": "csv").
+    void UseExtensionOf(const QString& label) {
+        for (const auto& filter : m_request.Filters)
+            if (filter.first == label)
+                setDefaultSuffix(filter.second.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('.'), 1));
     }
 
     const SaveFileRequest& m_request;

@@ -57,7 +57,7 @@ Toolbar* CreateToolbar(QWidget* parent, int controlId, int pictures, const QPixm
                        std::span<const ButtonRecord> records);
 
 // The picture strips Vaskor draws for its toolbars: ids::BmpMainToolbar (9 pictures) and
-// ids::BmpFileViewToolbar (8), in the colours of palette (the application's when none is
+// ids::BmpFileViewToolbar (9), in the colours of palette (the application's when none is
 // given). Returns a null pixmap for any other id.
 QPixmap ToolbarStrip(int bitmapId, const QPalette& palette);
 QPixmap ToolbarStrip(int bitmapId);

@@ -1,7 +1,7 @@
 // The pictures of the toolbars' buttons, drawn at twice their size of 16 x 15 so that they
 // stay sharp on screens that scale. The main window's strip: find, sort, copy list, open file,
 // delete entry, clear list, context help, browse directories, exit. FileView's: cut, copy,
-// paste, undo, context help, save, print, find next. Their ink, paper and colours come from the
+// paste, undo, context help, save, print, find next, open in editor. Their ink, paper and colours come from the
 // palette. Also Vaskor's application icon, from the pictures the build renders.
 #include <functional>
 
@@ -233,6 +233,18 @@ void FindNext(QPainter& p) {
     p.drawPolygon(QPolygonF({QPointF(11, 1), QPointF(15.5, 4), QPointF(11, 7)}));
 }
 
+// A page with a pencil across it: the file opened in an editor.
+void OpenInEditor(QPainter& p) {
+    Page(p, 1, 1, 9, 12);
+    Lines(p, 3, 4, 5, 3);
+    p.setPen(QPen(C.Ink, 0.8));
+    p.setBrush(C.Folder);
+    p.drawPolygon(QPolygonF({QPointF(7, 13.5), QPointF(8, 10.5), QPointF(14, 4.5),
+                             QPointF(15.5, 6), QPointF(9.5, 12)}));
+    p.setBrush(C.Red);
+    p.drawPolygon(QPolygonF({QPointF(14, 4.5), QPointF(15, 3.5), QPointF(16.5, 5), QPointF(15.5, 6)}));
+}
+
 QPixmap Strip(const QPalette& palette, std::initializer_list<Picture> pictures) {
     TakeColours(palette);
     constexpr int kScale = 2;
@@ -260,7 +272,8 @@ QPixmap ToolbarStrip(int bitmapId, const QPalette& palette) {
         return Strip(palette, {Magnifier, Sort, CopyList, OpenFile, DeleteEntry, ClearList,
                                ContextHelp, BrowseDirectories, Exit});
     if (bitmapId == ids::BmpFileViewToolbar)
-        return Strip(palette, {Cut, Copy, Paste, Undo, ContextHelp, Save, Print, FindNext});
+        return Strip(palette, {Cut, Copy, Paste, Undo, ContextHelp, Save, Print, FindNext,
+                               OpenInEditor});
     return QPixmap();
 }
 
