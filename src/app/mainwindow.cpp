@@ -16,7 +16,6 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSignalBlocker>
 #include <QStyle>
 
 #include "app/application.h"
@@ -83,15 +82,6 @@ std::vector<int> ListTabStops(const DialogUnits& du, const QFontMetrics& fm) {
         stops.push_back(x);
     }
     return stops;
-}
-
-// The height of a row of list, as it draws its rows.
-int ListRowHeight(QListWidget* list) {
-    const QSignalBlocker quiet(list);
-    list->addItem(QStringLiteral("Hy"));
-    const int height = list->sizeHintForRow(list->count() - 1);
-    delete list->takeItem(list->count() - 1);
-    return height;
 }
 
 void PlaceWidget(QWidget* widget, const DialogUnits& du, const Place& p) {

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
-#include <QSignalBlocker>
 #include <QStyle>
 #include <QTimer>
 
@@ -227,19 +226,6 @@ void FileView::MarkOccurrences() {
     m_editView->MarkOccurrences(ranges);
 }
 
-namespace {
-
-// The height of a row of list, as it draws its rows.
-int RowHeight(QListWidget* list) {
-    const QSignalBlocker quiet(list);
-    list->addItem(QStringLiteral("Hy"));
-    const int height = list->sizeHintForRow(list->count() - 1);
-    delete list->takeItem(list->count() - 1);
-    return height;
-}
-
-}  // namespace
-
 // The first time, the window opens large enough that EditView shows 30 lines, the Line List 8
 // entries and the prompt field the longest prompt of the window; at most 85 % of the screen's
 // available area, centred in it. The panes share the client height as the splitter's share
@@ -247,7 +233,7 @@ int RowHeight(QListWidget* list) {
 void FileView::PlaceFirstTime() {
     constexpr int kEditLines = 30, kLineViewRows = 8;
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    const int lineView = kLineViewRows * RowHeight(m_lineView) + 2 * m_lineView->frameWidth() +
+    const int lineView = kLineViewRows * ListRowHeight(m_lineView) + 2 * m_lineView->frameWidth() +
                          scrollBar;
     const int bar = m_splitter->height();
     const int below = lineView + m_state.StatusHeight;

@@ -1,6 +1,8 @@
 // The extended combo box, the panel and the combo-box history.
 #include "ui/controls.h"
 
+#include <QSignalBlocker>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -87,4 +89,12 @@ void AddToHistory(QComboBox* combo, int limit, const QString& text) {
     combo->setCurrentIndex(-1);
     combo->setEditText(editText);
     combo->blockSignals(blocked);
+}
+
+int ListRowHeight(QListWidget* list) {
+    const QSignalBlocker quiet(list);
+    list->addItem(QStringLiteral("Hy"));
+    const int height = list->sizeHintForRow(list->count() - 1);
+    delete list->takeItem(list->count() - 1);
+    return height;
 }

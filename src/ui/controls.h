@@ -6,6 +6,8 @@
 #include <vector>
 
 #include <QComboBox>
+#include <QListWidget>
+#include <QListWidget>
 #include <QWidget>
 
 // An editable combo box whose list is a history to choose from: Down opens it, F4 is left to
@@ -60,3 +62,6 @@ class Panel : public QWidget {
 // regard to case), dropping the bottom entry when the list holds limit entries. The edit
 // field keeps its text.
 void AddToHistory(QComboBox* combo, int limit, const QString& text);
+
+// The height of a row of list as it draws its rows, also while it has none.
+int ListRowHeight(QListWidget* list);
