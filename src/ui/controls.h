@@ -7,7 +7,6 @@
 
 #include <QComboBox>
 #include <QListWidget>
-#include <QListWidget>
 #include <QWidget>
 
 // An editable combo box whose list is a history to choose from: Down opens it, F4 is left to
