@@ -239,7 +239,9 @@ void FileView::PlaceFirstTime() {
     const int below = lineView + m_state.StatusHeight;
     int height = m_state.ToolbarBottom + below;
     if (m_editView) {
-        const int editView = kEditLines * QFontMetrics(m_editView->font()).lineSpacing() +
+        // A line takes the font's height where its leading is negative (Nimbus Mono's).
+        const QFontMetrics fm(m_editView->font());
+        const int editView = kEditLines * qMax(fm.lineSpacing(), fm.height()) +
                              2 * m_editView->frameWidth() + scrollBar;
         const auto fits = [&](int h) {
             const int y = int(std::int64_t(h / m_state.CharHeight) * m_state.CharHeight *

@@ -3,7 +3,9 @@
 // the main window shows 20 rows of its list and 60 characters of their paths, FileView 30 lines
 // of EditView and 8 entries of its Line List, and both their longest prompt, as far as 85 % of
 // the screen allows, centred on it; a size kept from a larger screen is cut to this one.
+#include <QAbstractTextDocumentLayout>
 #include <QLabel>
+#include <QTextBlock>
 #include <QScreen>
 #include <QtTest>
 
@@ -82,7 +84,10 @@ void WindowFitTest::FileViewAtItsFirstStart() {
                                                    .arg(view->x())
                                                    .arg(view->y())));
     EditView* edit = view->EditViewPane();
-    const int lines = edit->viewport()->height() / QFontMetrics(edit->font()).lineSpacing();
+    // The height of a line as the editor lays it out.
+    const QTextBlock first = edit->document()->firstBlock();
+    const int lines = int(edit->viewport()->height() /
+                          edit->document()->documentLayout()->blockBoundingRect(first).height());
     const int entries = RowsShown(view->LineViewPane(), 100);
     auto* prompt = static_cast<QLabel*>(view->Control(ids::CtlFvPrompt));
     if (RoomyScreen()) {
