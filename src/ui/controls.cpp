@@ -39,13 +39,9 @@ void ExtendedCombo::wheelEvent(QWheelEvent* event) {
     event->ignore();
 }
 
+// The panel and its fields take the desktop's palette, light or dark.
 Panel::Panel(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(192, 192, 192));
-    colours.setColor(QPalette::WindowText, Qt::black);
-    colours.setColor(QPalette::Base, Qt::white);
-    setPalette(colours);
     QFont font = QApplication::font();
     font.setWeight(QFont::Normal);
     setFont(font);

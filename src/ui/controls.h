@@ -1,6 +1,6 @@
 // The small controls the windows and dialogs share: the drop-down combo box with the extended
-// keyboard interface, the light gray panel that draws sunken frames around its status fields,
-// and the combo-box history.
+// keyboard interface, the panel that draws sunken frames around its status fields, the
+// combo-box history and the height of a list's rows.
 #pragma once
 
 #include <vector>
@@ -22,8 +22,8 @@ class ExtendedCombo : public QComboBox {
     void wheelEvent(QWheelEvent* event) override;
 };
 
-// A window's client area: the light gray panel with black text, white fields and the control
-// font (the dialog font at normal weight), a sunken frame around each field named by
+// A window's client area: the desktop's palette (light or dark) with the control font (the
+// dialog font at normal weight), a sunken frame around each field named by
 // SetFramedFields, and controls that keep their places at the panel's first size and, as it
 // grows, move right or down or take the extra width or height.
 class Panel : public QWidget {
