@@ -4,7 +4,9 @@
 // are seen: along a row to the right, down to the next row, or up only into a column further
 // right.
 #include <QAccessible>
+#include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -16,6 +18,7 @@
 #include "fileview/findreplacedialog.h"
 #include "fileview_support.h"
 #include "platform/qt/accessible.h"
+#include "platform/qt/colours.h"
 
 namespace {
 
@@ -100,6 +103,7 @@ class AccessibilityTest : public QObject {
     void initTestCase() { QAccessible::setActive(true); }
     void MainWindowAndItsDialogs();
     void FileViewAndItsDialogs();
+    void ReadableInADarkPalette();
 };
 
 void AccessibilityTest::MainWindowAndItsDialogs() {
@@ -174,6 +178,40 @@ void AccessibilityTest::FileViewAndItsDialogs() {
     }
     QCOMPARE(f.Script.Dialogs.size(), std::size_t(0));
     found.Check();
+}
+
+// With a dark palette every text of both windows stands out from what it stands on: the
+// fields' and lists' text on their base, the labels' on the panel (no fixed light colour
+// left behind under the desktop's dark one).
+void AccessibilityTest::ReadableInADarkPalette() {
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(DarkPalette());
+    QStringList unreadable;
+    const auto look = [&](QWidget& root) {
+        QList<QWidget*> widgets = root.findChildren<QWidget*>();
+        widgets << &root;
+        for (const QWidget* w : widgets) {
+            // Grayed controls say they cannot be used now; they are not held to it.
+            if (!w->isVisibleTo(&root) || !w->isEnabled()) continue;
+            const QPalette& p = w->palette();
+            const bool field = qobject_cast<const QAbstractScrollArea*>(w) ||
+                               qobject_cast<const QLineEdit*>(w);
+            const double contrast =
+                field ? ContrastRatio(p.color(QPalette::Base), p.color(QPalette::Text))
+                      : ContrastRatio(p.color(w->backgroundRole()), p.color(w->foregroundRole()));
+            if (contrast < 4.5) unreadable << What(w) + QStringLiteral(" %1").arg(contrast);
+        }
+    };
+    {
+        Fixture f;
+        f.Write(QStringLiteral("a.txt"), "a needle\n");
+        FileView* view = f.SearchAndOpen(QStringLiteral("a.txt"), QStringLiteral("needle"));
+        QVERIFY(view);
+        look(f.Window());
+        look(*view);
+    }
+    QApplication::setPalette(before);
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("\n"))));
 }
 
 QTEST_MAIN(AccessibilityTest)
