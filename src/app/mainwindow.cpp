@@ -383,8 +383,9 @@ void MainWindow::PlaceFirstTime() {
     const QFontMetrics fm = m_list->fontMetrics();
     const int frame = 2 * m_list->frameWidth();
     const int scrollBar = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
-    const QSize list(m_list->ColumnX(4) + kPathCharacters * fm.averageCharWidth() + scrollBar + frame,
-                     kRows * ListRowHeight(m_list) + scrollBar + frame);
+    const QSize list(
+        m_list->ColumnX(4) + kPathCharacters * fm.averageCharWidth() + scrollBar + frame,
+        kRows * ListRowHeight(m_list) + scrollBar + frame);
     QSize extra = (list - m_list->size()).expandedTo(QSize(0, 0));
     const int prompt = WidestPrompt(*this, m_promptField->fontMetrics()) + 8;
     extra.setWidth(qMax(extra.width(), prompt - m_promptField->width()));

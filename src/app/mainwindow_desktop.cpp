@@ -36,8 +36,9 @@ int MainWindow::SaveListAs() {
     SaveFileRequest request;
     request.Owner = this;
     request.Title = QStringLiteral("Save List As");
-    request.Filters = {{QStringLiteral("CSV (*.csv)"), QStringLiteral("*.csv")},
-                       {QStringLiteral("JSON Lines (*.jsonl)"), QStringLiteral("*.jsonl *.ndjson")}};
+    request.Filters = {
+        {QStringLiteral("CSV (*.csv)"), QStringLiteral("*.csv")},
+        {QStringLiteral("JSON Lines (*.jsonl)"), QStringLiteral("*.jsonl *.ndjson")}};
     request.ExtensionOfType = true;
     request.File = QStringLiteral("vaskor-list.csv");
     request.Help = [this] { HelpOn(ids::CmdSaveListAs); };
@@ -50,8 +51,8 @@ int MainWindow::SaveListAs() {
     for (int row = 0; row < m_list->count(); ++row)
         if (const FoundFileRecord* record = m_list->Record(row)) records.push_back(record);
     const std::string path = QFile::encodeName(request.File).toStdString();
-    const ReplaceResult saved = SaveFoundList(path, json ? ListFormat::JsonLines : ListFormat::Csv,
-                                              records, CurrentIntl());
+    const ReplaceResult saved =
+        SaveFoundList(path, json ? ListFormat::JsonLines : ListFormat::Csv, records, CurrentIntl());
     if (saved.Result == 1) return 0;
     ::ReportError(QStringLiteral("Unable to write %1!\n%2")
                       .arg(request.File, QString::fromLocal8Bit(std::strerror(saved.Error))));

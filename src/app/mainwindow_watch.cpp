@@ -60,7 +60,8 @@ void MainWindow::RefreshChangedEntries(const std::string& directory) {
     const IntlSettings intl = CurrentIntl();
     for (int row = 0; row < m_list->count(); ++row) {
         const FoundFileRecord* record = m_list->Record(row);
-        if (record && changed.count(record->Directory)) m_list->RemakeLine(row, intl, &m_listMeasure);
+        if (record && changed.count(record->Directory))
+            m_list->RemakeLine(row, intl, &m_listMeasure);
     }
     m_list->viewport()->update();
 }

@@ -42,8 +42,8 @@ class PrintedList : public FileInfoList {
             m_out.WriteRecord(JsonRecord(record));
         } else if (m_form == Form::Paths) {
             m_out.WriteRecord(ShownName(JoinPath(record.Directory, record.FileName)));
-        } else if (Output::EscapesNames() && (HasControls(record.FileName) ||
-                                              HasControls(record.Directory))) {
+        } else if (Output::EscapesNames() &&
+                   (HasControls(record.FileName) || HasControls(record.Directory))) {
             // The line again from the names as shown: the columns' tabs stay tabs.
             FoundFileRecord shown = record;
             shown.FileName = EscapeControls(record.FileName);

@@ -148,15 +148,17 @@ EditorPosition FileView::EditorPositionNow() const {
 int FileView::OpenInEditor() {
     struct stat st {};
     if (::stat(m_file.FilePath.c_str(), &st) != 0 && errno == ENOENT) {
-        ShowMessage(this, QStringLiteral("%s"),
-                    DecodeText(m_file.FilePath) +
-                        QStringLiteral("\nis no longer there: another program removed or renamed it."));
+        ShowMessage(
+            this, QStringLiteral("%s"),
+            DecodeText(m_file.FilePath) +
+                QStringLiteral("\nis no longer there: another program removed or renamed it."));
         return 0;
     }
     const Settings& s = m_app.AppSettings();
     const std::vector<std::string> args =
         EditorArguments(s.ViewerChoice, s.EditorProgram, m_file.FilePath, EditorPositionNow());
-    const std::string directory = m_file.FilePath.substr(0, std::max<std::size_t>(m_file.FilePath.rfind('/'), 1));
+    const std::string directory =
+        m_file.FilePath.substr(0, std::max<std::size_t>(m_file.FilePath.rfind('/'), 1));
     if (args.empty() || !StartDetachedProgram(StartOf(args, directory)))
         ShowMessage(this, QStringLiteral("%s"),
                     QStringLiteral("The editor could not be started: ") +

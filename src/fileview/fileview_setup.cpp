@@ -233,8 +233,8 @@ void FileView::MarkOccurrences() {
 void FileView::PlaceFirstTime() {
     constexpr int kEditLines = 30, kLineViewRows = 8;
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    const int lineView = kLineViewRows * ListRowHeight(m_lineView) + 2 * m_lineView->frameWidth() +
-                         scrollBar;
+    const int lineView =
+        kLineViewRows * ListRowHeight(m_lineView) + 2 * m_lineView->frameWidth() + scrollBar;
     const int bar = m_splitter->height();
     const int below = lineView + m_state.StatusHeight;
     int height = m_state.ToolbarBottom + below;

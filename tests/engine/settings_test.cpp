@@ -90,7 +90,9 @@ TEST(Settings, ReadRulesAndRanges) {
         // The Default File Type box holds 12 characters: more is cut as typing it would be.
         {"[Find]\nFilePattern=*.abcdefghijklmnop\n",
          [](const Settings& s) { EXPECT_EQ(s.FilePattern, "*.abcdefghij"); }},
-        {"[Find]\nFilePattern=*.\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\n",
+        {"[Find]\nFilePattern=*."
+         "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+         "\n",
          [](const Settings& s) {
              EXPECT_EQ(s.FilePattern, "*.\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");
          }},

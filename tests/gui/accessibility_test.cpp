@@ -74,7 +74,8 @@ struct Findings {
         // A control whose id has a prompt carries it as its description.
         for (const QWidget* w : root.findChildren<QWidget*>()) {
             const int id = w->property("ctlId").toInt();
-            if (id != 0 && !PromptString(id).isNull() && w->accessibleDescription() != PromptString(id))
+            if (id != 0 && !PromptString(id).isNull() &&
+                w->accessibleDescription() != PromptString(id))
                 Undescribed << title + What(w);
         }
     }
@@ -194,8 +195,8 @@ void AccessibilityTest::ReadableInADarkPalette() {
             // Grayed controls say they cannot be used now; they are not held to it.
             if (!w->isVisibleTo(&root) || !w->isEnabled()) continue;
             const QPalette& p = w->palette();
-            const bool field = qobject_cast<const QAbstractScrollArea*>(w) ||
-                               qobject_cast<const QLineEdit*>(w);
+            const bool field =
+                qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QLineEdit*>(w);
             const double contrast =
                 field ? ContrastRatio(p.color(QPalette::Base), p.color(QPalette::Text))
                       : ContrastRatio(p.color(w->backgroundRole()), p.color(w->foregroundRole()));

@@ -1177,14 +1177,14 @@ void FileViewTest::OpenInEditorAtTheLine() {
             edit->PlaceCaret(10);
             Press(v, Qt::Key_E, Qt::ControlModifier);
             QCOMPARE(f.Launches.Started.size(), std::size_t(2));
-            QCOMPARE(f.Launches.Started[1].Arguments,
-                     (QStringList{QStringLiteral("+2:5"), path}));
+            QCOMPARE(f.Launches.Started[1].Arguments, (QStringList{QStringLiteral("+2:5"), path}));
         }
         QFile::remove(path);
         f.Script.Boxes.clear();
         const std::size_t before = f.Launches.Started.size();
         v->DISPLAYDLGPROC(ids::CmdFvOpenInEditor);
         QCOMPARE(f.Launches.Started.size(), before);
-        QVERIFY(f.Script.LastText().endsWith(QStringLiteral("is no longer there: another program removed or renamed it.")));
+        QVERIFY(f.Script.LastText().endsWith(
+            QStringLiteral("is no longer there: another program removed or renamed it.")));
     }
 }

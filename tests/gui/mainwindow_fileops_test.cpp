@@ -529,7 +529,7 @@ void MainWindowFileOpsTest::EntriesFollowTheirFiles() {
     for (int row = 0; row < list->count(); ++row)
         if (list->Record(row)->Directory == tree.Path("src")) list->setCurrentRow(row);
     Scope(script, false, false);
-    Type(script, QStringLiteral("out"));  // from the directory searched
+    Type(script, QStringLiteral("out"));   // from the directory searched
     script.Answers.push_back(ids::IdYes);  // overwrite
     Choose(w, ids::CmdCopyFiles);
     QCOMPARE(Read(tree.Path("out/a.txt")), std::string("alpha"));
@@ -541,12 +541,13 @@ void MainWindowFileOpsTest::EntriesFollowTheirFiles() {
     fs::remove(tree.Path("out/a.txt"));
     int gone = -1;
     QTRY_VERIFY((gone = [&] {
-        for (int row = 0; row < list->count(); ++row)
-            if (list->EntryGone(row)) return row;
-        return -1;
-    }()) >= 0);
-    const QString says = QString::fromStdString(tree.Path("out/a.txt")) +
-                         QStringLiteral("\nis no longer there: another program removed or renamed it.");
+                    for (int row = 0; row < list->count(); ++row)
+                        if (list->EntryGone(row)) return row;
+                    return -1;
+                }()) >= 0);
+    const QString says =
+        QString::fromStdString(tree.Path("out/a.txt")) +
+        QStringLiteral("\nis no longer there: another program removed or renamed it.");
     for (int id : {ids::CmdOpenSelectedFile, ids::CmdShowInFolder, ids::CmdDeleteFiles,
                    ids::CmdCopyFiles, ids::CmdMoveFiles, ids::CmdRename}) {
         list->setCurrentRow(gone);
@@ -606,9 +607,8 @@ void MainWindowFileOpsTest::ShowInFolderAndSaveListAs() {
         });
         Choose(w, ids::CmdSaveListAs);
         QCOMPARE(title, QStringLiteral("Save List As"));
-        const std::string written =
-            Read(tree.Path(save.Type == 2 && std::string(save.Name) == "plain" ? "plain.jsonl"
-                                                                               : save.Name));
+        const std::string written = Read(tree.Path(
+            save.Type == 2 && std::string(save.Name) == "plain" ? "plain.jsonl" : save.Name));
         QVERIFY2(written == FoundListText(save.Format, records, CurrentIntl()), save.Name);
     }
     // Over an existing file: asked first; No keeps it.
@@ -624,7 +624,8 @@ void MainWindowFileOpsTest::ShowInFolderAndSaveListAs() {
     tree.Write("list.csv", "mine");
     Choose(w, ids::CmdSaveListAs);
     QVERIFY(stayed);
-    QVERIFY(script.LastText().endsWith(QStringLiteral("already exists.\nDo you want to replace it?")));
+    QVERIFY(
+        script.LastText().endsWith(QStringLiteral("already exists.\nDo you want to replace it?")));
     QCOMPARE(Read(tree.Path("list.csv")), std::string("mine"));
     // A disk that fills up: the reason is said, the old list stays whole.
     script.Boxes.clear();

@@ -102,7 +102,8 @@ class SaveDialog : public QFileDialog {
     void UseExtensionOf(const QString& label) {
         for (const auto& filter : m_request.Filters)
             if (filter.first == label)
-                setDefaultSuffix(filter.second.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('.'), 1));
+                setDefaultSuffix(
+                    filter.second.section(QLatin1Char(' '), 0, 0).section(QLatin1Char('.'), 1));
     }
 
     const SaveFileRequest& m_request;
@@ -120,7 +121,8 @@ int GetSaveFileName(SaveFileRequest& request) {
     request.File = files.front();
     request.FileTitle = QFileInfo(request.File).fileName();
     for (std::size_t i = 0; i < request.Filters.size(); ++i)
-        if (request.Filters[i].first == dialog.selectedNameFilter()) request.FilterIndex = int(i) + 1;
+        if (request.Filters[i].first == dialog.selectedNameFilter())
+            request.FilterIndex = int(i) + 1;
     return 1;
 }
 

@@ -1,8 +1,8 @@
 // The pictures of the toolbars' buttons, drawn at twice their size of 16 x 15 so that they
 // stay sharp on screens that scale. The main window's strip: find, sort, copy list, open file,
 // delete entry, clear list, context help, browse directories, exit. FileView's: cut, copy,
-// paste, undo, context help, save, print, find next, open in editor. Their ink, paper and colours come from the
-// palette. Also Vaskor's application icon, from the pictures the build renders.
+// paste, undo, context help, save, print, find next, open in editor. Their ink, paper and colours
+// come from the palette. Also Vaskor's application icon, from the pictures the build renders.
 #include <functional>
 
 #include <QGuiApplication>
@@ -239,10 +239,11 @@ void OpenInEditor(QPainter& p) {
     Lines(p, 3, 4, 5, 3);
     p.setPen(QPen(C.Ink, 0.8));
     p.setBrush(C.Folder);
-    p.drawPolygon(QPolygonF({QPointF(7, 13.5), QPointF(8, 10.5), QPointF(14, 4.5),
-                             QPointF(15.5, 6), QPointF(9.5, 12)}));
+    p.drawPolygon(QPolygonF({QPointF(7, 13.5), QPointF(8, 10.5), QPointF(14, 4.5), QPointF(15.5, 6),
+                             QPointF(9.5, 12)}));
     p.setBrush(C.Red);
-    p.drawPolygon(QPolygonF({QPointF(14, 4.5), QPointF(15, 3.5), QPointF(16.5, 5), QPointF(15.5, 6)}));
+    p.drawPolygon(
+        QPolygonF({QPointF(14, 4.5), QPointF(15, 3.5), QPointF(16.5, 5), QPointF(15.5, 6)}));
 }
 
 QPixmap Strip(const QPalette& palette, std::initializer_list<Picture> pictures) {
@@ -272,8 +273,8 @@ QPixmap ToolbarStrip(int bitmapId, const QPalette& palette) {
         return Strip(palette, {Magnifier, Sort, CopyList, OpenFile, DeleteEntry, ClearList,
                                ContextHelp, BrowseDirectories, Exit});
     if (bitmapId == ids::BmpFileViewToolbar)
-        return Strip(palette, {Cut, Copy, Paste, Undo, ContextHelp, Save, Print, FindNext,
-                               OpenInEditor});
+        return Strip(palette,
+                     {Cut, Copy, Paste, Undo, ContextHelp, Save, Print, FindNext, OpenInEditor});
     return QPixmap();
 }
 
