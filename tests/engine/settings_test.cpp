@@ -233,16 +233,8 @@ TEST(Settings, WritesEveryKeyInOrderAndKeepsTheKeysItNeverWrites) {
     ASSERT_EQ(WriteSettings(path, s), 1);
     EXPECT_EQ(ReadWholeFile(path),
               "[Options]\nLoadClipboard=1\nSave=1\nEnableExcludeFiles=1\n"
-              "SortMode=2
-SortOrder=-1
-SortDir=1
-Editor=3,gedit -s
-EditorQuery=2
-"
-              "ReviewChanges=0
-MaxFiles=0
-WindowSize=0,0,0,0
-"
+              "SortMode=2\nSortOrder=-1\nSortDir=1\nEditor=3,gedit -s\nEditorQuery=2\n"
+              "ReviewChanges=0\nMaxFiles=0\nWindowSize=0,0,0,0\n"
               "\n[Find]\nDirectory=/srv/data\nFilePattern=*.txt\nCase=0\nWord=1\nRegular=0\n"
               "Sub-Directory=2,3\n"
               "\n[FileView]\nWindowSize=0,0,0,0\nFontName=Courier\nFontStyle=Bold\n"

@@ -633,16 +633,8 @@ void MainWindowTest::SettingsReadAndWrittenBackUnchanged() {
         QStringLiteral(
             "; my settings\n[Find]\nDirectory=%1\nFilePattern=*.c\nCase=1\nWord=0\n"
             "Regular=1\nSub-Directory=2,5\n\n[Options]\nSortMode=2\nSortOrder=-1\n"
-            "SortDir=1
-Editor=3,/usr/bin/myedit
-EditorQuery=1
-ReviewChanges=0
-"
-            "WindowSize=30,40,700,500
-MaxFiles=20000
-
-[FileView]
-"
+            "SortDir=1\nEditor=3,/usr/bin/myedit\nEditorQuery=1\nReviewChanges=0\n"
+            "WindowSize=30,40,700,500\nMaxFiles=20000\n\n[FileView]\n"
             "WindowSize=1000,2000,3000,4000\nFontName=Courier\nFontStyle=Bold\n"
             "FontSize=12\nTabs=8\n")
             .arg(dir.path())
