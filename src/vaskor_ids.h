@@ -129,7 +129,7 @@ inline constexpr int CmdFvTabs = 176;
 inline constexpr int CmdFvWordWrap = 178;
 inline constexpr int CmdFvContextSize = 180;
 inline constexpr int CmdFvUndoReplaceAllFiles = 181;  // Undo Replace All Files, FileView's
-inline constexpr int CmdFvOpenInEditor = 182;  // the chosen editor at the line and column
+inline constexpr int CmdFvOpenInEditor = 182;         // the chosen editor at the line and column
 inline constexpr int CmdFvHelpOnPane = 199;  // F1 in FileView
 // FileView's status fields.
 inline constexpr int CtlFvPrompt = 191;

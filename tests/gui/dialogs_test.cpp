@@ -92,7 +92,7 @@ void DialogsTest::EveryMnemonicReachesOneControl() {
     int tabLength = 4, above = 5, below = 5;
     FindReplaceState state;
     std::vector<std::unique_ptr<QDialog>> dialogs;
-    dialogs.push_back(std::make_unique<SortOptionsDialog>(nullptr, SortOptions{}));
+    dialogs.push_back(std::make_unique<SortOptionsDialog>(nullptr, SortOptions{}, 1000));
     dialogs.push_back(std::make_unique<FileViewSettingsDialog>(nullptr, ViewerSettings{}, "a.txt"));
     dialogs.push_back(std::make_unique<FileFilterDialog>(nullptr, FileFilter{}));
     dialogs.push_back(std::make_unique<SubDirLevelDialog>(nullptr, 2, 3));
