@@ -10,6 +10,7 @@ namespace ids {
 // Dialog templates and windows.
 inline constexpr int DlgMain = 301;
 inline constexpr int DlgFileView = 302;
+inline constexpr int DlgReview = 303;  // the review of Replace All Files
 inline constexpr int DlgFileFilter = 304;
 inline constexpr int DlgTabs = 341;
 inline constexpr int DlgContextSize = 359;
@@ -255,6 +256,7 @@ inline constexpr int CtlReplaceAll = 1025;
 inline constexpr int CtlReplaceAllFiles = 1001;
 inline constexpr int CtlReplaceStatus = 1003;
 inline constexpr int CtlConfirmEverySave = 1004;
+inline constexpr int CtlReviewChanges = 1005;  // "Re&view changes first"
 
 // FileView Settings dialog: the viewer choices and when the dialog is shown before opening.
 inline constexpr int CtlViewerInternal = 400;
@@ -264,5 +266,19 @@ inline constexpr int CtlViewerOther = 403;
 inline constexpr int CtlAskEveryTime = 405;
 inline constexpr int CtlAskTooLarge = 406;
 inline constexpr int CtlAskNever = 407;
+
+// The review window of Replace All Files (303): its commands, controls and menu.
+inline constexpr int CmdRvNextChange = 821;
+inline constexpr int CmdRvPreviousChange = 822;
+inline constexpr int CmdRvCheckAll = 823;
+inline constexpr int CmdRvUncheckAll = 824;
+inline constexpr int CmdRvStopComputing = 825;  // Esc while the changes are computed
+inline constexpr int CmdRvReplace = 826;        // also the Replace button
+inline constexpr int CmdRvCancel = 827;         // also the Cancel button, and Esc after
+inline constexpr int CtlRvFiles = 831;          // the files and their changes
+inline constexpr int CtlRvLines = 832;          // the changed lines of the file chosen
+inline constexpr int CtlRvPrompt = 833;
+inline constexpr int CtlRvCounts = 834;
+inline constexpr int HelpReviewMenu = 313;
 
 }  // namespace ids

@@ -1,11 +1,13 @@
 // The application object: the settings read into the session at start and taken back from it,
-// the viewer font, the printer, and what FileView asks of the main window.
+// the viewer font, the printer, what FileView asks of the main window, and the review window
+// FileView asks for.
 #include "app/application.h"
 
 #include <QFontDatabase>
 #include <QPrinter>
 
 #include "app/mainwindow.h"
+#include "review/reviewwindow.h"
 #include "ui/errorbox.h"
 #include "platform/qt/accessible.h"
 #include "ui/prompts.h"
@@ -104,4 +106,10 @@ void Application::FileViewMinimized(bool minimized) {
 void Application::FileViewClosed() {
     SetCurrentWindow(m_main);
     if (m_main && m_main->isVisible()) m_main->activateWindow();
+}
+
+void Application::OpenReview(QWidget* owner, ReviewSetup setup, ReviewTarget& target) {
+    auto* review = new ReviewWindow(*this, owner, std::move(setup), target);  // owned by owner
+    review->show();
+    review->activateWindow();
 }

@@ -76,6 +76,8 @@ class Application : public Shell {
     FoundEntries* Entries() override;
     void FileViewMinimized(bool minimized) override;
     void FileViewClosed() override;
+    // Shell: the review window of Replace All Files, made and shown.
+    void OpenReview(QWidget* owner, ReviewSetup setup, ReviewTarget& target) override;
 
   private:
     std::string m_settingsPath;

@@ -17,6 +17,7 @@
 #include "search/host.h"
 #include "search/scanner.h"
 #include "ui/commandwindow.h"
+#include "ui/review.h"
 
 class EditView;
 class FindReplaceDialog;
@@ -64,7 +65,7 @@ struct FileViewState {
     std::int64_t MatchCount = 0;
 };
 
-class FileView : public CommandWindow, public ErrorReporter {
+class FileView : public CommandWindow, public ErrorReporter, private ReviewTarget {
     Q_OBJECT
   public:
     // Popups of the menu bar by position, and the Change Case popup of Edit.
@@ -187,10 +188,14 @@ class FileView : public CommandWindow, public ErrorReporter {
     void FindReplaceMessage(SearchAction action);
     void FindDialogTerminated();
     void KeepDialogClearOfSelection();
-    // Replace All Files (fileview_replaceall.cpp).
+    // Replace All Files (fileview_replaceall.cpp), with or without its review first.
     class ReplaceAllRun;
     void ReplaceInAllFiles();
+    void OpenReview(int start, const FindRequest& request, const FoundEntries& entries);
     int StartEntryRow(const FoundEntries& entries) const;
+    // ReviewTarget: what the review window asks back.
+    void WriteReviewed(const std::vector<ReviewedFile>& files, const FindRequest& request) override;
+    void ReviewClosed(bool nothingFound) override;
 
     // Help and keys.
     bool HelpKeyAllowed() const override { return !m_state.Dragging; }

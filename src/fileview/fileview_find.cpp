@@ -10,6 +10,7 @@
 #include "platform/qt/msgbox.h"
 #include "search/criteria.h"
 #include "search/walk.h"
+#include "settings/settings.h"
 #include "ui/errorbox.h"
 #include "ui/prompts.h"
 #include "ui/shell.h"
@@ -76,9 +77,12 @@ void FileView::OpenFindDialog(bool replace) {
     else
         BeginFind(m_find, edit);
     const bool regular = m_app.Session().Criteria.TextOptions & TextRegular;
-    auto* dialog = new FindReplaceDialog(
-        this, replace ? FindReplaceDialog::Replace : FindReplaceDialog::Find, m_find, regular);
+    auto* dialog =
+        new FindReplaceDialog(this, replace ? FindReplaceDialog::Replace : FindReplaceDialog::Find,
+                              m_find, regular, m_app.AppSettings().ReviewChanges);
     m_findDialog = dialog;
+    connect(dialog, &FindReplaceDialog::ReviewChangesToggled, this,
+            [this](bool on) { m_app.AppSettings().ReviewChanges = on; });
     connect(dialog, &FindReplaceDialog::Pressed, this, &FileView::FindReplaceMessage);
     connect(dialog, &FindReplaceDialog::ReplaceAllFilesPressed, this, &FileView::ReplaceInAllFiles);
     // A menu of FileView's used meanwhile clears the help context; the dialog's Help still

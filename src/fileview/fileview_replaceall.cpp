@@ -1,6 +1,7 @@
 // Replace All Files from the Replace dialog: the found entry that FileView shows, and FileView as
 // the host of the engine's run: the found entries the application hands out, EditView with the
-// start file, the run's message boxes and the dialog's status line.
+// start file, the run's message boxes and the dialog's status line. With Review Changes First
+// the application's review window comes first, and FileView writes what it has checked.
 #include <QApplication>
 #include <QTextDocument>
 
@@ -16,6 +17,7 @@
 #include "ui/displaytext.h"
 #include "ui/errorbox.h"
 #include "ui/foundentries.h"
+#include "ui/review.h"
 #include "ui/shell.h"
 #include "vaskor_ids.h"
 
@@ -174,6 +176,10 @@ void FileView::ReplaceInAllFiles() {
     const FindRequest request = m_findDialog->Request();
     m_find.FindWhat = request.FindWhat;
     m_find.ReplaceWith = request.ReplaceWith;
+    if (m_findDialog->ReviewChanges()) {
+        OpenReview(start, request, *entries);
+        return;
+    }
     ReplaceAllRun host(*this, *entries);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ::ReplaceInAllFiles(start, m_findDialog->ConfirmEverySave(), request, m_find, host);
@@ -181,4 +187,34 @@ void FileView::ReplaceInAllFiles() {
     m_app.NoteFilesChanged(std::string());  // the entries of the files replaced show them now
     if (!m_findDialog) m_helpContext = 0;  // the pass has ended with the run
     UpdateToolbar();
+}
+
+// The review window's Replace: the checked changes written through the run's host.
+void FileView::WriteReviewed(const std::vector<ReviewedFile>& files, const FindRequest& request) {
+    const FoundEntries* entries = m_app.Entries();
+    if (!entries || !m_editView) return;
+    ReplaceAllRun host(*this, *entries);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ::ReplaceReviewed(files, request, m_find, host);
+    QApplication::restoreOverrideCursor();
+}
+
+// After the review: the run's "Text not found" when it found nothing, and the Replace dialog,
+// while it is open, back in front.
+void FileView::ReviewClosed(bool nothingFound) {
+    const FoundEntries* entries = m_app.Entries();
+    if (nothingFound && entries)
+        ReplaceAllRun(*this, *entries).Ask(TextNotFoundInAllFiles, RunButtons::Ok,
+                                           BoxIcon::Exclamation);
+    if (!m_findDialog) m_helpContext = 0;  // the pass has ended with the run
+    UpdateToolbar();
+    QWidget* front = m_findDialog ? static_cast<QWidget*>(m_findDialog.data()) : this;
+    front->activateWindow();
+}
+
+// The review computes the run's entries in its order, the start file as EditView holds it.
+void FileView::OpenReview(int start, const FindRequest& request, const FoundEntries& entries) {
+    ReplaceAllRun host(*this, entries);
+    ReviewSetup setup{ReviewEntriesInRunOrder(start, host), request, m_find.RegularMode};
+    m_app.OpenReview(this, std::move(setup), *this);
 }

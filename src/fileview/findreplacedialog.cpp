@@ -34,7 +34,7 @@ void FillHistory(QComboBox* box, const std::vector<std::string>& history) {
 }  // namespace
 
 FindReplaceDialog::FindReplaceDialog(QWidget* owner, Kind kind, FindReplaceState& state,
-                                     bool regular)
+                                     bool regular, bool reviewChanges)
     : QDialog(owner), m_kind(kind), m_state(state) {
     setWindowTitle(kind == Replace ? QStringLiteral("Replace") : QStringLiteral("Find"));
     setModal(false);
@@ -56,7 +56,7 @@ FindReplaceDialog::FindReplaceDialog(QWidget* owner, Kind kind, FindReplaceState
     texts->setColumnMinimumWidth(1, fontMetrics().averageCharWidth() * 32);
     auto* left = new QVBoxLayout;
     left->addLayout(texts);
-    left->addLayout(BuildOptions(regular));
+    left->addLayout(BuildOptions(regular, reviewChanges));
     left->addStretch();
 
     auto* buttons = new QVBoxLayout;
@@ -130,7 +130,7 @@ QPushButton* FindReplaceDialog::Button(const char* text, int id) {
     return button;
 }
 
-QLayout* FindReplaceDialog::BuildOptions(bool regular) {
+QLayout* FindReplaceDialog::BuildOptions(bool regular, bool reviewChanges) {
     const bool find = m_kind == Find;
     auto* boxes = new QVBoxLayout;
     m_wholeWord = Tag(new QCheckBox(find ? QStringLiteral("Match &Whole Word Only")
@@ -160,6 +160,16 @@ QLayout* FindReplaceDialog::BuildOptions(bool regular) {
                                  ids::CtlConfirmEverySave);
         m_confirmEverySave->setChecked(true);
         boxes->addWidget(m_confirmEverySave);
+        // The review is the question about every file: Confirm Every File Save has no say then.
+        m_reviewChanges = Tag(new QCheckBox(QStringLiteral("Re&view changes first")),
+                              ids::CtlReviewChanges);
+        m_reviewChanges->setChecked(reviewChanges);
+        m_confirmEverySave->setEnabled(!reviewChanges);
+        connect(m_reviewChanges, &QCheckBox::toggled, this, [this](bool on) {
+            m_confirmEverySave->setEnabled(!on);
+            emit ReviewChangesToggled(on);
+        });
+        boxes->addWidget(m_reviewChanges);
     }
     return row;
 }
@@ -180,6 +190,10 @@ FindRequest FindReplaceDialog::Request() const {
 
 bool FindReplaceDialog::ConfirmEverySave() const {
     return m_confirmEverySave && m_confirmEverySave->isChecked();
+}
+
+bool FindReplaceDialog::ReviewChanges() const {
+    return m_reviewChanges && m_reviewChanges->isChecked();
 }
 
 // Drawn at once: Replace All Files runs without returning to the event loop in between.

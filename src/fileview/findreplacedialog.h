@@ -24,9 +24,11 @@ class FindReplaceDialog : public QDialog {
     enum Kind { Find, Replace };
 
     // The Find dialog starts with the state's find text, options and direction; the Replace
-    // dialog with its find and replace texts, the options off and Confirm Every File Save on.
-    // regular is the main window's Regular option, which the regular box starts with.
-    FindReplaceDialog(QWidget* owner, Kind kind, FindReplaceState& state, bool regular);
+    // dialog with its find and replace texts, the options off, Confirm Every File Save on and
+    // Review Changes First as reviewChanges (the setting). regular is the main window's Regular
+    // option, which the regular box starts with.
+    FindReplaceDialog(QWidget* owner, Kind kind, FindReplaceState& state, bool regular,
+                      bool reviewChanges = false);
 
     bool IsReplace() const { return m_kind == Replace; }
     QWidget* Control(int id) const;
@@ -34,6 +36,8 @@ class FindReplaceDialog : public QDialog {
     FindRequest Request() const;
     // "Confirm Every File &Save" (1004), for Replace All Files.
     bool ConfirmEverySave() const;
+    // "Re&view changes first" (1005): Replace All Files shows every change before it writes.
+    bool ReviewChanges() const;
     // The status line (1003) of the Replace dialog.
     void SetStatus(const QString& text);
 
@@ -42,13 +46,15 @@ class FindReplaceDialog : public QDialog {
     // histories and the regular option in the state already.
     void Pressed(SearchAction action);
     void ReplaceAllFilesPressed();
+    // The user checked or unchecked Review Changes First.
+    void ReviewChangesToggled(bool on);
     void HelpRequested();
 
   private:
     QComboBox* TextBox(int id, QLineEdit*& field, const std::string& text,
                        const std::vector<std::string>& history);
     QPushButton* Button(const char* text, int id);
-    QLayout* BuildOptions(bool regular);
+    QLayout* BuildOptions(bool regular, bool reviewChanges);
     void Press(SearchAction action);
     // Puts the find text (and unless findOnly the replace text) into its history and takes the
     // regular option. Returns false, taking nothing, while there is no find text.
@@ -65,6 +71,7 @@ class FindReplaceDialog : public QDialog {
     QCheckBox* m_matchCase = nullptr;
     QCheckBox* m_regular = nullptr;
     QCheckBox* m_confirmEverySave = nullptr;
+    QCheckBox* m_reviewChanges = nullptr;
     QRadioButton* m_down = nullptr;
     QLabel* m_status = nullptr;
     std::vector<QPushButton*> m_needText;  // enabled only while there is a find text

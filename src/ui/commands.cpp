@@ -135,7 +135,29 @@ constexpr CommandRow kCommands[] = {
     {ids::CtlSplitter, P::None, nullptr, "Splits the window when dragged."},
     {ids::CtlFvToolbar},
 
-    // Both windows.
+    // The review window of Replace All Files.
+    {ids::CmdRvNextChange, P::ReviewChanges, "&Next Change\tF8", "Goes to the next change.",
+     Grayed, when::ChangesListed},
+    {ids::CmdRvPreviousChange, P::ReviewChanges, "&Previous Change\tShift-F8",
+     "Goes to the previous change.", Grayed, when::ChangesListed},
+    {ids::CmdRvCheckAll, P::ReviewChanges, "C&heck All", "Checks every change of every file.",
+     Separator | Grayed, when::ChangesListed},
+    {ids::CmdRvUncheckAll, P::ReviewChanges, "&Uncheck All",
+     "Unchecks every change of every file.", Grayed, when::ChangesListed},
+    {ids::CmdRvStopComputing, P::ReviewChanges, "&Stop Computing\tEsc",
+     "Stops computing the changes; those computed stay listed.", Separator | Grayed,
+     when::ReviewComputing},
+    {ids::CmdRvReplace, P::ReviewChanges, "&Replace", "Writes the checked changes to their files.",
+     Separator | Grayed, when::ReviewWritable},
+    {ids::CmdRvCancel, P::ReviewChanges, "&Cancel", "Closes the review without changing a file."},
+    {ids::CtlRvFiles, P::None, nullptr,
+     "Lists the files and their changes. Space checks or unchecks; F8 goes to the next change.",
+     PassesHelpMode},
+    {ids::CtlRvLines, P::None, nullptr,
+     "Shows the changed lines of the file before and after, with lines around them.",
+     PassesHelpMode},
+
+    // Every window.
     {ids::CmdHelpContents, P::Help, "&Contents", "Displays the Contents topic of Vaskor Help."},
     {ids::CmdHelpSearch, P::Help, "&Search for Help on...",
      "Displays the Search dialog of Vaskor Help."},
@@ -157,6 +179,11 @@ constexpr MenuBarPopup kFileViewBar[] = {
     {P::ViewOptions, "&Options", ids::HelpFileViewMenu},
     {P::ViewWindow, "&Window", ids::HelpFileViewMenu},
     {P::Help, "&Help", ids::HelpFileViewMenu},
+};
+
+constexpr MenuBarPopup kReviewBar[] = {
+    {P::ReviewChanges, "&Changes", ids::HelpReviewMenu},
+    {P::Help, "&Help", ids::HelpReviewMenu},
 };
 
 }  // namespace
@@ -202,4 +229,8 @@ std::span<const MenuBarPopup> MainMenuBar() {
 
 std::span<const MenuBarPopup> FileViewMenuBar() {
     return kFileViewBar;
+}
+
+std::span<const MenuBarPopup> ReviewMenuBar() {
+    return kReviewBar;
 }

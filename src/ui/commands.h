@@ -20,7 +20,8 @@ enum class Popup : unsigned char {
     ViewChangeCase,
     ViewOptions,
     ViewWindow,
-    Help,  // both windows'
+    ReviewChanges,
+    Help,  // every window's
 };
 
 // A row's flags: how its menu item starts (as the menu resource has it), the separator before
@@ -53,6 +54,10 @@ inline constexpr unsigned ShowsExcerpt = 1u << 10;
 inline constexpr unsigned WrapsLines = 1u << 11;
 // Both windows: Replace All Files' journal holds a run to take back.
 inline constexpr unsigned ReplaceRunKept = 1u << 12;
+// The review window of Replace All Files.
+inline constexpr unsigned ReviewComputing = 1u << 13;   // its changes are being computed
+inline constexpr unsigned ChangesListed = 1u << 14;     // it lists a change
+inline constexpr unsigned ReviewWritable = 1u << 15;    // computed, and a change is checked
 }  // namespace when
 
 struct CommandRow {
@@ -83,6 +88,7 @@ const CommandRow* FindCommand(int id);
 // table or the File Info List.
 bool RefusedDuringSearch(int id);
 
-// The menu bars "VASKOR" and "DISPLAY".
+// The menu bars "VASKOR", "DISPLAY" and the review window's.
 std::span<const MenuBarPopup> MainMenuBar();
 std::span<const MenuBarPopup> FileViewMenuBar();
+std::span<const MenuBarPopup> ReviewMenuBar();

@@ -43,6 +43,10 @@ const std::map<int, const char*>& StringTable() {
          "Editor out of space. Please close FileView and use another editor to open the file."},
         {ids::CtlFvMatchCount, "Displays the line number of the edit cursor."},
         {ids::HelpFileViewMenu, "FileView Menu."},
+        // The review window's.
+        {ids::HelpReviewMenu, "Review menu."},
+        {ids::CtlRvPrompt, "Displays the prompt message."},
+        {ids::CtlRvCounts, "Displays how many files and changes are listed and checked."},
     };
     return table;
 }

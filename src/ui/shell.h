@@ -12,7 +12,9 @@
 class FoundEntries;
 class QFont;
 class QPrinter;
+class ReviewTarget;
 struct FindReplaceState;
+struct ReviewSetup;
 struct SearchSession;
 struct Settings;
 
@@ -41,6 +43,10 @@ class Shell {
     // A file in directory was just written (a save, a replace; "" for files the watched
     // directories tell of): the File Info List's entries take their files' changes now.
     virtual void NoteFilesChanged(const std::string& directory) = 0;
+    // Opens the review window of Replace All Files, owned by owner and modal to it and the
+    // windows above it, which starts computing setup at once. target hears of its end and must
+    // outlive it.
+    virtual void OpenReview(QWidget* owner, ReviewSetup setup, ReviewTarget& target) = 0;
 
     // The window that gets F1 and the keys of its accelerator table: the main window, FileView
     // while that is the working window, nullptr while the About box is open.

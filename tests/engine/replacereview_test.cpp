@@ -30,18 +30,7 @@ namespace {
 // The review of every listed file, the start file's text from the host's editor.
 std::vector<ReviewedFile> Review(ScriptHost& host, int start, const std::string& find,
                                  const std::string& with, bool regular = false) {
-    std::vector<ReviewEntry> entries;
-    for (const int entry : EntriesInRunOrder(start, host)) {
-        ReviewEntry e{entry, host.PathOf(entry), host.Records[std::size_t(entry)].FileName};
-        if (entry == start) {
-            e.Start = true;
-            e.Text = host.EditorText();
-            e.Format = host.Editor->Format();
-            e.Identity = host.Identity;
-        }
-        entries.push_back(std::move(e));
-    }
-    ReviewComputation computation(entries, {find, with, true, false, false}, regular);
+    ReviewComputation computation(ReviewEntriesInRunOrder(start, host), {find, with, true, false, false}, regular);
     std::vector<ReviewedFile> files;
     for (ReviewedFile file; computation.Next(file);)
         if (!file.Changes.empty() || !file.Refusal.empty()) files.push_back(file);

@@ -31,7 +31,6 @@ namespace {
 
 const char kReadError[] = "Disk read error";
 const char kSaveAll[] = "Save all files?";
-const char kNotFound[] = "Text not found in all files!\t";
 
 // A file the run has read: where it lies and which version the replacements were made in.
 struct VisitedFile {
@@ -101,7 +100,7 @@ class Run {
     bool NameShared(int entry);
     int NextFile(int index, FileBytes& text, bool& stopped);
     Step WriteReviewed(const ReviewedFile& reviewed);
-    void ReviewedTextLost(const VisitedFile& file, const std::string& reason);
+    void ReviewedTextLost(const std::string& name, const std::string& reason);
     Load LoadEntry(int entry, FileBytes& text);
     Step ReplaceStart();
     Step ReplaceOther(const FileBytes& read);
@@ -454,7 +453,7 @@ void Run::End(bool stopped) {
     if (m_anyReplaced)
         m_host.CloseDialog();
     else if (!stopped && !m_passedOver)
-        m_host.Ask(kNotFound, RunButtons::Ok, BoxIcon::Exclamation);
+        m_host.Ask(TextNotFoundInAllFiles, RunButtons::Ok, BoxIcon::Exclamation);
     if (!m_confirm)
         CommitTemporaryCopies();
     else if (m_startKept)
@@ -606,20 +605,27 @@ void Run::ReportJournalFailure() {
 
 // The reviewed text of a file is gone when the editor's or the disk's text is no longer the
 // one reviewed; the file is then left as it is.
-void Run::ReviewedTextLost(const VisitedFile& file, const std::string& reason) {
+void Run::ReviewedTextLost(const std::string& name, const std::string& reason) {
     m_host.SetStatus(reason);
-    m_host.Ask("Unable to save " + file.Name + "!", RunButtons::Ok, BoxIcon::Exclamation);
+    m_host.Ask("Unable to save " + name + "!", RunButtons::Ok, BoxIcon::Exclamation);
     m_host.SetStatus("");
 }
 
 // One reviewed file: its checked changes made to the text reviewed, then kept in a copy.
 Step Run::WriteReviewed(const ReviewedFile& reviewed) {
+    // The list may have changed since the review (its entries remade): an entry that no longer
+    // names the file reviewed is not written.
+    const FoundFileRecord* record = m_host.EntryRecord(reviewed.Entry);
+    if (!record || JoinPath(record->Directory, record->FileName) != reviewed.Path) {
+        ReviewedTextLost(reviewed.Name, reviewed.Name + " is no longer listed as reviewed.");
+        return Step::Go;
+    }
     VisitedFile file = Visit(reviewed.Entry);
     const std::string changed = reviewed.Name + " was changed by another program since the review.";
     if (reviewed.Start) {
         EditBuffer& text = m_host.StartText();
         if (DigestOf(text.Bytes()) != reviewed.Digest) {
-            ReviewedTextLost(file, reviewed.Name + " was changed since the review.");
+            ReviewedTextLost(file.Name, reviewed.Name + " was changed since the review.");
             return Step::Go;
         }
         file.Read = m_host.StartIdentity();
@@ -639,11 +645,11 @@ Step Run::WriteReviewed(const ReviewedFile& reviewed) {
     LoadedFile loaded;
     const int result = LoadEditFile(file.Path, limits::EditorLimit - 1, loaded);
     if (result != 1) {
-        ReviewedTextLost(file, ReadFailureText(file.Name, result, loaded.Error));
+        ReviewedTextLost(file.Name, ReadFailureText(file.Name, result, loaded.Error));
         return Step::Go;
     }
     if (!(loaded.Identity == reviewed.Identity) && DigestOf(loaded.Bytes) != reviewed.Digest) {
-        ReviewedTextLost(file, changed);
+        ReviewedTextLost(file.Name, changed);
         return Step::Go;
     }
     file.Read = loaded.Identity;
@@ -686,6 +692,26 @@ std::vector<int> EntriesInRunOrder(int startEntry, ReplaceAllHost& host) {
     for (int i = NextEnabledEntry(host, startEntry, startEntry); i != startEntry;
          i = NextEnabledEntry(host, startEntry, i))
         entries.push_back(i);
+    return entries;
+}
+
+std::vector<ReviewEntry> ReviewEntriesInRunOrder(int startEntry, ReplaceAllHost& host) {
+    std::vector<ReviewEntry> entries;
+    for (const int entry : EntriesInRunOrder(startEntry, host)) {
+        const FoundFileRecord* record = host.EntryRecord(entry);
+        if (!record) continue;
+        ReviewEntry e;
+        e.Entry = entry;
+        e.Path = JoinPath(record->Directory, record->FileName);
+        e.Name = record->FileName;
+        if (entry == startEntry) {
+            e.Start = true;
+            e.Text = std::string(host.StartText().Bytes());
+            e.Format = host.StartText().Format();
+            e.Identity = host.StartIdentity();
+        }
+        entries.push_back(std::move(e));
+    }
     return entries;
 }
 

@@ -9,13 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "fileview/engine/replacereview.h"
 #include "platform/fileidentity.h"
 #include "search/editbuffer.h"
 #include "search/findreplace.h"
 #include "search/host.h"
 
 struct FoundFileRecord;
-struct ReviewedFile;
+
+// The run's message when no enabled file holds the find text.
+inline constexpr char TextNotFoundInAllFiles[] = "Text not found in all files!\t";
 
 // The buttons of a message box of the run, and the button that closed it.
 enum class RunButtons { Ok, YesNo, YesNoCancel, AbortRetryIgnore };
@@ -116,6 +119,10 @@ void ReplaceInAllFiles(int startEntry, bool confirmEachSave, const FindRequest& 
 // The entries a run visits, in its order: startEntry (when enabled), then every enabled entry
 // with a record after it, wrapping from the last to the first.
 std::vector<int> EntriesInRunOrder(int startEntry, ReplaceAllHost& host);
+
+// What a review of the run from startEntry computes for: the entries in the run's order, the
+// start file's text, format and version taken from the host's editor.
+std::vector<ReviewEntry> ReviewEntriesInRunOrder(int startEntry, ReplaceAllHost& host);
 
 // Replace after a review: writes the checked changes of the files given (the start file's in
 // the editor, as one step) through temporary copies that are then renamed into place, without

@@ -13,6 +13,7 @@ constexpr auto kSlice = std::chrono::milliseconds(20);
 
 ReviewStream::ReviewStream(std::vector<ReviewEntry> entries, FindRequest request, bool regular)
     : m_computation(std::move(entries), std::move(request), regular),
+      m_pace(ReviewPace::Installed()),
       m_total(m_computation.Total()) {
     try {
         m_thread = std::thread(&ReviewStream::Work, this);
@@ -27,8 +28,12 @@ ReviewStream::~ReviewStream() {
 }
 
 // Computes the next entry and hands its file over when it has something to show. Returns false
-// once every entry is done.
+// once every entry is done, or when a test's pace was held until the computing was stopped.
 bool ReviewStream::ComputeOne() {
+    if (m_pace) {
+        m_pace->Before(m_done);
+        if (m_stop) return false;
+    }
     ReviewedFile file;
     if (!m_computation.Next(file)) return false;
     m_done = m_computation.Done();

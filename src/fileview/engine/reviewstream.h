@@ -4,11 +4,23 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "fileview/engine/replacereview.h"
+#include "platform/testseam.h"
+
+// For tests: a stream made on a thread while one lives calls Before on its computing thread
+// before each entry with the number of entries done, so that a test can hold the computing at
+// a point of its choosing. The seam must outlive the streams made under it.
+class ReviewPace : public ThreadSeam<ReviewPace> {
+  public:
+    explicit ReviewPace(std::function<void(std::size_t done)> before)
+        : ThreadSeam(SeamKey{}), Before(std::move(before)) {}
+    const std::function<void(std::size_t done)> Before;
+};
 
 class ReviewStream {
   public:
@@ -35,6 +47,7 @@ class ReviewStream {
     bool ComputeOne();
 
     ReviewComputation m_computation;
+    ReviewPace* const m_pace;  // the seam in force where the stream was made
     const std::size_t m_total;
     std::mutex m_mutex;
     std::vector<ReviewedFile> m_ready;  // under m_mutex
