@@ -129,7 +129,12 @@ void ReviewWindow::BuildClient() {
     layout->addWidget(heading);
     layout->addWidget(panes, 1);
     layout->addWidget(BuildButtons());
+    m_prompt = StatusField(QStringLiteral("Type Esc to stop computing."));
+    Register(ids::CtlRvPrompt, m_prompt);
+    SetPromptLine(m_prompt);
+    layout->addWidget(m_prompt);
     client->SetFramedFields({m_prompt, m_counts});
+    m_panes = panes;
     setTabOrder(m_files, m_lines);
     setTabOrder(m_lines, m_replace);
     setTabOrder(m_replace, Control(ids::CmdRvCancel));
@@ -142,8 +147,12 @@ QWidget* ReviewWindow::BuildFilesPane() {
     m_files->setUniformRowHeights(true);
     m_files->setAllColumnsShowFocus(true);
     m_files->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_files->header()->setStretchLastSection(true);
-    m_files->setColumnWidth(ReviewModel::PathColumn, fontMetrics().averageCharWidth() * 36);
+    // The path takes what the number of changes leaves; a reason a file is not replaced shows
+    // whole in its tooltip and in the pane of changed lines.
+    m_files->header()->setStretchLastSection(false);
+    m_files->header()->setSectionResizeMode(ReviewModel::PathColumn, QHeaderView::Stretch);
+    m_files->setColumnWidth(ReviewModel::ChangesColumn,
+                            fontMetrics().horizontalAdvance(QStringLiteral("Changes 9999 of 9999")));
     m_files->setAccessibleName(QStringLiteral("Files and changes"));
     m_files->setAccessibleDescription(PromptText(ids::CtlRvFiles));
     Register(ids::CtlRvFiles, m_files);
@@ -163,12 +172,9 @@ QWidget* ReviewWindow::BuildFilesPane() {
 }
 
 QWidget* ReviewWindow::BuildButtons() {
-    m_prompt = StatusField(QStringLiteral("Type Esc to stop computing."));
     m_counts = StatusField(QString());
-    Register(ids::CtlRvPrompt, m_prompt);
     Register(ids::CtlRvCounts, m_counts);
     m_counts->setAccessibleName(QStringLiteral("Changes listed"));
-    SetPromptLine(m_prompt);
     m_replace = new QPushButton(QStringLiteral("&Replace"));
     auto* cancel = new QPushButton(QStringLiteral("Cancel"));
     for (auto [button, id] : {std::pair{m_replace, ids::CmdRvReplace}, {cancel, ids::CmdRvCancel}}) {
@@ -181,8 +187,7 @@ QWidget* ReviewWindow::BuildButtons() {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_prompt, 1);
-    layout->addWidget(m_counts);
+    layout->addWidget(m_counts, 1);
     layout->addWidget(m_replace);
     layout->addWidget(cancel);
     return row;
@@ -224,6 +229,9 @@ void ReviewWindow::PlaceWindow(QWidget* owner) {
     QRect place(QPoint(), size);
     place.moveCenter(owner ? owner->frameGeometry().center() : place.center());
     setGeometry(FitOnScreen(place));
+    // The tree takes two fifths of the width, the changed lines the rest.
+    const int width = geometry().width();
+    m_panes->setSizes({width * 2 / 5, width - width * 2 / 5});
 }
 
 int ReviewWindow::REVIEWDLGPROC(int id, int code, int lParam) {
@@ -384,8 +392,13 @@ void ReviewWindow::NoteLineTexts(int file, std::string_view text) {
     m_model->SetLineTexts(file, std::move(lines));
 }
 
+// A file's row opened: its changes' rows take the whole width, and their lines' texts are read.
 void ReviewWindow::FileExpanded(int file) {
-    if (file < 0 || m_model->HasLineTexts(file)) return;
+    if (file < 0) return;
+    const QModelIndex parent = m_model->FileIndex(file);
+    for (int row = 0; row < m_model->rowCount(parent); ++row)
+        m_files->setFirstColumnSpanned(row, parent, true);
+    if (m_model->HasLineTexts(file)) return;
     std::string text;
     QString note;
     if (m_model->Files()[std::size_t(file)].Refusal.empty() && ReadText(file, text, note))

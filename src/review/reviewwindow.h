@@ -18,6 +18,7 @@
 class ChangedLinesView;
 class QLabel;
 class QPushButton;
+class QSplitter;
 class QTreeView;
 class ReviewModel;
 class ReviewStream;
@@ -90,6 +91,7 @@ class ReviewWindow : public CommandWindow {
     QPointer<QWidget> m_previousWindow;  // the working window before the review
 
     ReviewModel* m_model = nullptr;
+    QSplitter* m_panes = nullptr;
     QTreeView* m_files = nullptr;
     ChangedLinesView* m_lines = nullptr;
     QLabel* m_prompt = nullptr;

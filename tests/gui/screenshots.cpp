@@ -1,10 +1,13 @@
 // Pictures of Vaskor's windows and dialogs for people to look at: the main window after a
-// search, at its first size and widened, FileView with its Find and Replace dialogs, the
-// search-time dialogs, the option dialogs, the file commands' dialogs and the help window,
-// written as PNG files into the directory named on the command line, in the style's palette or
-// a dark one. Run by `make screenshots`; it checks nothing.
+// search, at its first size and widened, FileView with its Find and Replace dialogs, the review
+// window of Replace All Files, the search-time dialogs, the option dialogs, the file commands'
+// dialogs and the help window, written as PNG files into the directory named on the command
+// line, in the style's palette or a dark one. Run by `make screenshots`; it checks nothing.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
+#include <QTreeView>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,6 +22,8 @@
 #include "fileview/lineview.h"
 #include "gui_support.h"
 #include "platform/qt/help.h"
+#include "review/reviewmodel.h"
+#include "review/reviewwindow.h"
 #include "vaskor_ids.h"
 
 namespace {
@@ -185,6 +190,57 @@ void FileViewPictures() {
     }
 }
 
+// The review window of Replace All Files over a few files, one of them Latin-1 and unable to
+// take the replacement, with the second change of the first file chosen and unchecked.
+void ReviewPictures() {
+    QTemporaryDir files;
+    for (int n = 1; n <= 6; ++n) {
+        QByteArray text;
+        for (int i = 1; i <= 30; ++i)
+            text += QString::asprintf("line %d of file %d%s\n", i, n,
+                                      i % 9 == 0 ? ": a needle in the line" : "")
+                        .toLatin1();
+        WriteFile(files.filePath(QStringLiteral("src/file%1.txt").arg(n)), text);
+    }
+    WriteFile(files.filePath(QStringLiteral("docs/caf\xE9.txt")), "caf\xE9 needle\n");
+    MainFixture f("[Options]\nEditorQuery=2\n[FileView]\nWindowSize=10,10,700,560\n");
+    AnswerScript script;
+    MainWindow& w = *f.Window;
+    static_cast<QComboBox*>(w.Control(ids::CtlDirectory))->setEditText(files.path());
+    static_cast<QComboBox*>(w.Control(ids::CtlFileNames))->setEditText(QStringLiteral("*.txt"));
+    static_cast<QComboBox*>(w.Control(ids::CtlSearchText))->setEditText(QStringLiteral("needle"));
+    static_cast<QRadioButton*>(w.Control(ids::CtlDepthAll))->click();
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    w.FileInfoListControl()->setCurrentRow(1);
+    w.MAINDLGBOXPROC(ids::CmdOpenSelectedFile);
+    QApplication::processEvents();
+    auto* view = qobject_cast<FileView*>(f.App->FileView());
+    if (!view) return;
+    view->DISPLAYDLGPROC(ids::CmdFvReplace);
+    FindReplaceDialog* dialog = view->OpenDialog();
+    static_cast<QComboBox*>(dialog->Control(ids::CtlReplaceWith))->setEditText(QStringLiteral("pin \u20AC"));
+    static_cast<QCheckBox*>(dialog->Control(ids::CtlReviewChanges))->setChecked(true);
+    static_cast<QPushButton*>(dialog->Control(ids::CtlReplaceAllFiles))->click();
+    auto* review = view->findChild<ReviewWindow*>();
+    if (!review) return;
+    QElapsedTimer waited;
+    waited.start();
+    while (review->Computing() && waited.elapsed() < 5000) QApplication::processEvents();
+    for (int command : {ids::CmdRvNextChange, ids::CmdRvNextChange, ids::CmdRvNextChange})
+        review->REVIEWDLGPROC(command);
+    ReviewModel* model = review->Model();
+    model->setData(review->FilesPane()->currentIndex(), Qt::Unchecked, Qt::CheckStateRole);
+    review->FilesPane()->expand(model->FileIndex(model->rowCount() - 1));
+    QApplication::processEvents();
+    Save(review, "review_window");
+    review->REVIEWDLGPROC(ids::CmdRvCancel);
+    QApplication::processEvents();
+    dialog->reject();
+    view->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
 }  // namespace
 
 // vaskor-screenshots [--dark] [DIRECTORY]: --dark draws everything in a dark palette (Qt's
@@ -202,5 +258,6 @@ int main(int argc, char** argv) {
     OptionDialogPictures();
     FileCommandPictures();
     FileViewPictures();
+    ReviewPictures();
     return 0;
 }
