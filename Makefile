@@ -97,10 +97,11 @@ bench-fileview: build
 bench-replaceall: build
 	cd $(BUILD) && bench/replaceall-bench
 
-# Replace All Files' review, journal and Undo over 10,000 files of 20 KB (make bench runs it
-# too); the files and the journal are written under $(BUILD).
+# Replace All Files' review, journal and Undo over 10,000 files of 20 KB, and the review window
+# over the same files, offscreen (make bench runs them too); the files and the journal are
+# written under $(BUILD).
 bench-review: build
-	cd $(BUILD) && bench/review-bench
+	cd $(BUILD) && bench/review-bench && bench/review-window-bench
 
 # The main window's figures alone (make bench runs them too): start, listing, responsiveness, Esc.
 bench-window: build

@@ -313,6 +313,12 @@ if [ -x "$review" ]; then
     (cd "$build" && "$review") 2> "$out/review.err" | tee "$out/review.txt" ||
         echo "bench: $review failed (see $out/review.err)"
 fi
+review_window=$build/bench/review-window-bench
+if [ -x "$review_window" ]; then
+    echo "== the review window over the same files (offscreen)"
+    (cd "$build" && "$review_window") 2>> "$out/review.err" | tee -a "$out/review.txt" ||
+        echo "bench: $review_window failed (see $out/review.err)"
+fi
 
 end_load=$(cut -d' ' -f1-3 /proc/loadavg)
 {

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,29 +24,18 @@
 #include "platform/editfile.h"
 #include "platform/paths.h"
 #include "platform/textfile.h"
+#include "review_files.h"
 
 namespace fs = std::filesystem;
+using review_files::kFiles;
 
 namespace {
 
-constexpr int kFiles = 10000;
 constexpr int kRounds = 3;
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point since) {
     return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-// 20 KB of lines with "needle" on 10 of them.
-std::string Content(int n) {
-    std::string text;
-    const std::string line =
-        "line of file " + std::to_string(n) + " with ordinary words in it, nothing more\n";
-    for (int hit = 0; text.size() < 20 * 1024; ++hit) {
-        text += line;
-        if (hit % 30 == 15 && hit / 30 < 10) text += "here is a needle in the file\n";
-    }
-    return text;
 }
 
 // The run's host: the listed files, the start file in a buffer, every question answered so that
@@ -125,15 +113,7 @@ int main() {
     fs::remove_all(dir);
     fs::create_directories(dir / "files");
     const std::string store = (dir / "journal").string();
-    std::vector<FoundFileRecord> records;
-    for (int n = 0; n < kFiles; ++n) {
-        FoundFileRecord record;
-        record.Directory = (dir / "files" / std::to_string(n / 500)).string();
-        record.FileName = "f" + std::to_string(n) + ".txt";
-        fs::create_directories(record.Directory);
-        std::ofstream(JoinPath(record.Directory, record.FileName), std::ios::binary) << Content(n);
-        records.push_back(record);
-    }
+    std::vector<FoundFileRecord> records = review_files::Write(dir);
     ::sync();
 
     // The review, as the window computes it: the first file, then all.

@@ -61,6 +61,12 @@ std::string CommonDirectory(const std::vector<ReviewEntry>& entries) {
     return common == "/" || common == "." ? std::string() : common + '/';
 }
 
+// "1 file", "2 files".
+QString Counted(std::size_t count, const char* what) {
+    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(what)) +
+           (count == 1 ? QString() : QStringLiteral("s"));
+}
+
 QLabel* StatusField(const QString& text) {
     auto* field = new QLabel(text);
     field->setTextFormat(Qt::PlainText);
@@ -226,11 +232,13 @@ void ReviewWindow::PlaceWindow(QWidget* owner) {
         const QSize room = screen->availableGeometry().size() * 0.85;
         size = size.boundedTo(room);
     }
+    // Placed by its frame, so that the caption stays on the screen.
     QRect place(QPoint(), size);
     place.moveCenter(owner ? owner->frameGeometry().center() : place.center());
-    setGeometry(FitOnScreen(place));
+    resize(size);
+    move(FitOnScreen(place).topLeft());
     // The tree takes two fifths of the width, the changed lines the rest.
-    const int width = geometry().width();
+    const int width = size.width();
     m_panes->setSizes({width * 2 / 5, width - width * 2 / 5});
 }
 
@@ -439,11 +447,10 @@ void ReviewWindow::GoToChange(int step) {
 void ReviewWindow::UpdateCounts() {
     std::size_t files = 0, refused = 0;
     for (const ReviewedFile& f : m_model->Files()) (f.Refusal.empty() ? files : refused) += 1;
-    QString text = QStringLiteral("%1 changes in %2 files, %3 checked")
-                       .arg(m_model->ChangeCount())
-                       .arg(files)
-                       .arg(m_model->CheckedCount());
-    if (refused > 0) text += QStringLiteral("; %1 files not replaced").arg(refused);
+    QString text = Counted(m_model->ChangeCount(), "change") + QStringLiteral(" in ") +
+                   Counted(files, "file") +
+                   QStringLiteral(", %1 checked").arg(m_model->CheckedCount());
+    if (refused > 0) text += QStringLiteral("; ") + Counted(refused, "file") + QStringLiteral(" not replaced");
     if (Computing())
         text = QStringLiteral("Computing %1 of %2 files: ").arg(m_done).arg(EntryCount()) + text;
     else if (m_stopped)

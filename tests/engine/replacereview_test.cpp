@@ -158,6 +158,24 @@ TEST(ReplaceReview, ReplaceWritesExactlyTheCheckedChanges) {
     EXPECT_EQ(f.Content(5), "needle, edited since\n");
 }
 
+// The list remade between review and Replace, its entries naming other files: an entry that no
+// longer names the file reviewed is not written, so that no change reaches a file it was not
+// reviewed for, not even one of the same content that the user unchecked.
+TEST(ReplaceReview, EntryNamingAnotherFileSinceTheReviewIsLeft) {
+    Listed f({{"start.txt", "x\n"}, {"a.txt", "needle\n"}, {"b.txt", "needle\n"}});
+    std::vector<ReviewedFile> files = Review(f.Host, 0, "needle", "pin");
+    ASSERT_EQ(files.size(), 2u);
+    files[1].Checked = false;
+    std::swap(f.Host.Records[1], f.Host.Records[2]);
+    FindReplaceState state;
+    ReplaceReviewed(files, {"needle", "pin", true, false, false}, state, f.Host);
+    EXPECT_EQ(f.Content(1), "needle\n");
+    EXPECT_EQ(f.Content(2), "needle\n");
+    EXPECT_EQ(f.Host.Log, (Log{"Unable to save a.txt!"}));
+    EXPECT_EQ(f.Host.Statuses, (std::vector<std::string>{"a.txt is no longer listed as reviewed."}));
+    EXPECT_TRUE(f.Leftovers().empty());
+}
+
 // The rows the review window shows: lines before and after with the spans marked (after,
 // only the checked ones made), context around, lines apart by more than twice the context in
 // hunks of their own.

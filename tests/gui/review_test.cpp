@@ -119,7 +119,7 @@ void ReviewTest::ReplaceWritesExactlyTheCheckedChanges() {
     QCOMPARE(m->data(m->FileIndex(nul, ReviewModel::ChangesColumn), Qt::DisplayRole).toString(),
              QStringLiteral("Not replaced: h.txt: Read-only: the file holds NUL bytes"));
     QCOMPARE(m->data(m->FileIndex(nul), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
-    QCOMPARE(CountsText(w), QStringLiteral("10 changes in 7 files, 10 checked; 1 files not replaced"));
+    QCOMPARE(CountsText(w), QStringLiteral("10 changes in 7 files, 10 checked; 1 file not replaced"));
 
     // F8 goes from the start file's row to its first change, then its second, which Space
     // unchecks; the pane selects the occurrence chosen.
@@ -136,7 +136,7 @@ void ReviewTest::ReplaceWritesExactlyTheCheckedChanges() {
              QStringLiteral("1 of 2"));
     w->FilesPane()->setCurrentIndex(m->FileIndex(FileRow(w, QStringLiteral("e.txt"))));
     Key(w, Qt::Key_Space);
-    QCOMPARE(CountsText(w), QStringLiteral("10 changes in 7 files, 8 checked; 1 files not replaced"));
+    QCOMPARE(CountsText(w), QStringLiteral("10 changes in 7 files, 8 checked; 1 file not replaced"));
 
     f.Write(QStringLiteral("f.txt"), files[5].After);
     QFile touched(f.Path(QStringLiteral("g.txt")));
