@@ -11,14 +11,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "fileview/engine/replaceall.h"
 #include "fileview/engine/replaceundo.h"
+#include "fileview/engine/replacejournal.h"
 #include "fileview/engine/reviewstream.h"
 #include "platform/digest.h"
+#include "platform/filefaults.h"
 #include "support/encoding_fixtures.h"
+#include "support/env_scope.h"
+#include "support/file_faults.h"
 #include "support/replace_script.h"
 #include "support/temp_tree.h"
 
@@ -174,6 +179,99 @@ TEST(ReplaceReview, EntryNamingAnotherFileSinceTheReviewIsLeft) {
     EXPECT_EQ(f.Host.Log, (Log{"Unable to save a.txt!"}));
     EXPECT_EQ(f.Host.Statuses, (std::vector<std::string>{"a.txt is no longer listed as reviewed."}));
     EXPECT_TRUE(f.Leftovers().empty());
+}
+
+// A failure injected at each step of writing a reviewed file (its copy made, written, flushed,
+// given the file's identity, closed, renamed over the file): that file keeps its old content
+// after Ignore, the others get their checked changes, and no temporary file is left.
+TEST(ReplaceReview, InjectedFailuresLeaveEachFileWhole) {
+    const FileStep steps[] = {FileStep::CreateTemp, FileStep::Write,  FileStep::Flush,
+                              FileStep::Permissions, FileStep::Close, FileStep::Rename};
+    for (const FileStep step : steps) {
+        Listed f(Files(3));
+        std::vector<ReviewedFile> files = Review(f.Host, 0, "needle", "pin");
+        ASSERT_EQ(files.size(), 3u);
+        FindReplaceState state;
+        {
+            FileFault fault(step, EIO, 1, 1);
+            ReplaceReviewed(files, {"needle", "pin", true, false, false}, state, f.Host);
+            EXPECT_EQ(fault.Failures(), 1) << int(step);
+        }
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(f.Content(i), i == 1 ? "line 1 needle\n" : Replaced(i)) << int(step);
+        EXPECT_TRUE(f.Host.Asked(step == FileStep::Rename ? "Unable to save f1.txt!"
+                                                          : "Unable to write f1.txt!\t"))
+            << int(step);
+        EXPECT_TRUE(f.Leftovers().empty()) << int(step);
+        f.ExpectEditorTrue();
+    }
+}
+
+// Replace after a review in a real process over 30 files, some files and some changes unchecked,
+// killed with SIGKILL at random moments: every file is afterwards its old content or exactly its
+// checked changes, never a half or an unchecked change; the run is found cut short (finished
+// every other time), and Undo gives back the original tree with nothing left beside it.
+TEST(ReplaceReviewCrash, KilledWhileWritingTheCheckedChanges) {
+    TempTree state;
+    const EnvScope stateHome("XDG_STATE_HOME", state.Root().c_str());
+    Listed::Files listed;
+    for (int i = 0; i < 30; ++i) {
+        std::string text;
+        for (int line = 0; line < 100; ++line) text += "line " + std::to_string(line) + "\n";
+        listed.push_back({(i % 2 ? "odd/f" : "even/f") + std::to_string(i) + ".txt",
+                          "a needle\n" + text + "and a needle of " + std::to_string(i) + "\n"});
+    }
+    Listed f(listed);
+    std::vector<ReviewedFile> files = Review(f.Host, 0, "needle", "pin");
+    ASSERT_EQ(files.size(), 30u);
+    std::vector<std::string> olds, checked;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (i % 3 == 1) files[i].Changes[0].Checked = false;
+        if (i % 5 == 2) files[i].Checked = false;
+        olds.push_back(f.Content(int(i)));
+        checked.push_back(files[i].ToWrite() ? ApplyCheckedChanges(olds.back(), files[i])
+                                             : olds.back());
+    }
+    const FindRequest request{"needle", "pin", true, false, false};
+    auto reset = [&] {
+        for (int i = 0; i < 30; ++i)
+            if (f.Content(i) != olds[std::size_t(i)])
+                f.Tree.Write(listed[std::size_t(i)].first, olds[std::size_t(i)]);
+    };
+    auto run = [&] {
+        f.Host.Open(0);
+        FindReplaceState findState;
+        ReplaceReviewed(files, request, findState, f.Host);
+    };
+    const std::string store = f.Host.JournalStore();
+    const auto duration = TimeInChild(run);
+    for (int i = 0; i < 30; ++i) ASSERT_EQ(f.Content(i), checked[std::size_t(i)]) << i;
+    ASSERT_EQ(UndoLastRun(store).Restored.size(), std::size_t(std::count_if(
+                                                      files.begin(), files.end(),
+                                                      [](const ReviewedFile& r) { return r.ToWrite(); })));
+    std::mt19937 random(7717);
+    int killed = 0, cut = 0;
+    for (int round = 0; round < 60; ++round) {
+        reset();
+        std::uniform_int_distribution<long> pick(0, duration.count());
+        killed += RunAndKill(run, std::chrono::microseconds(pick(random)));
+        for (int i = 0; i < 30; ++i) {
+            const std::string now = f.Content(i);
+            ASSERT_TRUE(now == olds[std::size_t(i)] || now == checked[std::size_t(i)])
+                << "round " << round << " file " << i;
+        }
+        const std::vector<JournalRun> unfinished = UnfinishedRuns(store);
+        cut += !unfinished.empty();
+        if (round % 2 && !unfinished.empty())
+            ASSERT_TRUE(FinishRun(unfinished.back()).Failed.empty()) << "round " << round;
+        ASSERT_TRUE(UndoLastRun(store).Failed.empty()) << "round " << round;
+        for (int i = 0; i < 30; ++i) ASSERT_EQ(f.Content(i), olds[std::size_t(i)]) << round;
+        ASSERT_TRUE(f.Leftovers().empty()) << "round " << round;
+        ASSERT_FALSE(HasRunToUndo(store)) << "round " << round;
+    }
+    EXPECT_GT(killed, 0);
+    EXPECT_GT(cut, 0);
+    std::printf("killed %d of 60 reviewed runs, %d cut short with a journal\n", killed, cut);
 }
 
 // The rows the review window shows: lines before and after with the spans marked (after,
