@@ -1,46 +1,16 @@
-// The pane of changed lines: the hunks of a file as rows of text with their marks, and the
-// colours made readable on the pane's palette.
+// The pane of changed lines: the hunks of a file as rows of text with their marks, in the
+// colours of the pane's palette.
 #include "review/changedlines.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include "platform/qt/colours.h"
+#include "platform/textcodec.h"
+
 namespace {
-
-double Channel(double c) {
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double Luminance(const QColor& c) {
-    const QColor rgb = c.toRgb();
-    return 0.2126 * Channel(rgb.redF()) + 0.7152 * Channel(rgb.greenF()) +
-           0.0722 * Channel(rgb.blueF());
-}
-
-QColor Mix(const QColor& a, const QColor& b, double t) {
-    const QColor x = a.toRgb(), y = b.toRgb();
-    return QColor::fromRgbF(float(x.redF() + (y.redF() - x.redF()) * t),
-                            float(x.greenF() + (y.greenF() - x.greenF()) * t),
-                            float(x.blueF() + (y.blueF() - x.blueF()) * t));
-}
-
-// A tint of the palette's base toward hue, moved away from the text's colour until the text
-// reads on it.
-QColor Tint(const QPalette& palette, const QColor& hue, double strength) {
-    const QColor text = palette.color(QPalette::Text);
-    const QColor colour = Mix(palette.color(QPalette::Base), hue, strength);
-    const QColor end = ContrastRatio(Qt::white, text) >= ContrastRatio(Qt::black, text)
-                           ? QColor(Qt::white)
-                           : QColor(Qt::black);
-    for (int step = 0; step <= 40; ++step) {
-        const QColor tried = Mix(colour, end, step / 40.0);
-        if (ContrastRatio(tried, text) >= MarkContrast) return tried;
-    }
-    return end;
-}
 
 int Digits(std::int64_t n) {
     int digits = 1;
@@ -51,20 +21,21 @@ int Digits(std::int64_t n) {
 }  // namespace
 
 QString ShownBytes(std::string_view bytes, TextEncoding encoding) {
-    if (encoding == TextEncoding::Latin1)
-        return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    // The engine gives a UTF-16 file's rows in UTF-8.
+    const TextEncoding in = IsUtf16(encoding) ? TextEncoding::Utf8 : encoding;
+    std::u16string text;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const CodecChar c = ReadChar(bytes, at, in);
+        AppendUtf16(c.Cp, text);
+        at += c.Length;
+    }
+    return QString::fromStdU16String(text);
 }
 
-double ContrastRatio(const QColor& a, const QColor& b) {
-    const double la = Luminance(a), lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-ChangeColours ChangeColoursOf(const QPalette& palette) {
-    const QColor red(220, 40, 40), green(30, 170, 60);
-    return {Tint(palette, red, 0.12), Tint(palette, green, 0.12), Tint(palette, red, 0.42),
-            Tint(palette, green, 0.42)};
+std::string_view RowText(const ReviewRow& row) {
+    std::string_view text = row.Text;
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    return text;
 }
 
 ChangedLinesView::ChangedLinesView(QWidget* parent) : QPlainTextEdit(parent) {
@@ -128,10 +99,11 @@ void ChangedLinesView::AddRow(QTextCursor& cursor, const ReviewRow& row, const R
                                                   : QLatin1Char('+');
     cursor.insertText(QString(kind) + QStringLiteral(" %1  ").arg(row.Line, width));
     const TextEncoding encoding = file.Format.Encoding;
-    const std::string_view text = row.Text;
+    const std::string_view text = RowText(row);
     std::size_t at = 0;
     for (std::size_t m = 0; m < row.Marks.size(); ++m) {
-        const auto [from, to] = row.Marks[m];
+        const std::size_t from = std::min(row.Marks[m].first, text.size());
+        const std::size_t to = std::min(row.Marks[m].second, text.size());
         if (from < at) continue;
         cursor.insertText(ShownBytes(text.substr(at, from - at), encoding), QTextCharFormat());
         const int change = m < row.Changes.size() ? row.Changes[m] : -1;

@@ -8,21 +8,15 @@
 #include <string_view>
 #include <utility>
 
-#include <QColor>
-#include <QPalette>
 #include <QPlainTextEdit>
 
 #include "fileview/engine/replacereview.h"
+#include "platform/qt/colours.h"
 
-// The backgrounds of the pane: of a line before and after, and of the spans replaced in them.
-// The palette's text reads on each with a contrast of at least MarkContrast.
-struct ChangeColours {
-    QColor OldLine, NewLine, OldMark, NewMark;
-};
-ChangeColours ChangeColoursOf(const QPalette& palette);
-inline constexpr double MarkContrast = 4.5;
-// A piece of a line's bytes as text, in its file's encoding.
+// A piece of a row's bytes as text, its file's encoding given.
 QString ShownBytes(std::string_view bytes, TextEncoding encoding);
+// A row's bytes as they are shown: without the CR of a CR LF line end.
+std::string_view RowText(const ReviewRow& row);
 // The contrast of two colours as WCAG 2 measures it: from 1 (the same) to 21 (black on white).
 double ContrastRatio(const QColor& a, const QColor& b);
 

@@ -24,6 +24,7 @@
 #include "platform/digest.h"
 #include "platform/editfile.h"
 #include "platform/filesteps.h"
+#include "platform/qt/accessible.h"
 #include "platform/qt/screenfit.h"
 #include "review/changedlines.h"
 #include "review/reviewmodel.h"
@@ -89,6 +90,7 @@ ReviewWindow::ReviewWindow(Shell& shell, QWidget* owner, ReviewSetup setup, Revi
     BuildClient();
     BuildMenus(ReviewMenuBar());
     BuildKeys();
+    NameControls(*this, [this](int id) { return AccessibleNameOf(id, MenuItem(id)); });
     PlaceWindow(owner);
     m_previousWindow = shell.CurrentWindow();
     shell.SetCurrentWindow(this);
@@ -122,8 +124,6 @@ void ReviewWindow::BuildClient() {
     m_lines = new ChangedLinesView(client);
     m_lines->setFont(m_shell.ViewerFont());
     m_lines->SetTabLength(m_shell.AppSettings().TabLength);
-    m_lines->setAccessibleName(QStringLiteral("Changed lines"));
-    m_lines->setAccessibleDescription(PromptText(ids::CtlRvLines));
     Register(ids::CtlRvLines, m_lines);
     auto* panes = new QSplitter(Qt::Horizontal);
     panes->setChildrenCollapsible(false);
@@ -159,8 +159,6 @@ QWidget* ReviewWindow::BuildFilesPane() {
     m_files->header()->setSectionResizeMode(ReviewModel::PathColumn, QHeaderView::Stretch);
     m_files->setColumnWidth(ReviewModel::ChangesColumn,
                             fontMetrics().horizontalAdvance(QStringLiteral("Changes 9999 of 9999")));
-    m_files->setAccessibleName(QStringLiteral("Files and changes"));
-    m_files->setAccessibleDescription(PromptText(ids::CtlRvFiles));
     Register(ids::CtlRvFiles, m_files);
     connect(m_files->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { REVIEWDLGPROC(ids::CtlRvFiles, FilesCurrentChanged); });
@@ -180,13 +178,11 @@ QWidget* ReviewWindow::BuildFilesPane() {
 QWidget* ReviewWindow::BuildButtons() {
     m_counts = StatusField(QString());
     Register(ids::CtlRvCounts, m_counts);
-    m_counts->setAccessibleName(QStringLiteral("Changes listed"));
     m_replace = new QPushButton(QStringLiteral("&Replace"));
     auto* cancel = new QPushButton(QStringLiteral("Cancel"));
     for (auto [button, id] : {std::pair{m_replace, ids::CmdRvReplace}, {cancel, ids::CmdRvCancel}}) {
         Register(id, button);
         button->setAutoDefault(false);
-        button->setAccessibleDescription(PromptText(id));
         connect(button, &QPushButton::clicked, this, [this, id] { REVIEWDLGPROC(id); });
     }
     m_replace->setEnabled(false);
@@ -385,18 +381,20 @@ bool ReviewWindow::ReadText(int file, std::string& text, QString& note) const {
     return false;
 }
 
-// The text of each change's line, for the change's row in the tree.
+// The text of each change's line, for the change's row in the tree: the lines before of the
+// file's hunks, where each row names its changes.
 void ReviewWindow::NoteLineTexts(int file, std::string_view text) {
     const ReviewedFile& f = m_model->Files()[std::size_t(file)];
-    std::vector<QString> lines;
-    for (const ReviewChange& change : f.Changes) {
-        const std::size_t feed = change.Start == 0 ? text.npos : text.rfind('\n', change.Start - 1);
-        const std::size_t start = feed == text.npos ? 0 : feed + 1;
-        const std::size_t end = std::min(text.find('\n', change.Start), text.size());
-        QString line = ShownBytes(text.substr(start, end - start), f.Format.Encoding).simplified();
-        if (line.size() > kLineTextLength) line = line.left(kLineTextLength) + QStringLiteral("...");
-        lines.push_back(line);
-    }
+    std::vector<QString> lines(f.Changes.size());
+    for (const ReviewHunk& hunk : ReviewHunks(text, f, 0))
+        for (const ReviewRow& row : hunk.Rows) {
+            if (row.Kind != RowKind::Old) continue;
+            QString line = ShownBytes(RowText(row), f.Format.Encoding).simplified();
+            if (line.size() > kLineTextLength)
+                line = line.left(kLineTextLength) + QStringLiteral("...");
+            for (const int change : row.Changes)
+                if (lines[std::size_t(change)].isNull()) lines[std::size_t(change)] = line;
+        }
     m_model->SetLineTexts(file, std::move(lines));
 }
 

@@ -96,6 +96,10 @@ QString AccessibleNameOf(int id, const QAction* item) {
             return QStringLiteral("EditView");
         case ids::CmdContextHelp:
             return QStringLiteral("Context help");
+        case ids::CtlRvFiles:
+            return QStringLiteral("Files and changes");
+        case ids::CtlRvLines:
+            return QStringLiteral("Changed lines");
         default:
             return QString();
     }

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "fileview/engine/replaceall.h"
-#include "fileview/engine/replaceundo.h"
 #include "fileview/engine/replacejournal.h"
+#include "fileview/engine/replaceundo.h"
 #include "fileview/engine/reviewstream.h"
 #include "platform/digest.h"
 #include "platform/filefaults.h"

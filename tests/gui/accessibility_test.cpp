@@ -1,12 +1,15 @@
-// Reachable by everyone: every control a user can work in both windows and in every dialog has
+// Reachable by everyone: every control a user can work in the windows and in every dialog has
 // an accessible name (found through QAccessible, as a screen reader finds it), the controls with
 // a prompt have it as their description, and Tab goes through the controls in the order they
 // are seen: along a row to the right, down to the next row, or up only into a column further
 // right.
 #include <QAccessible>
 #include <QAbstractScrollArea>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -19,6 +22,7 @@
 #include "fileview_support.h"
 #include "platform/qt/accessible.h"
 #include "platform/qt/colours.h"
+#include "review/reviewwindow.h"
 
 namespace {
 
@@ -94,6 +98,23 @@ void LookAtNext(AnswerScript& script, Findings& found, bool accept = false) {
         accept ? d.accept() : d.reject();
         return d.result();
     });
+}
+
+// The review window of Replace All Files over view's files, its changes computed, one chosen.
+ReviewWindow* OpenReview(FileView* view) {
+    view->DISPLAYDLGPROC(ids::CmdFvReplace);
+    FindReplaceDialog* dialog = view->OpenDialog();
+    if (!dialog) return nullptr;
+    static_cast<QComboBox*>(dialog->Control(ids::CtlReplaceWith))->setEditText(QStringLiteral("pin"));
+    static_cast<QCheckBox*>(dialog->Control(ids::CtlReviewChanges))->setChecked(true);
+    static_cast<QPushButton*>(dialog->Control(ids::CtlReplaceAllFiles))->click();
+    auto* review = view->findChild<ReviewWindow*>();
+    if (!review) return nullptr;
+    QElapsedTimer waited;
+    waited.start();
+    while (review->Computing() && waited.elapsed() < 5000) QApplication::processEvents();
+    review->REVIEWDLGPROC(ids::CmdRvNextChange);
+    return review;
 }
 
 }  // namespace
@@ -178,6 +199,10 @@ void AccessibilityTest::FileViewAndItsDialogs() {
         view->DISPLAYDLGPROC(command);
     }
     QCOMPARE(f.Script.Dialogs.size(), std::size_t(0));
+    ReviewWindow* review = OpenReview(view);
+    QVERIFY(review);
+    found.Look(*review);
+    review->REVIEWDLGPROC(ids::CmdRvCancel);
     found.Check();
 }
 
@@ -210,6 +235,10 @@ void AccessibilityTest::ReadableInADarkPalette() {
         QVERIFY(view);
         look(f.Window());
         look(*view);
+        ReviewWindow* review = OpenReview(view);
+        QVERIFY(review);
+        look(*review);
+        review->REVIEWDLGPROC(ids::CmdRvCancel);
     }
     QApplication::setPalette(before);
     QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("\n"))));

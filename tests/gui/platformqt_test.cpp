@@ -1,5 +1,5 @@
 // The GUI half of the platform: what Vaskor draws itself reads in a dark palette as in a light
-// one (the marks on occurrences keep 4.5:1 to the text, the toolbar pictures stand out from
+// one (the marks on occurrences and on the review's changes keep 4.5:1 to the text, the toolbar pictures stand out from
 // their buttons, the sunken frame takes the palette's shadow and light), and windows open
 // within the screen.
 #include <QDialogButtonBox>
@@ -58,6 +58,7 @@ class PlatformQtTest : public QObject {
   private slots:
     void Contrast();
     void HitMarksReadInEveryPalette();
+    void ChangeMarksReadInEveryPalette();
     void ToolbarPicturesStandOut();
     void SunkenFrameTakesThePalette();
     void FirstFrameIsCentredWithinTheScreen();
@@ -84,6 +85,20 @@ void PlatformQtTest::HitMarksReadInEveryPalette() {
     QCOMPARE(HitMarkColour(QApplication::style()->standardPalette()), QColor(255, 236, 140));
     QVERIFY(!IsDarkPalette(QApplication::style()->standardPalette()));
     QVERIFY(IsDarkPalette(DarkPalette()));
+}
+
+// The review's lines before and after and the spans replaced in them keep 4.5:1 to the text in
+// every palette; in the light and the dark one the spans stand out from their lines.
+void PlatformQtTest::ChangeMarksReadInEveryPalette() {
+    for (const auto& [name, palette] : Palettes()) {
+        const ChangeColours c = ChangeColoursOf(palette);
+        for (const QColor& colour : {c.OldLine, c.NewLine, c.OldMark, c.NewMark})
+            QVERIFY2(ContrastRatio(colour, palette.color(QPalette::Text)) >= HitMarkContrast, name);
+    }
+    for (const QPalette& palette : {QApplication::style()->standardPalette(), DarkPalette()}) {
+        const ChangeColours c = ChangeColoursOf(palette);
+        QVERIFY(c.OldMark != c.OldLine && c.NewMark != c.NewLine && c.OldMark != c.NewMark);
+    }
 }
 
 void PlatformQtTest::ToolbarPicturesStandOut() {

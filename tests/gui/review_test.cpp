@@ -3,7 +3,7 @@
 // text, CR LF, Latin-1, a file that cannot take the replacement, files changed since the
 // review); Cancel writes nothing; Esc stops the computing; a review that finds nothing ends as
 // the run does; the check box keeps its state in the settings and, unchecked, leaves the run as
-// it was; the marks read on light and dark palettes.
+// it was.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -81,7 +81,6 @@ class ReviewTest : public QObject {
     void EscStopsTheComputing();
     void NothingFoundEndsAsTheRunDoes();
     void CheckBoxIsASettingAndOffKeepsTheRun();
-    void MarksReadOnLightAndDarkPalettes();
 };
 
 // The start file (in EditView), UTF-8, CR LF and Latin-1 files are reviewed; one occurrence of
@@ -160,30 +159,30 @@ void ReviewTest::ReplaceWritesExactlyTheCheckedChanges() {
     QVERIFY(!v->State().Modified);
 }
 
-// A replacement the Latin-1 file cannot hold: that file is listed with the reason, unchecked,
-// and Space leaves it so; the UTF-8 file is written, the Latin-1 file stays as it was.
+// A replacement the windows-1252 file cannot hold: that file is listed with the reason,
+// unchecked, and Space leaves it so; the UTF-8 file is written, the other stays as it was.
 void ReviewTest::UnencodableFileIsListedUnchecked() {
     Fixture f;
     f.Write(QStringLiteral("a.txt"), "a needle\n");
     f.Write(QStringLiteral("b.txt"), "caf\xE9 needle\n");
     FileView* v = f.SearchAndOpen(QStringLiteral("a.txt"), QStringLiteral("needle"));
     QVERIFY(v);
-    ReviewWindow* w = OpenReview(v, QStringLiteral("needle"), QStringLiteral("\u20AC"));
+    ReviewWindow* w = OpenReview(v, QStringLiteral("needle"), QStringLiteral("\u2192"));
     QVERIFY(w);
     QTRY_VERIFY(!w->Computing());
     ReviewModel* m = w->Model();
     const int row = FileRow(w, QStringLiteral("b.txt"));
     QVERIFY(row >= 0);
     QCOMPARE(m->data(m->FileIndex(row, ReviewModel::ChangesColumn), Qt::DisplayRole).toString(),
-             QStringLiteral("Not replaced: Text '\u20AC' cannot be written in Latin-1, the "
-                            "encoding of this file."));
+             QStringLiteral("Not replaced: Text '\u2192' cannot be written in windows-1252, the "
+                            "encoding of b.txt: it has no '\u2192' (U+2192)."));
     QVERIFY(!(m->flags(m->FileIndex(row)) & Qt::ItemIsUserCheckable));
     w->FilesPane()->setCurrentIndex(m->FileIndex(row));
     Key(w, Qt::Key_Space);
     QCOMPARE(m->data(m->FileIndex(row), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     QVERIFY(w->LinesPane()->toPlainText().startsWith(QStringLiteral("Not replaced: ")));
     static_cast<QPushButton*>(w->Control(ids::CmdRvReplace))->click();
-    QCOMPARE(Contents(f, QStringLiteral("a.txt")), QByteArray("a \xE2\x82\xAC\n"));
+    QCOMPARE(Contents(f, QStringLiteral("a.txt")), QByteArray("a \xE2\x86\x92\n"));
     QCOMPARE(Contents(f, QStringLiteral("b.txt")), QByteArray("caf\xE9 needle\n"));
     QVERIFY(f.Script.Boxes.empty());
 }
@@ -294,24 +293,6 @@ void ReviewTest::CheckBoxIsASettingAndOffKeepsTheRun() {
     QCOMPARE(f.Script.Boxes.size(), std::size_t(1));
     QCOMPARE(f.Script.Boxes[0].Request.Text, QStringLiteral("Save all files?"));
     QCOMPARE(Contents(f, QStringLiteral("a.txt")), QByteArray("a pin\n"));
-}
-
-// The backgrounds of the lines and the marks take the text of the palette with a contrast of at
-// least 4.5:1, in the style's light palette and in a dark one; the two marks differ from their
-// lines.
-void ReviewTest::MarksReadOnLightAndDarkPalettes() {
-    QPalette dark;
-    dark.setColor(QPalette::Base, QColor(30, 30, 30));
-    dark.setColor(QPalette::Text, QColor(230, 230, 230));
-    QPalette light;
-    light.setColor(QPalette::Base, Qt::white);
-    light.setColor(QPalette::Text, Qt::black);
-    for (const QPalette& palette : {light, dark, QApplication::palette()}) {
-        const ChangeColours c = ChangeColoursOf(palette);
-        for (const QColor& colour : {c.OldLine, c.NewLine, c.OldMark, c.NewMark})
-            QVERIFY(ContrastRatio(colour, palette.color(QPalette::Text)) >= MarkContrast);
-        QVERIFY(c.OldMark != c.OldLine && c.NewMark != c.NewLine && c.OldMark != c.NewMark);
-    }
 }
 
 QTEST_MAIN(ReviewTest)

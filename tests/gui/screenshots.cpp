@@ -190,8 +190,8 @@ void FileViewPictures() {
     }
 }
 
-// The review window of Replace All Files over a few files, one of them Latin-1 and unable to
-// take the replacement, with the second change of the first file chosen and unchecked.
+// The review window of Replace All Files over a few files, one of them windows-1252 and unable
+// to take the replacement, with the last change of the first file chosen and unchecked.
 void ReviewPictures() {
     QTemporaryDir files;
     for (int n = 1; n <= 6; ++n) {
@@ -218,7 +218,7 @@ void ReviewPictures() {
     if (!view) return;
     view->DISPLAYDLGPROC(ids::CmdFvReplace);
     FindReplaceDialog* dialog = view->OpenDialog();
-    static_cast<QComboBox*>(dialog->Control(ids::CtlReplaceWith))->setEditText(QStringLiteral("pin \u20AC"));
+    static_cast<QComboBox*>(dialog->Control(ids::CtlReplaceWith))->setEditText(QStringLiteral("pin \u2192"));
     static_cast<QCheckBox*>(dialog->Control(ids::CtlReviewChanges))->setChecked(true);
     static_cast<QPushButton*>(dialog->Control(ids::CtlReplaceAllFiles))->click();
     auto* review = view->findChild<ReviewWindow*>();

@@ -51,6 +51,15 @@ QColor HitMarkColour(const QPalette& palette) {
     return Readable(QColor(255, 236, 140), palette.color(QPalette::Text), HitMarkContrast);
 }
 
+ChangeColours ChangeColoursOf(const QPalette& palette) {
+    const QColor base = palette.color(QPalette::Base), text = palette.color(QPalette::Text);
+    auto tint = [&](const QColor& hue, double strength) {
+        return Readable(Mix(base, hue, strength), text, HitMarkContrast);
+    };
+    const QColor red(220, 40, 40), green(30, 170, 60);
+    return {tint(red, 0.12), tint(green, 0.12), tint(red, 0.42), tint(green, 0.42)};
+}
+
 QColor SunkenShadow(const QPalette& palette) {
     return palette.color(QPalette::Dark);
 }

@@ -1,5 +1,5 @@
-// The colours Vaskor draws with itself (toolbar pictures, the marks on occurrences, sunken
-// frames, the spin control), all taken from the palette and made readable on it, so that they
+// The colours Vaskor draws with itself (toolbar pictures, the marks on occurrences and on the
+// review's changes, sunken frames, the spin control), all taken from the palette and made readable on it, so that they
 // read in a dark palette as well as in a light one.
 #pragma once
 
@@ -18,6 +18,14 @@ bool IsDarkPalette(const QPalette& palette);
 // text reads with a contrast of at least 4.5:1.
 QColor HitMarkColour(const QPalette& palette);
 inline constexpr double HitMarkContrast = 4.5;
+
+// The backgrounds of the review's changed lines: of a line before and after, and of the spans
+// replaced in them; tints of the palette's base toward red and green on which its text reads
+// with a contrast of at least HitMarkContrast.
+struct ChangeColours {
+    QColor OldLine, NewLine, OldMark, NewMark;
+};
+ChangeColours ChangeColoursOf(const QPalette& palette);
 
 // The edges of a sunken frame: the shadow along the top and left, the light along the right
 // and bottom.
