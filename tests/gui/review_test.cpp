@@ -83,7 +83,7 @@ class ReviewTest : public QObject {
     void CheckBoxIsASettingAndOffKeepsTheRun();
 };
 
-// The start file (in EditView), UTF-8, CR LF and Latin-1 files are reviewed; one occurrence of
+// The start file (in EditView), UTF-8, CR LF, windows-1252 and UTF-16 files are reviewed; one occurrence of
 // the start file and the whole of one file are unchecked from the keyboard; a file that holds
 // NUL is listed with its reason; after the review one file is edited by another program and one
 // only touched. Replace writes exactly what stayed checked; the edited file is named and left.
@@ -102,6 +102,8 @@ void ReviewTest::ReplaceWritesExactlyTheCheckedChanges() {
         {"f.txt", "needle\n", "needle, edited since\n"},
         {"g.txt", "needle touched\n", "p\xC3\xAFn touched\n"},
         {"h.txt", QByteArray("needle\0nul", 10), QByteArray("needle\0nul", 10)},
+        {"i.txt", QByteArray("\xFF\xFEn\0e\0e\0d\0l\0e\0\n\0", 16),
+         QByteArray("\xFF\xFEp\0\xEF\0n\0\n\0", 10)},
     };
     for (const auto& file : files) f.Write(QString::fromLatin1(file.Name), file.Before);
     FileView* v = f.SearchAndOpen(QStringLiteral("a.txt"), QStringLiteral("needle"));
@@ -111,14 +113,14 @@ void ReviewTest::ReplaceWritesExactlyTheCheckedChanges() {
     QVERIFY(w->isVisible());
     QTRY_VERIFY(!w->Computing());
     ReviewModel* m = w->Model();
-    QCOMPARE(m->rowCount(), 8);
+    QCOMPARE(m->rowCount(), 9);
     QCOMPARE(m->data(m->FileIndex(0, ReviewModel::ChangesColumn), Qt::DisplayRole).toString(),
              QStringLiteral("2"));
     const int nul = FileRow(w, QStringLiteral("h.txt"));
     QCOMPARE(m->data(m->FileIndex(nul, ReviewModel::ChangesColumn), Qt::DisplayRole).toString(),
              QStringLiteral("Not replaced: h.txt: Read-only: the file holds NUL bytes"));
     QCOMPARE(m->data(m->FileIndex(nul), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
-    QCOMPARE(CountsText(w), QStringLiteral("10 changes in 7 files, 10 checked; 1 file not replaced"));
+    QCOMPARE(CountsText(w), QStringLiteral("11 changes in 8 files, 11 checked; 1 file not replaced"));
 
     // F8 goes from the start file's row to its first change, then its second, which Space
     // unchecks; the pane selects the occurrence chosen.
@@ -135,7 +137,18 @@ void ReviewTest::ReplaceWritesExactlyTheCheckedChanges() {
              QStringLiteral("1 of 2"));
     w->FilesPane()->setCurrentIndex(m->FileIndex(FileRow(w, QStringLiteral("e.txt"))));
     Key(w, Qt::Key_Space);
-    QCOMPARE(CountsText(w), QStringLiteral("10 changes in 7 files, 8 checked; 1 file not replaced"));
+    QCOMPARE(CountsText(w), QStringLiteral("11 changes in 8 files, 9 checked; 1 file not replaced"));
+
+    // A CR LF file's rows follow each other without the CR; a UTF-16 file's line reads as
+    // text in the tree and in the pane.
+    w->FilesPane()->setCurrentIndex(m->FileIndex(FileRow(w, QStringLiteral("c.txt"))));
+    QVERIFY(w->LinesPane()->toPlainText().contains(QStringLiteral("- 2  needle\n+ 2  p\u00EFn\n")));
+    const int utf16 = FileRow(w, QStringLiteral("i.txt"));
+    w->FilesPane()->expand(m->FileIndex(utf16));
+    QCOMPARE(m->data(m->ChangeIndex(utf16, 0), Qt::DisplayRole).toString(),
+             QStringLiteral("Line 1: needle"));
+    w->FilesPane()->setCurrentIndex(m->ChangeIndex(utf16, 0));
+    QVERIFY(w->LinesPane()->toPlainText().contains(QStringLiteral("+ 1  p\u00EFn")));
 
     f.Write(QStringLiteral("f.txt"), files[5].After);
     QFile touched(f.Path(QStringLiteral("g.txt")));
