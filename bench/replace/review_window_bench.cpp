@@ -65,7 +65,8 @@ Figures Measure(Shell& shell, const ReviewSetup& setup) {
         else
             figures.LongestGap = std::max(figures.LongestGap, (now - last) / 1e6);
         last = now;
-        if (figures.First < 0 && !window->LinesPane()->document()->isEmpty()) figures.First = now / 1e6;
+        if (figures.First < 0 && !window->LinesPane()->document()->isEmpty())
+            figures.First = now / 1e6;
         if (!window->Computing()) {
             figures.All = now / 1e6;
             loop.quit();
@@ -122,9 +123,10 @@ int main(int argc, char** argv) {
         all.push_back(figures.All / 1000);
         longest = std::max(longest, figures.LongestGap);
     }
-    std::printf("The review window over %d files of 20 KB, 10 occurrences each (offscreen, medians "
-                "of %d)\n",
-                review_files::kFiles, kRounds);
+    std::printf(
+        "The review window over %d files of 20 KB, 10 occurrences each (offscreen, medians "
+        "of %d)\n",
+        review_files::kFiles, kRounds);
     Figure("review window: the first file shown", Median(first), "s", 1.0, "< 1 s");
     Figure("review window: every change computed and listed", Median(all), "s", 5.0, "< 5 s");
     Figure("review window: made and shown, before its first event", Median(made), "ms", 50.0,

@@ -204,8 +204,8 @@ void FileView::WriteReviewed(const std::vector<ReviewedFile>& files, const FindR
 void FileView::ReviewClosed(bool nothingFound) {
     const FoundEntries* entries = m_app.Entries();
     if (nothingFound && entries)
-        ReplaceAllRun(*this, *entries).Ask(TextNotFoundInAllFiles, RunButtons::Ok,
-                                           BoxIcon::Exclamation);
+        ReplaceAllRun(*this, *entries)
+            .Ask(TextNotFoundInAllFiles, RunButtons::Ok, BoxIcon::Exclamation);
     if (!m_findDialog) m_helpContext = 0;  // the pass has ended with the run
     UpdateToolbar();
     QWidget* front = m_findDialog ? static_cast<QWidget*>(m_findDialog.data()) : this;

@@ -161,8 +161,8 @@ QLayout* FindReplaceDialog::BuildOptions(bool regular, bool reviewChanges) {
         m_confirmEverySave->setChecked(true);
         boxes->addWidget(m_confirmEverySave);
         // The review is the question about every file: Confirm Every File Save has no say then.
-        m_reviewChanges = Tag(new QCheckBox(QStringLiteral("Re&view changes first")),
-                              ids::CtlReviewChanges);
+        m_reviewChanges =
+            Tag(new QCheckBox(QStringLiteral("Re&view changes first")), ids::CtlReviewChanges);
         m_reviewChanges->setChecked(reviewChanges);
         m_confirmEverySave->setEnabled(!reviewChanges);
         connect(m_reviewChanges, &QCheckBox::toggled, this, [this](bool on) {

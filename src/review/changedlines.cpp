@@ -44,7 +44,8 @@ ChangedLinesView::ChangedLinesView(QWidget* parent) : QPlainTextEdit(parent) {
     setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     // The change chosen stays marked while the tree has the focus.
     QPalette p = palette();
-    p.setColor(QPalette::Inactive, QPalette::Highlight, p.color(QPalette::Active, QPalette::Highlight));
+    p.setColor(QPalette::Inactive, QPalette::Highlight,
+               p.color(QPalette::Active, QPalette::Highlight));
     p.setColor(QPalette::Inactive, QPalette::HighlightedText,
                p.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(p);
@@ -94,7 +95,7 @@ void ChangedLinesView::AddRow(QTextCursor& cursor, const ReviewRow& row, const R
     if (row.Kind == RowKind::Old) block.setBackground(colours.OldLine);
     if (row.Kind == RowKind::New) block.setBackground(colours.NewLine);
     cursor.insertBlock(block, QTextCharFormat());
-    const QChar kind = row.Kind == RowKind::Same ? QLatin1Char(' ')
+    const QChar kind = row.Kind == RowKind::Same  ? QLatin1Char(' ')
                        : row.Kind == RowKind::Old ? QLatin1Char('-')
                                                   : QLatin1Char('+');
     cursor.insertText(QString(kind) + QStringLiteral(" %1  ").arg(row.Line, width));

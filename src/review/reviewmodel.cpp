@@ -96,7 +96,8 @@ QString ReviewModel::ShownPath(int file) const {
 
 QModelIndex ReviewModel::index(int row, int column, const QModelIndex& parent) const {
     if (column < 0 || column >= ColumnCount || row < 0) return {};
-    if (!parent.isValid()) return row < int(m_files.size()) ? FileIndex(row, column) : QModelIndex();
+    if (!parent.isValid())
+        return row < int(m_files.size()) ? FileIndex(row, column) : QModelIndex();
     if (parent.internalId() != 0) return {};
     const ReviewedFile& file = m_files[std::size_t(parent.row())];
     if (row >= int(file.Changes.size())) return {};
@@ -159,7 +160,8 @@ QVariant ReviewModel::ChangeData(int file, int change, int column, int role) con
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     QString text = QStringLiteral("Line %1").arg(c.Line);
     const std::vector<QString>& lines = m_lineTexts[std::size_t(file)];
-    if (std::size_t(change) < lines.size()) text += QStringLiteral(": ") + lines[std::size_t(change)];
+    if (std::size_t(change) < lines.size())
+        text += QStringLiteral(": ") + lines[std::size_t(change)];
     return text;
 }
 

@@ -117,9 +117,9 @@ ReviewWindow::~ReviewWindow() {
 void ReviewWindow::BuildClient() {
     auto* client = new Panel(this);
     setCentralWidget(client);
-    auto* heading = new QLabel(QStringLiteral("Replace '%1' by '%2' in the files and changes checked:")
-                                   .arg(DecodeText(m_setup.Request.FindWhat),
-                                        DecodeText(m_setup.Request.ReplaceWith)));
+    auto* heading = new QLabel(
+        QStringLiteral("Replace '%1' by '%2' in the files and changes checked:")
+            .arg(DecodeText(m_setup.Request.FindWhat), DecodeText(m_setup.Request.ReplaceWith)));
     heading->setTextFormat(Qt::PlainText);
     m_lines = new ChangedLinesView(client);
     m_lines->setFont(m_shell.ViewerFont());
@@ -157,8 +157,9 @@ QWidget* ReviewWindow::BuildFilesPane() {
     // whole in its tooltip and in the pane of changed lines.
     m_files->header()->setStretchLastSection(false);
     m_files->header()->setSectionResizeMode(ReviewModel::PathColumn, QHeaderView::Stretch);
-    m_files->setColumnWidth(ReviewModel::ChangesColumn,
-                            fontMetrics().horizontalAdvance(QStringLiteral("Changes 9999 of 9999")));
+    m_files->setColumnWidth(
+        ReviewModel::ChangesColumn,
+        fontMetrics().horizontalAdvance(QStringLiteral("Changes 9999 of 9999")));
     Register(ids::CtlRvFiles, m_files);
     connect(m_files->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { REVIEWDLGPROC(ids::CtlRvFiles, FilesCurrentChanged); });
@@ -180,7 +181,8 @@ QWidget* ReviewWindow::BuildButtons() {
     Register(ids::CtlRvCounts, m_counts);
     m_replace = new QPushButton(QStringLiteral("&Replace"));
     auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-    for (auto [button, id] : {std::pair{m_replace, ids::CmdRvReplace}, {cancel, ids::CmdRvCancel}}) {
+    for (auto [button, id] :
+         {std::pair{m_replace, ids::CmdRvReplace}, {cancel, ids::CmdRvCancel}}) {
         Register(id, button);
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, [this, id] { REVIEWDLGPROC(id); });
@@ -448,11 +450,13 @@ void ReviewWindow::UpdateCounts() {
     QString text = Counted(m_model->ChangeCount(), "change") + QStringLiteral(" in ") +
                    Counted(files, "file") +
                    QStringLiteral(", %1 checked").arg(m_model->CheckedCount());
-    if (refused > 0) text += QStringLiteral("; ") + Counted(refused, "file") + QStringLiteral(" not replaced");
+    if (refused > 0)
+        text += QStringLiteral("; ") + Counted(refused, "file") + QStringLiteral(" not replaced");
     if (Computing())
         text = QStringLiteral("Computing %1 of %2 files: ").arg(m_done).arg(EntryCount()) + text;
     else if (m_stopped)
-        text = QStringLiteral("Stopped after %1 of %2 files: ").arg(m_done).arg(EntryCount()) + text;
+        text =
+            QStringLiteral("Stopped after %1 of %2 files: ").arg(m_done).arg(EntryCount()) + text;
     m_counts->setText(text);
     m_replace->setEnabled(!Computing() && m_model->FilesToWrite() > 0);
 }

@@ -136,14 +136,14 @@ constexpr CommandRow kCommands[] = {
     {ids::CtlFvToolbar},
 
     // The review window of Replace All Files.
-    {ids::CmdRvNextChange, P::ReviewChanges, "&Next Change\tF8", "Goes to the next change.",
-     Grayed, when::ChangesListed},
+    {ids::CmdRvNextChange, P::ReviewChanges, "&Next Change\tF8", "Goes to the next change.", Grayed,
+     when::ChangesListed},
     {ids::CmdRvPreviousChange, P::ReviewChanges, "&Previous Change\tShift-F8",
      "Goes to the previous change.", Grayed, when::ChangesListed},
     {ids::CmdRvCheckAll, P::ReviewChanges, "C&heck All", "Checks every change of every file.",
      Separator | Grayed, when::ChangesListed},
-    {ids::CmdRvUncheckAll, P::ReviewChanges, "&Uncheck All",
-     "Unchecks every change of every file.", Grayed, when::ChangesListed},
+    {ids::CmdRvUncheckAll, P::ReviewChanges, "&Uncheck All", "Unchecks every change of every file.",
+     Grayed, when::ChangesListed},
     {ids::CmdRvStopComputing, P::ReviewChanges, "&Stop Computing\tEsc",
      "Stops computing the changes; those computed stay listed.", Separator | Grayed,
      when::ReviewComputing},

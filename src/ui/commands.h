@@ -55,9 +55,9 @@ inline constexpr unsigned WrapsLines = 1u << 11;
 // Both windows: Replace All Files' journal holds a run to take back.
 inline constexpr unsigned ReplaceRunKept = 1u << 12;
 // The review window of Replace All Files.
-inline constexpr unsigned ReviewComputing = 1u << 13;   // its changes are being computed
-inline constexpr unsigned ChangesListed = 1u << 14;     // it lists a change
-inline constexpr unsigned ReviewWritable = 1u << 15;    // computed, and a change is checked
+inline constexpr unsigned ReviewComputing = 1u << 13;  // its changes are being computed
+inline constexpr unsigned ChangesListed = 1u << 14;    // it lists a change
+inline constexpr unsigned ReviewWritable = 1u << 15;   // computed, and a change is checked
 }  // namespace when
 
 struct CommandRow {

@@ -35,7 +35,8 @@ namespace {
 // The review of every listed file, the start file's text from the host's editor.
 std::vector<ReviewedFile> Review(ScriptHost& host, int start, const std::string& find,
                                  const std::string& with, bool regular = false) {
-    ReviewComputation computation(ReviewEntriesInRunOrder(start, host), {find, with, true, false, false}, regular);
+    ReviewComputation computation(ReviewEntriesInRunOrder(start, host),
+                                  {find, with, true, false, false}, regular);
     std::vector<ReviewedFile> files;
     for (ReviewedFile file; computation.Next(file);)
         if (!file.Changes.empty() || !file.Refusal.empty()) files.push_back(file);
@@ -177,7 +178,8 @@ TEST(ReplaceReview, EntryNamingAnotherFileSinceTheReviewIsLeft) {
     EXPECT_EQ(f.Content(1), "needle\n");
     EXPECT_EQ(f.Content(2), "needle\n");
     EXPECT_EQ(f.Host.Log, (Log{"Unable to save a.txt!"}));
-    EXPECT_EQ(f.Host.Statuses, (std::vector<std::string>{"a.txt is no longer listed as reviewed."}));
+    EXPECT_EQ(f.Host.Statuses,
+              (std::vector<std::string>{"a.txt is no longer listed as reviewed."}));
     EXPECT_TRUE(f.Leftovers().empty());
 }
 
@@ -185,7 +187,7 @@ TEST(ReplaceReview, EntryNamingAnotherFileSinceTheReviewIsLeft) {
 // given the file's identity, closed, renamed over the file): that file keeps its old content
 // after Ignore, the others get their checked changes, and no temporary file is left.
 TEST(ReplaceReview, InjectedFailuresLeaveEachFileWhole) {
-    const FileStep steps[] = {FileStep::CreateTemp, FileStep::Write,  FileStep::Flush,
+    const FileStep steps[] = {FileStep::CreateTemp,  FileStep::Write, FileStep::Flush,
                               FileStep::Permissions, FileStep::Close, FileStep::Rename};
     for (const FileStep step : steps) {
         Listed f(Files(3));
@@ -246,9 +248,9 @@ TEST(ReplaceReviewCrash, KilledWhileWritingTheCheckedChanges) {
     const std::string store = f.Host.JournalStore();
     const auto duration = TimeInChild(run);
     for (int i = 0; i < 30; ++i) ASSERT_EQ(f.Content(i), checked[std::size_t(i)]) << i;
-    ASSERT_EQ(UndoLastRun(store).Restored.size(), std::size_t(std::count_if(
-                                                      files.begin(), files.end(),
-                                                      [](const ReviewedFile& r) { return r.ToWrite(); })));
+    ASSERT_EQ(UndoLastRun(store).Restored.size(),
+              std::size_t(std::count_if(files.begin(), files.end(),
+                                        [](const ReviewedFile& r) { return r.ToWrite(); })));
     std::mt19937 random(7717);
     int killed = 0, cut = 0;
     for (int round = 0; round < 60; ++round) {

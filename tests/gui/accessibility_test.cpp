@@ -105,7 +105,8 @@ ReviewWindow* OpenReview(FileView* view) {
     view->DISPLAYDLGPROC(ids::CmdFvReplace);
     FindReplaceDialog* dialog = view->OpenDialog();
     if (!dialog) return nullptr;
-    static_cast<QComboBox*>(dialog->Control(ids::CtlReplaceWith))->setEditText(QStringLiteral("pin"));
+    static_cast<QComboBox*>(dialog->Control(ids::CtlReplaceWith))
+        ->setEditText(QStringLiteral("pin"));
     static_cast<QCheckBox*>(dialog->Control(ids::CtlReviewChanges))->setChecked(true);
     static_cast<QPushButton*>(dialog->Control(ids::CtlReplaceAllFiles))->click();
     auto* review = view->findChild<ReviewWindow*>();

@@ -14,7 +14,8 @@ class CommandsTest : public QObject {
 
 void CommandsTest::EveryRowIsReachable() {
     std::set<Popup> shown;
-    for (const std::span<const MenuBarPopup> bar : {MainMenuBar(), FileViewMenuBar(), ReviewMenuBar()})
+    for (const std::span<const MenuBarPopup> bar :
+         {MainMenuBar(), FileViewMenuBar(), ReviewMenuBar()})
         for (const MenuBarPopup& popup : bar) shown.insert(popup.Which);
     for (const CommandRow& row : CommandTable())
         if (row.Opens != Popup::None && shown.count(row.Menu)) shown.insert(row.Opens);

@@ -1,7 +1,7 @@
 // The GUI half of the platform: what Vaskor draws itself reads in a dark palette as in a light
-// one (the marks on occurrences and on the review's changes keep 4.5:1 to the text, the toolbar pictures stand out from
-// their buttons, the sunken frame takes the palette's shadow and light), and windows open
-// within the screen.
+// one (the marks on occurrences and on the review's changes keep 4.5:1 to the text, the toolbar
+// pictures stand out from their buttons, the sunken frame takes the palette's shadow and light),
+// and windows open within the screen.
 #include <QDialogButtonBox>
 #include <QImage>
 #include <QLabel>

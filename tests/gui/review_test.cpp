@@ -83,10 +83,11 @@ class ReviewTest : public QObject {
     void CheckBoxIsASettingAndOffKeepsTheRun();
 };
 
-// The start file (in EditView), UTF-8, CR LF, windows-1252 and UTF-16 files are reviewed; one occurrence of
-// the start file and the whole of one file are unchecked from the keyboard; a file that holds
-// NUL is listed with its reason; after the review one file is edited by another program and one
-// only touched. Replace writes exactly what stayed checked; the edited file is named and left.
+// The start file (in EditView), UTF-8, CR LF, windows-1252 and UTF-16 files are reviewed; one
+// occurrence of the start file and the whole of one file are unchecked from the keyboard; a file
+// that holds NUL is listed with its reason; after the review one file is edited by another program
+// and one only touched. Replace writes exactly what stayed checked; the edited file is named and
+// left.
 void ReviewTest::ReplaceWritesExactlyTheCheckedChanges() {
     Fixture f;
     const struct {
@@ -120,7 +121,8 @@ void ReviewTest::ReplaceWritesExactlyTheCheckedChanges() {
     QCOMPARE(m->data(m->FileIndex(nul, ReviewModel::ChangesColumn), Qt::DisplayRole).toString(),
              QStringLiteral("Not replaced: h.txt: Read-only: the file holds NUL bytes"));
     QCOMPARE(m->data(m->FileIndex(nul), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
-    QCOMPARE(CountsText(w), QStringLiteral("11 changes in 8 files, 11 checked; 1 file not replaced"));
+    QCOMPARE(CountsText(w),
+             QStringLiteral("11 changes in 8 files, 11 checked; 1 file not replaced"));
 
     // F8 goes from the start file's row to its first change, then its second, which Space
     // unchecks; the pane selects the occurrence chosen.
@@ -137,7 +139,8 @@ void ReviewTest::ReplaceWritesExactlyTheCheckedChanges() {
              QStringLiteral("1 of 2"));
     w->FilesPane()->setCurrentIndex(m->FileIndex(FileRow(w, QStringLiteral("e.txt"))));
     Key(w, Qt::Key_Space);
-    QCOMPARE(CountsText(w), QStringLiteral("11 changes in 8 files, 9 checked; 1 file not replaced"));
+    QCOMPARE(CountsText(w),
+             QStringLiteral("11 changes in 8 files, 9 checked; 1 file not replaced"));
 
     // A CR LF file's rows follow each other without the CR; a UTF-16 file's line reads as
     // text in the tree and in the pane.
@@ -232,8 +235,7 @@ void ReviewTest::CancelWritesNothing() {
 // third file): the files computed stay listed, the window open, and Replace writes them alone.
 void ReviewTest::EscStopsTheComputing() {
     Fixture f;
-    for (int i = 0; i < 10; ++i)
-        f.Write(QStringLiteral("f%1.txt").arg(i), "a needle\n");
+    for (int i = 0; i < 10; ++i) f.Write(QStringLiteral("f%1.txt").arg(i), "a needle\n");
     std::atomic<bool> held{false}, release{false};
     const ReviewPace pace([&](std::size_t done) {
         if (done != 3) return;

@@ -218,7 +218,8 @@ void ReviewPictures() {
     if (!view) return;
     view->DISPLAYDLGPROC(ids::CmdFvReplace);
     FindReplaceDialog* dialog = view->OpenDialog();
-    static_cast<QComboBox*>(dialog->Control(ids::CtlReplaceWith))->setEditText(QStringLiteral("pin \u2192"));
+    static_cast<QComboBox*>(dialog->Control(ids::CtlReplaceWith))
+        ->setEditText(QStringLiteral("pin \u2192"));
     static_cast<QCheckBox*>(dialog->Control(ids::CtlReviewChanges))->setChecked(true);
     static_cast<QPushButton*>(dialog->Control(ids::CtlReplaceAllFiles))->click();
     auto* review = view->findChild<ReviewWindow*>();

@@ -1,6 +1,6 @@
 // The colours Vaskor draws with itself (toolbar pictures, the marks on occurrences and on the
-// review's changes, sunken frames, the spin control), all taken from the palette and made readable on it, so that they
-// read in a dark palette as well as in a light one.
+// review's changes, sunken frames, the spin control), all taken from the palette and made readable
+// on it, so that they read in a dark palette as well as in a light one.
 #pragma once
 
 #include <QColor>
