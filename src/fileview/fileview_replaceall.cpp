@@ -197,6 +197,7 @@ void FileView::WriteReviewed(const std::vector<ReviewedFile>& files, const FindR
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ::ReplaceReviewed(files, request, m_find, host);
     QApplication::restoreOverrideCursor();
+    m_app.NoteFilesChanged(std::string());  // as after the run
 }
 
 // After the review: the run's "Text not found" when it found nothing, and the Replace dialog,

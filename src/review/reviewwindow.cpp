@@ -82,23 +82,36 @@ ReviewWindow::ReviewWindow(Shell& shell, QWidget* owner, ReviewSetup setup, Revi
           shell, ids::DlgReview, owner,
           [this](int id, int code, int lParam) { return REVIEWDLGPROC(id, code, lParam); }),
       m_shell(shell),
-      m_setup(std::move(setup)),
+      m_request(setup.Request),
       m_target(target) {
     setWindowTitle(QStringLiteral("Review Changes"));
     setWindowModality(Qt::WindowModal);
-    m_model = new ReviewModel(CommonDirectory(m_setup.Entries), this);
+    m_model = new ReviewModel(CommonDirectory(setup.Entries), this);
     BuildClient();
     BuildMenus(ReviewMenuBar());
     BuildKeys();
     NameControls(*this, [this](int id) { return AccessibleNameOf(id, MenuItem(id)); });
     PlaceWindow(owner);
-    m_previousWindow = shell.CurrentWindow();
-    shell.SetCurrentWindow(this);
+    TakeTheKeyboard();
+    StartComputing(std::move(setup));
+}
+
+// The review is the working window while it is open: F1 and the prompts are its own.
+void ReviewWindow::TakeTheKeyboard() {
+    m_previousWindow = m_shell.CurrentWindow();
+    m_shell.SetCurrentWindow(this);
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && now->window() == this && !m_shell.HelpMode()) ShowPrompt(ControlIdOf(now));
     });
-    m_stream = std::make_unique<ReviewStream>(m_setup.Entries, m_setup.Request, m_setup.Regular);
+}
+
+void ReviewWindow::StartComputing(ReviewSetup setup) {
+    m_entryCount = setup.Entries.size();
+    for (const ReviewEntry& entry : setup.Entries)
+        if (entry.Start) m_startText = entry.Text;
+    m_stream = std::make_unique<ReviewStream>(std::move(setup.Entries), setup.Request,
+                                              setup.Regular);
     connect(&m_ticks, &QTimer::timeout, this, &ReviewWindow::TakeComputed);
     m_ticks.start(kTickMs);
     UpdateCounts();
@@ -119,7 +132,7 @@ void ReviewWindow::BuildClient() {
     setCentralWidget(client);
     auto* heading = new QLabel(
         QStringLiteral("Replace '%1' by '%2' in the files and changes checked:")
-            .arg(DecodeText(m_setup.Request.FindWhat), DecodeText(m_setup.Request.ReplaceWith)));
+            .arg(DecodeText(m_request.FindWhat), DecodeText(m_request.ReplaceWith)));
     heading->setTextFormat(Qt::PlainText);
     m_lines = new ChangedLinesView(client);
     m_lines->setFont(m_shell.ViewerFont());
@@ -325,7 +338,7 @@ void ReviewWindow::Finish(End end) {
     if (m_shell.HelpMode()) LeaveHelpMode();
     hide();
     if (m_shell.CurrentWindow() == this) m_shell.SetCurrentWindow(m_previousWindow);
-    if (end == End::Replace) m_target.WriteReviewed(m_model->Files(), m_setup.Request);
+    if (end == End::Replace) m_target.WriteReviewed(m_model->Files(), m_request);
     m_target.ReviewClosed(end == End::NothingFound);
     deleteLater();
 }
@@ -367,8 +380,7 @@ void ReviewWindow::ShowFile(int file) {
 bool ReviewWindow::ReadText(int file, std::string& text, QString& note) const {
     const ReviewedFile& f = m_model->Files()[std::size_t(file)];
     if (f.Start) {
-        for (const ReviewEntry& entry : m_setup.Entries)
-            if (entry.Start) text = entry.Text;
+        text = m_startText;
         return true;
     }
     LoadedFile loaded;

@@ -39,7 +39,7 @@ class ReviewWindow : public CommandWindow {
     // Whether changes are still being computed; how many entries are done, of how many.
     bool Computing() const { return m_stream != nullptr; }
     std::size_t EntriesDone() const { return m_done; }
-    std::size_t EntryCount() const { return m_setup.Entries.size(); }
+    std::size_t EntryCount() const { return m_entryCount; }
     // The parts, for tests and the benchmark.
     ReviewModel* Model() const { return m_model; }
     QTreeView* FilesPane() const { return m_files; }
@@ -60,6 +60,8 @@ class ReviewWindow : public CommandWindow {
     QWidget* BuildButtons();
     void BuildKeys();
     void PlaceWindow(QWidget* owner);
+    void TakeTheKeyboard();
+    void StartComputing(ReviewSetup setup);
 
     void TakeComputed();
     void ComputingEnded();
@@ -79,7 +81,9 @@ class ReviewWindow : public CommandWindow {
     void FocusBack() override;
 
     Shell& m_shell;
-    ReviewSetup m_setup;
+    const FindRequest m_request;
+    std::size_t m_entryCount = 0;
+    std::string m_startText;  // the start file's, as the editor held it
     ReviewTarget& m_target;
     std::unique_ptr<ReviewStream> m_stream;  // while computing
     QTimer m_ticks;
