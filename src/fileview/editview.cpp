@@ -19,12 +19,7 @@ EditView::EditView(QWidget* parent, bool wrap) : QPlainTextEdit(parent) {
     SetWrap(wrap);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The selection stays visible while the Line List has the focus.
-    QPalette p = palette();
-    p.setColor(QPalette::Inactive, QPalette::Highlight,
-               p.color(QPalette::Active, QPalette::Highlight));
-    p.setColor(QPalette::Inactive, QPalette::HighlightedText,
-               p.color(QPalette::Active, QPalette::HighlightedText));
-    setPalette(p);
+    setPalette(SelectionKeptVisible(palette()));
     setUndoRedoEnabled(true);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         m_textBytesValid = false;

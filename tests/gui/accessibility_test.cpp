@@ -5,11 +5,9 @@
 // right.
 #include <QAccessible>
 #include <QAbstractScrollArea>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -22,7 +20,6 @@
 #include "fileview_support.h"
 #include "platform/qt/accessible.h"
 #include "platform/qt/colours.h"
-#include "review/reviewwindow.h"
 
 namespace {
 
@@ -101,20 +98,12 @@ void LookAtNext(AnswerScript& script, Findings& found, bool accept = false) {
 }
 
 // The review window of Replace All Files over view's files, its changes computed, one chosen.
-ReviewWindow* OpenReview(FileView* view) {
-    view->DISPLAYDLGPROC(ids::CmdFvReplace);
-    FindReplaceDialog* dialog = view->OpenDialog();
-    if (!dialog) return nullptr;
-    static_cast<QComboBox*>(dialog->Control(ids::CtlReplaceWith))
-        ->setEditText(QStringLiteral("pin"));
-    static_cast<QCheckBox*>(dialog->Control(ids::CtlReviewChanges))->setChecked(true);
-    static_cast<QPushButton*>(dialog->Control(ids::CtlReplaceAllFiles))->click();
-    auto* review = view->findChild<ReviewWindow*>();
-    if (!review) return nullptr;
+ReviewWindow* ReviewOf(FileView* view) {
+    ReviewWindow* review = OpenReview(view, QStringLiteral("needle"), QStringLiteral("pin"));
     QElapsedTimer waited;
     waited.start();
-    while (review->Computing() && waited.elapsed() < 5000) QApplication::processEvents();
-    review->REVIEWDLGPROC(ids::CmdRvNextChange);
+    while (review && review->Computing() && waited.elapsed() < 5000) QApplication::processEvents();
+    if (review) review->REVIEWDLGPROC(ids::CmdRvNextChange);
     return review;
 }
 
@@ -200,7 +189,7 @@ void AccessibilityTest::FileViewAndItsDialogs() {
         view->DISPLAYDLGPROC(command);
     }
     QCOMPARE(f.Script.Dialogs.size(), std::size_t(0));
-    ReviewWindow* review = OpenReview(view);
+    ReviewWindow* review = ReviewOf(view);
     QVERIFY(review);
     found.Look(*review);
     review->REVIEWDLGPROC(ids::CmdRvCancel);
@@ -236,7 +225,7 @@ void AccessibilityTest::ReadableInADarkPalette() {
         QVERIFY(view);
         look(f.Window());
         look(*view);
-        ReviewWindow* review = OpenReview(view);
+        ReviewWindow* review = ReviewOf(view);
         QVERIFY(review);
         look(*review);
         review->REVIEWDLGPROC(ids::CmdRvCancel);

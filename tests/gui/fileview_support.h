@@ -1,17 +1,21 @@
 // What the tests of FileView share: a main window over files of the test's own, searching them
-// and opening a found file as a user does, and the keys, rows and selections of FileView.
+// and opening a found file as a user does, the keys, rows and selections of FileView, and its
+// review window of Replace All Files.
 #pragma once
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QtTest>
 
 #include "fileview/editview.h"
 #include "fileview/fileview.h"
+#include "fileview/findreplacedialog.h"
 #include "fileview/lineview.h"
 #include "gui_support.h"
 #include "platform/qt/launch.h"
+#include "review/reviewwindow.h"
 #include "search/criteria.h"
 #include "vaskor_ids.h"
 
@@ -132,4 +136,22 @@ inline void CloseAndWait(QWidget* window) {
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
+}
+
+// Opens the Replace dialog over v with the texts of a run, checks Review Changes First and
+// presses Replace All Files. Returns the review window, which has the keyboard and computes.
+inline ReviewWindow* OpenReview(FileView* v, const QString& find, const QString& replace) {
+    v->DISPLAYDLGPROC(ids::CmdFvReplace);
+    FindReplaceDialog* d = v->OpenDialog();
+    if (!d) return nullptr;
+    static_cast<QComboBox*>(d->Control(ids::CtlFindWhat))->setEditText(find);
+    static_cast<QComboBox*>(d->Control(ids::CtlReplaceWith))->setEditText(replace);
+    static_cast<QCheckBox*>(d->Control(ids::CtlReviewChanges))->setChecked(true);
+    static_cast<QPushButton*>(d->Control(ids::CtlReplaceAllFiles))->click();
+    auto* review = v->findChild<ReviewWindow*>();
+    if (review) {
+        QApplication::setActiveWindow(review);
+        QApplication::processEvents();
+    }
+    return review;
 }

@@ -16,11 +16,9 @@
 #include <thread>
 
 #include "fileview/engine/reviewstream.h"
-#include "fileview/findreplacedialog.h"
 #include "fileview_support.h"
 #include "review/changedlines.h"
 #include "review/reviewmodel.h"
-#include "review/reviewwindow.h"
 #include "settings/settings.h"
 
 namespace {
@@ -32,24 +30,6 @@ QByteArray Contents(Fixture& f, const QString& name) {
 
 QStringList TempFiles(Fixture& f) {
     return QDir(f.Files.path()).entryList({QStringLiteral("tmp*")}, QDir::Files | QDir::Hidden);
-}
-
-// Opens the Replace dialog over v with the texts of a run, checks Review Changes First and
-// presses Replace All Files. Returns the review window, which has the keyboard.
-ReviewWindow* OpenReview(FileView* v, const QString& find, const QString& replace) {
-    v->DISPLAYDLGPROC(ids::CmdFvReplace);
-    FindReplaceDialog* d = v->OpenDialog();
-    if (!d) return nullptr;
-    static_cast<QComboBox*>(d->Control(ids::CtlFindWhat))->setEditText(find);
-    static_cast<QComboBox*>(d->Control(ids::CtlReplaceWith))->setEditText(replace);
-    static_cast<QCheckBox*>(d->Control(ids::CtlReviewChanges))->setChecked(true);
-    static_cast<QPushButton*>(d->Control(ids::CtlReplaceAllFiles))->click();
-    auto* review = v->findChild<ReviewWindow*>();
-    if (review) {
-        QApplication::setActiveWindow(review);
-        QApplication::processEvents();
-    }
-    return review;
 }
 
 // The row of the file listed under name, or -1.

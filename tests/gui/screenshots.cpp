@@ -54,6 +54,15 @@ void WriteFile(const QString& path, const QByteArray& content) {
     if (file.open(QIODevice::WriteOnly)) file.write(content);
 }
 
+// Searches the tree for "needle" in *.txt files, in every sub-directory when allDepths.
+void SearchForNeedles(MainWindow& w, const QString& tree, bool allDepths) {
+    static_cast<QComboBox*>(w.Control(ids::CtlDirectory))->setEditText(tree);
+    static_cast<QComboBox*>(w.Control(ids::CtlFileNames))->setEditText(QStringLiteral("*.txt"));
+    static_cast<QComboBox*>(w.Control(ids::CtlSearchText))->setEditText(QStringLiteral("needle"));
+    if (allDepths) static_cast<QRadioButton*>(w.Control(ids::CtlDepthAll))->click();
+    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+}
+
 void MainWindowPictures() {
     QTemporaryDir tree;
     WriteFile(tree.filePath(QStringLiteral("one.txt")), "a needle here\n");
@@ -161,10 +170,7 @@ void FileViewPictures() {
     MainFixture f("[Options]\nEditorQuery=2\n[FileView]\nWindowSize=10,10,700,560\n");
     AnswerScript script;
     MainWindow& w = *f.Window;
-    static_cast<QComboBox*>(w.Control(ids::CtlDirectory))->setEditText(files.path());
-    static_cast<QComboBox*>(w.Control(ids::CtlFileNames))->setEditText(QStringLiteral("*.txt"));
-    static_cast<QComboBox*>(w.Control(ids::CtlSearchText))->setEditText(QStringLiteral("needle"));
-    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    SearchForNeedles(w, files.path(), false);
     FileInfoListBox* list = w.FileInfoListControl();
     for (const char* name : {"readme.txt", "large.txt"}) {
         for (int row = 0; row < list->count(); ++row)
@@ -206,11 +212,7 @@ void ReviewPictures() {
     MainFixture f("[Options]\nEditorQuery=2\n[FileView]\nWindowSize=10,10,700,560\n");
     AnswerScript script;
     MainWindow& w = *f.Window;
-    static_cast<QComboBox*>(w.Control(ids::CtlDirectory))->setEditText(files.path());
-    static_cast<QComboBox*>(w.Control(ids::CtlFileNames))->setEditText(QStringLiteral("*.txt"));
-    static_cast<QComboBox*>(w.Control(ids::CtlSearchText))->setEditText(QStringLiteral("needle"));
-    static_cast<QRadioButton*>(w.Control(ids::CtlDepthAll))->click();
-    w.MAINDLGBOXPROC(ids::CmdFindFiles);
+    SearchForNeedles(w, files.path(), true);
     w.FileInfoListControl()->setCurrentRow(1);
     w.MAINDLGBOXPROC(ids::CmdOpenSelectedFile);
     QApplication::processEvents();

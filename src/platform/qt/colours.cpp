@@ -60,6 +60,12 @@ ChangeColours ChangeColoursOf(const QPalette& palette) {
     return {tint(red, 0.12), tint(green, 0.12), tint(red, 0.42), tint(green, 0.42)};
 }
 
+QPalette SelectionKeptVisible(QPalette palette) {
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    return palette;
+}
+
 QColor SunkenShadow(const QPalette& palette) {
     return palette.color(QPalette::Dark);
 }

@@ -27,6 +27,10 @@ struct ChangeColours {
 };
 ChangeColours ChangeColoursOf(const QPalette& palette);
 
+// palette with the selection colours of an active window in an inactive one too, so that a
+// pane's selection stays visible while another pane has the focus.
+QPalette SelectionKeptVisible(QPalette palette);
+
 // The edges of a sunken frame: the shadow along the top and left, the light along the right
 // and bottom.
 QColor SunkenShadow(const QPalette& palette);
