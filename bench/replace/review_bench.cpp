@@ -27,6 +27,8 @@
 #include "review_files.h"
 
 namespace fs = std::filesystem;
+using review_files::Figure;
+using review_files::Median;
 using review_files::kFiles;
 
 namespace {
@@ -93,16 +95,6 @@ double Run(std::vector<FoundFileRecord>& records, const std::string& store, bool
     if (host.Replaced != long(kFiles) * 10)
         std::fprintf(stderr, "bench: %ld replacements, not %d\n", host.Replaced, kFiles * 10);
     return seconds;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-void Figure(const char* what, double value, const char* unit, double aim, const char* aimText) {
-    std::printf("%-58s %8.3f %s   aim %s: %s\n", what, value, unit, aimText,
-                value <= aim ? "met" : "MISSED");
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
-// The listed files the review benchmarks work on: 10,000 files of 20 KB with 10 occurrences of
-// "needle" each, 500 to a directory, written under dir/files, and their File Info List records.
+// What the review benchmarks share: the listed files they work on, 10,000 files of 20 KB with
+// 10 occurrences of "needle" each, 500 to a directory, written under dir/files, with their File
+// Info List records; and the median of rounds and the line a figure is printed on.
 #pragma once
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -37,6 +40,18 @@ inline std::vector<FoundFileRecord> Write(const std::filesystem::path& dir) {
         records.push_back(record);
     }
     return records;
+}
+
+inline double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// "what  value unit   aim aimText: met" (or MISSED when value is above aim).
+inline void Figure(const char* what, double value, const char* unit, double aim,
+                   const char* aimText) {
+    std::printf("%-58s %8.3f %s   aim %s: %s\n", what, value, unit, aimText,
+                value <= aim ? "met" : "MISSED");
 }
 
 }  // namespace review_files

@@ -29,6 +29,8 @@
 #include "vaskor_ids.h"
 
 namespace fs = std::filesystem;
+using review_files::Figure;
+using review_files::Median;
 
 namespace {
 
@@ -78,16 +80,6 @@ Figures Measure(Shell& shell, const ReviewSetup& setup) {
     window->REVIEWDLGPROC(ids::CmdRvCancel);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return figures;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-void Figure(const char* what, double value, const char* unit, double aim, const char* aimText) {
-    std::printf("%-58s %8.3f %s   aim %s: %s\n", what, value, unit, aimText,
-                value < aim ? "met" : "MISSED");
 }
 
 }  // namespace
