@@ -17,6 +17,7 @@
 
 #include "fileview/engine/reviewstream.h"
 #include "fileview_support.h"
+#include "platform/qt/help.h"
 #include "review/changedlines.h"
 #include "review/reviewmodel.h"
 #include "settings/settings.h"
@@ -61,6 +62,7 @@ class ReviewTest : public QObject {
     void EscStopsTheComputing();
     void NothingFoundEndsAsTheRunDoes();
     void CheckBoxIsASettingAndOffKeepsTheRun();
+    void HelpOnWhatHasTheFocus();
 };
 
 // The start file (in EditView), UTF-8, CR LF, windows-1252 and UTF-16 files are reviewed; one
@@ -288,6 +290,50 @@ void ReviewTest::CheckBoxIsASettingAndOffKeepsTheRun() {
     QCOMPARE(f.Script.Boxes.size(), std::size_t(1));
     QCOMPARE(f.Script.Boxes[0].Request.Text, QStringLiteral("Save all files?"));
     QCOMPARE(Contents(f, QStringLiteral("a.txt")), QByteArray("a pin\n"));
+}
+
+// F1 gives help on the pane with the focus; Shift+F1 and a click give help on the button
+// clicked, which does not act; Esc leaves help mode without closing the window.
+void ReviewTest::HelpOnWhatHasTheFocus() {
+    Fixture f;
+    f.Write(QStringLiteral("a.txt"), "a needle\n");
+    FileView* v = f.SearchAndOpen(QStringLiteral("a.txt"), QStringLiteral("needle"));
+    QVERIFY(v);
+    ReviewWindow* w = OpenReview(v, QStringLiteral("needle"), QStringLiteral("pin"));
+    QVERIFY(w);
+    QTRY_VERIFY(!w->Computing());
+    // The help window goes, and the review has the keyboard again.
+    const auto helpShown = [w] {
+        const unsigned context = ActiveHelpWindow() ? ActiveHelpWindow()->CurrentContext() : 0;
+        WinHelp(w, HelpCommand::Quit);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();  // the platform's word that the help window went
+        QApplication::setActiveWindow(w);
+        return context;
+    };
+    const struct {
+        QWidget* Focus;
+        int Context;
+    } panes[] = {{w->FilesPane(), ids::CtlRvFiles}, {w->LinesPane(), ids::CtlRvLines}};
+    for (const auto& pane : panes) {
+        pane.Focus->setFocus();
+        Key(w, Qt::Key_F1);
+        QTRY_VERIFY(ActiveHelpWindow());
+        QCOMPARE(helpShown(), unsigned(pane.Context));
+    }
+    w->FilesPane()->setFocus();
+    Key(w, Qt::Key_F1, Qt::ShiftModifier);
+    QVERIFY(f.Main->App->HelpMode());
+    QTest::mouseClick(w->Control(ids::CmdRvReplace), Qt::LeftButton);
+    QVERIFY(ActiveHelpWindow());
+    QCOMPARE(helpShown(), unsigned(ids::CmdRvReplace));
+    QVERIFY(w->isVisible());
+    QCOMPARE(Contents(f, QStringLiteral("a.txt")), QByteArray("a needle\n"));
+    Key(w, Qt::Key_F1, Qt::ShiftModifier);
+    QVERIFY(f.Main->App->HelpMode());
+    Key(w, Qt::Key_Escape);
+    QVERIFY(!f.Main->App->HelpMode());
+    QVERIFY(w->isVisible());
 }
 
 QTEST_MAIN(ReviewTest)
