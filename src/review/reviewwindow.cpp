@@ -31,6 +31,7 @@
 #include "settings/settings.h"
 #include "ui/controls.h"
 #include "ui/displaytext.h"
+#include "ui/errorbox.h"
 #include "ui/prompts.h"
 #include "ui/shell.h"
 #include "vaskor_ids.h"
@@ -84,7 +85,7 @@ ReviewWindow::ReviewWindow(Shell& shell, QWidget* owner, ReviewSetup setup, Revi
       m_shell(shell),
       m_request(setup.Request),
       m_target(target) {
-    setWindowTitle(QStringLiteral("Review Changes"));
+    setWindowTitle(AppCaption() + QStringLiteral(" - Review Changes"));
     setWindowModality(Qt::WindowModal);
     m_model = new ReviewModel(CommonDirectory(setup.Entries), this);
     BuildClient();
