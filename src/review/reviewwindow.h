@@ -6,8 +6,10 @@
 // Replace writes what is checked through the opener (ui/review.h); Cancel writes nothing.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <QPointer>
 #include <QTimer>
@@ -89,7 +91,7 @@ class ReviewWindow : public CommandWindow {
     QTimer m_ticks;
     std::size_t m_done = 0;
     bool m_stopped = false;   // Esc ended the computing before every entry was done
-    bool m_finished = false;  // Replace or Cancel has been chosen
+    bool m_finished = false;  // the window is going: Replace, Cancel, or nothing found
     int m_shownFile = -1;
     unsigned m_helpContext = 0;
     QPointer<QWidget> m_previousWindow;  // the working window before the review
