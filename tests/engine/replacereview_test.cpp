@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fileview/engine/replaceall.h"
@@ -410,9 +412,16 @@ TEST(ReplaceReview, StreamHandsOverWhatTheComputationGives) {
     }
     EXPECT_EQ(i, streamed.size());
 
+    // The computing is held after its first file until Stop has been called, so that a slow
+    // caller cannot let it finish first.
+    std::atomic<bool> stopCalled{false};
+    const ReviewPace pace([&](std::size_t done) {
+        while (done == 1 && !stopCalled) std::this_thread::yield();
+    });
     std::vector<ReviewedFile> some;
     ReviewStream stopped(entries, request, false);
     stopped.Stop();
+    stopCalled = true;
     while (stopped.Take(some)) {
     }
     EXPECT_LT(some.size(), 300u);
