@@ -142,8 +142,13 @@ void MainWindow::ReportError(const std::string& text) {
 // the search.
 ScanMessageAnswer MainWindow::ShowScanMessage(const std::string& text) {
     ArrowWhileAsking arrow;
-    MessageBoxRequest request{nullptr, AppCaption(), Decoded(text), BoxIcon::Exclamation, mb::Ok};
-    request.CheckText = QStringLiteral("Don't show this message again in this search");
+    const MessageBoxRequest request{nullptr,
+                                    AppCaption(),
+                                    Decoded(text),
+                                    BoxIcon::Exclamation,
+                                    mb::Ok,
+                                    false,
+                                    QStringLiteral("Don't show this message again in this search")};
     const MessageBoxResult result = MessageBox(request);
     return {result.Escaped && m_searchRunning, result.Checked};
 }

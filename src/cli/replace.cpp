@@ -99,7 +99,8 @@ int PrintDiff(const std::vector<FoundFileRecord*>& records, const FindRequest& r
     std::vector<ReviewEntry> entries;
     for (std::size_t i = 0; i < records.size(); ++i)
         entries.push_back(
-            {int(i), JoinPath(records[i]->Directory, records[i]->FileName), records[i]->FileName});
+            {int(i), JoinPath(records[i]->Directory, records[i]->FileName), records[i]->FileName,
+             false, {}, {}, {}});
     ReviewComputation computation(std::move(entries), request, regular);
     ReviewedFile file;
     std::string text;

@@ -266,8 +266,9 @@ TEST(ReplaceReviewCrash, KilledWhileWritingTheCheckedChanges) {
         }
         const std::vector<JournalRun> unfinished = UnfinishedRuns(store);
         cut += !unfinished.empty();
-        if (round % 2 && !unfinished.empty())
+        if (round % 2 && !unfinished.empty()) {
             ASSERT_TRUE(FinishRun(unfinished.back()).Failed.empty()) << "round " << round;
+        }
         ASSERT_TRUE(UndoLastRun(store).Failed.empty()) << "round " << round;
         for (int i = 0; i < 30; ++i) ASSERT_EQ(f.Content(i), olds[std::size_t(i)]) << round;
         ASSERT_TRUE(f.Leftovers().empty()) << "round " << round;
@@ -394,7 +395,8 @@ TEST(ReplaceReview, StreamHandsOverWhatTheComputationGives) {
     Listed f(Files(300));
     std::vector<ReviewEntry> entries;
     for (int i = 0; i < f.Host.EntryCount(); ++i)
-        entries.push_back({i, f.Host.PathOf(i), f.Host.Records[std::size_t(i)].FileName});
+        entries.push_back(
+            {i, f.Host.PathOf(i), f.Host.Records[std::size_t(i)].FileName, false, {}, {}, {}});
     const FindRequest request{"needle", "pin", true, false, false};
     std::vector<ReviewedFile> streamed;
     {
@@ -452,7 +454,7 @@ TEST(ReplaceReview, AllChangesCheckedGiveTheRunsText) {
         const TextFormat format = DecodeFileText(c.Text).Format;
         MemoryEditBuffer run(c.Text, format);
         ASSERT_GT(ReplaceAllInEditView(run, state, request), 0) << c.Text;
-        ReviewEntry entry{0, "/nonexistent", "x", true, c.Text, format};
+        ReviewEntry entry{0, "/nonexistent", "x", true, c.Text, format, {}};
         ReviewComputation computation({entry}, request, c.Regular);
         ReviewedFile file;
         ASSERT_TRUE(computation.Next(file));

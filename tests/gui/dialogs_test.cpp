@@ -76,9 +76,13 @@ void DialogsTest::MessageBoxTellsEscFromOk() {
             else
                 QTest::keyClick(box, Qt::Key_Return);
         });
-        MessageBoxRequest request{nullptr, QStringLiteral("Vaskor"),
-                                  QStringLiteral("Not a text file"), BoxIcon::Exclamation, mb::Ok};
-        request.CheckText = QStringLiteral("Don't show this message again");
+        const MessageBoxRequest request{nullptr,
+                                        QStringLiteral("Vaskor"),
+                                        QStringLiteral("Not a text file"),
+                                        BoxIcon::Exclamation,
+                                        mb::Ok,
+                                        false,
+                                        QStringLiteral("Don't show this message again")};
         const MessageBoxResult result = MessageBox(request);
         QCOMPARE(result.Answer, int(ids::IdOk));
         QCOMPARE(result.Escaped, how == Esc || how == Close);
