@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps build run check test asan-test tsan-test fuzz bench bench-fileview bench-replaceall bench-review bench-window screenshots install package plain-cmake clean
+.PHONY: all deps build run check test asan-test tsan-test fuzz bench bench-quick bench-fileview bench-replaceall bench-review bench-window screenshots install package plain-cmake clean
 
 all: build
 
@@ -67,6 +67,11 @@ screenshots: build
 bench: build
 	@scripts/install-deps.sh --bench
 	scripts/bench.sh $(BUILD)
+
+# The same cases on corpora a tenth of the size, fewer runs and --jobs values.
+bench-quick: build
+	@scripts/install-deps.sh --bench
+	BENCH_QUICK=1 scripts/bench.sh $(BUILD)
 
 # Installs the programs, desktop entry, metainfo, icons, manual pages and help pages under
 # $(PREFIX), inside $(DESTDIR) when that is set (as a packager does).

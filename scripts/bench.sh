@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Times vaskor-find against ripgrep, ugrep, GNU grep, ag and find on the generated corpus:
-# checks first that every tool reports the same files, then runs hyperfine case by case (all
-# cores, then pinned to one and to two cores) and prints each case's medians and the ratio
-# vaskor-find / rg, the peak memory of vaskor-find and rg, and the main window's figures
-# (BUILD_DIR/bench/window-bench, when it was built). Usage: scripts/bench.sh BUILD_DIR
-# Environment: BENCH_DIR (corpus cache, default BUILD_DIR/bench-corpus), BENCH_SCALE (1 is
-# about 1 GB; 0.05 for a quick run), BENCH_RUNS (10), BENCH_WARMUP (2), BENCH_PINNED (1: also
-# pinned to 1 and 2 cores; 0: not).
+# Times vaskor-find against rg (find for the walk without a text) on corpora of several shapes:
+# per case the default's time, the best --jobs time and the peer's, in one table, with the
+# ratios and the issue's targets, met or missed; then the peak memory of vaskor-find and rg, and
+# the main window's figures (BUILD_DIR/bench/window-bench, when it was built).
+# Usage: scripts/bench.sh BUILD_DIR
+# Environment: BENCH_QUICK=1 (a quick run: small corpora, fewer runs and --jobs values),
+# BENCH_DIR (corpus cache, default BUILD_DIR/bench-corpus), BENCH_SCALE (1 is the shapes as
+# described, the quick run's 0.1), BENCH_SHAPES (which corpora), BENCH_RUNS (10; quick 5),
+# BENCH_WARMUP (2; quick 1), BENCH_JOBS (the --jobs values tried), BENCH_CPUS1 and BENCH_CPUS2
+# (the cores of the one- and two-core cases: 0 and 0,1).
 set -euo pipefail
 
 [ $# -eq 1 ] || { echo "usage: scripts/bench.sh BUILD_DIR" >&2; exit 2; }
@@ -14,299 +16,231 @@ build=$(realpath "$1")
 vf=$build/src/cli/vaskor-find
 corpus_tool=$build/bench/vaskor-corpus
 bench_dir=$(realpath -m "${BENCH_DIR:-$build/bench-corpus}")
-scale=${BENCH_SCALE:-1}
-runs=${BENCH_RUNS:-10}
-warmup=${BENCH_WARMUP:-2}
-pinned=${BENCH_PINNED:-1}
+quick=${BENCH_QUICK:-0}
+if [ "$quick" = 1 ]; then q_scale=0.1 q_runs=5 q_warmup=1; else q_scale=1 q_runs=10 q_warmup=2; fi
+scale=${BENCH_SCALE:-$q_scale}
+runs=${BENCH_RUNS:-$q_runs}
+warmup=${BENCH_WARMUP:-$q_warmup}
+shapes=${BENCH_SHAPES:-issue tiny huge deep flat files200k}
+cpus1=${BENCH_CPUS1:-0}
+cpus2=${BENCH_CPUS2:-0,1}
 out=$build/bench-results
 
 for tool in "$vf" "$corpus_tool"; do
     [ -x "$tool" ] || { echo "bench: $tool is missing; build first (make build)" >&2; exit 1; }
 done
-for tool in hyperfine rg ugrep grep ag find taskset jq /usr/bin/time; do
+for tool in hyperfine rg find taskset jq /usr/bin/time; do
     command -v "$tool" > /dev/null || {
         echo "bench: $tool is not installed (scripts/install-deps.sh --bench)" >&2
         exit 1
     }
 done
 
-"$corpus_tool" "$bench_dir" --scale "$scale"
-stamp() { sed -n "s/^$1=//p" "$bench_dir/corpus.stamp"; }
-needle=$(stamp needle)
-absent=$(stamp absent)
-tree=$bench_dir/$(stamp tree)
-huge=$bench_dir/$(stamp big)
-huge_dir=$(dirname "$huge")
-huge_name=$(basename "$huge")
-
 rm -rf "$out"
 mkdir -p "$out/home/.config" "$out/lists"
-# Every tool runs with an empty home: no vaskor.ini, no ~/.agignore, no ripgrep config.
+# Every tool runs with an empty home: no vaskor.ini, no ripgrep config.
 export HOME=$out/home XDG_CONFIG_HOME=$out/home/.config
-unset RIPGREP_CONFIG_PATH GREP_OPTIONS GREP_COLORS GREP_COLOR
+unset RIPGREP_CONFIG_PATH
 
-has_jobs=0
-help_text=$("$vf" --help 2>&1 || true)
-[[ $help_text == *--jobs* ]] && has_jobs=1
-
-printf -v T '%q' "$tree"
-printf -v H '%q' "$huge"
-printf -v HD '%q' "$huge_dir"
-VF="$vf --paths --max-files 0"
-
-# A case: its name, its expected list (a manifest or "none") and its tools, each with the
-# command line that hyperfine runs (split as a shell would, no shell started).
-declare -a cases=()
-declare -A expect=() tools=() cmd=()
-add_case() { cases+=("$1"); expect[$1]=$2; tools[$1]=""; }
-add() {
-    if [[ $2 == vaskor-j* && $has_jobs -eq 0 ]]; then return; fi
-    tools[$1]+="$2 "
-    cmd[$1|$2]=$3
+cores=$(nproc)
+# The --jobs values a case tries on k cores: the usual counts up to twice the cores, and k.
+jobs_for() {  # cores
+    local k=$1 list=${BENCH_JOBS:-}
+    if [ -z "$list" ]; then
+        if [ "$quick" = 1 ]; then list="1 2 4 8 16"; else list="1 2 3 4 6 8 12 16"; fi
+    fi
+    local j picked=""
+    for j in $list $k; do
+        [ "$j" -le $((2 * k)) ] && [ "$j" -le 16 ] && [[ " $picked " != *" $j "* ]] && picked+="$j "
+    done
+    echo "$picked"
 }
+load1() { cut -d' ' -f1 /proc/loadavg; }
 
-content_case() {  # name manifest vaskor-options rg-options grep-options ag-options text
-    local n=$1 v=$3 r=$4 g=$5 a=$6 s=$7
-    add_case "$n" "$2"
-    add "$n" vaskor "$VF --depth all -d $T -s $s $v"
-    add "$n" vaskor-j1 "$VF --jobs 1 --depth all -d $T -s $s $v"
-    add "$n" rg "rg -l --no-ignore $r $s $T"
-    add "$n" rg-j1 "rg -j1 -l --no-ignore $r $s $T"
-    add "$n" ugrep "ugrep -rl $g $s $T"
-    add "$n" grep "grep -rl $g $s $T"
-    add "$n" ag "ag -l $a $s $T"
-}
-content_case needle-i needle-ci.txt "'*.*'" "-i" "-i" "-i" "$needle"
-content_case needle-c needle-cs.txt "-c '*.*'" "-s" "" "-s" "$needle"
-content_case needle-i-cfiles needle-ci-c.txt "'*.c'" "-i -g '*.c'" "-i --include='*.c'" \
-    "-i -G '\\.c\$'" "$needle"
-content_case absent-i none "'*.*'" "-i" "-i" "-i" "$absent"
-
-for c in i c; do
-    n=huge-$c
-    add_case "$n" none
-    vo=""; ro="-i"; go="-i"; ao="-i"
-    [ $c = c ] && { vo="-c"; ro="-s"; go=""; ao="-s"; }
-    add "$n" vaskor "$VF --depth none -d $HD -s $needle $vo $huge_name"
-    add "$n" rg "rg -l $ro $needle $H"
-    add "$n" ugrep "ugrep -l $go $needle $H"
-    add "$n" grep "grep -l $go $needle $H"
-    add "$n" ag "ag -l $ao $needle $H"
+# --- the corpora ----------------------------------------------------------------------------
+declare -A cdir=()
+stamp() { sed -n "s/^$2=//p" "${cdir[$1]}/corpus.stamp"; }
+for shape in $shapes; do
+    cdir[$shape]=$bench_dir/$shape-$scale  # each scale kept apart: a quick run spoils no other
+    "$corpus_tool" "${cdir[$shape]}" --shape "$shape" --scale "$scale"
 done
 
-add_case walk files.txt
-add walk vaskor "$VF --depth all -d $T '*.*'"
-add walk find "find $T -type f -printf '%s %T@ %p\\n'"
-add walk rg "rg --files --no-ignore $T"
-
-# The tool whose time each case's ratio compares against.
-ref_of() { [ "$1" = walk ] && echo find || echo rg; }
-
-# --- the same files from every tool -----------------------------------------------------------
-# Paths are made relative to the searched directory and sorted, find's size and time columns
-# dropped; the reference is the generator's manifest.
-normalise() {  # case tool raw-output
-    local prefix=$tree/
-    [[ $1 == huge-* ]] && prefix=$huge_dir/
-    if [ "$2" = find ]; then cut -d' ' -f3- "$3"; else cat "$3"; fi |
-        sed "s|^$prefix||" | LC_ALL=C sort
+# --- the cases ------------------------------------------------------------------------------
+# A case: the corpus, its title, the vaskor-find options, the peer and its command line, the
+# list every tool must report (a manifest or "none"), the target ratio to the peer, the cores
+# it is pinned to ("" for all) and whether the default is compared with the best --jobs value
+# ("threads") or the case is one thread ("one").
+declare -a cases=()
+declare -A c_shape=() c_title=() c_vf=() c_peer=() c_peercmd=() c_expect=() c_target=() \
+    c_cpus=() c_kind=() c_root=()
+add_case() {  # id shape title vaskor-options peer peer-command expect target cpus kind root
+    cases+=("$1")
+    c_shape[$1]=$2 c_title[$1]=$3 c_vf[$1]=$4 c_peer[$1]=$5 c_peercmd[$1]=$6 c_expect[$1]=$7
+    c_target[$1]=$8 c_cpus[$1]=$9 c_kind[$1]=${10} c_root[$1]=${11}
 }
 
-check_sets() {
-    local failures=0
-    for c in "${cases[@]}"; do
-        local want=$out/lists/$c.expected
-        if [ "${expect[$c]}" = none ]; then : > "$want"; else cp "$bench_dir/${expect[$c]}" "$want"; fi
-        for t in ${tools[$c]}; do
-            local raw=$out/lists/$c.$t.raw got=$out/lists/$c.$t.txt rc=0
-            eval "${cmd[$c|$t]}" > "$raw" 2> "$out/lists/$c.$t.err" || rc=$?
-            normalise "$c" "$t" "$raw" > "$got"
-            if [ $rc -gt 1 ]; then
-                echo "FAIL $c $t: exit status $rc: $(head -c 300 "$out/lists/$c.$t.err")"
-                failures=$((failures + 1))
-            elif ! cmp -s "$want" "$got"; then
-                local missing extra
-                missing=$(LC_ALL=C comm -23 "$want" "$got" | wc -l)
-                extra=$(LC_ALL=C comm -13 "$want" "$got" | wc -l)
-                echo "FAIL $c $t: $(wc -l < "$got") files, $missing missing, $extra extra" \
-                    "(expected $(wc -l < "$want"); lists in $out/lists)"
-                LC_ALL=C comm -3 "$want" "$got" | head -5 |
-                    sed 's/^\t/    extra:   /; t; s/^/    missing: /' || true
-                failures=$((failures + 1))
-            fi
-        done
-        echo "checked $c: ${tools[$c]}"
-    done
-    [ $failures -eq 0 ] && echo "PASS: every tool reports the expected files in every case" ||
-        echo "FAIL: $failures tool/case lists differ from the corpus manifest (timing goes on)"
-}
-
-# --- timing -------------------------------------------------------------------------------
-time_case() {  # group case tool-list [taskset cpus]
-    local g=$1 c=$2 list=$3 cpus=${4:-} args=()
-    for t in $list; do args+=(-n "$t" "${cmd[$c|$t]}"); done
-    local pin=()
-    [ -n "$cpus" ] && pin=(taskset -c "$cpus")
-    local file=$out/$g.$c
-    echo "== $g: $c"
-    "${pin[@]}" hyperfine -N --output=pipe -i --style basic --warmup "$warmup" --runs "$runs" \
-        --export-json "$file.json" --export-markdown "$file.md" "${args[@]}" \
-        2>> "$out/hyperfine-warnings.log" | grep -E '^(Benchmark|  Time)' || true
-}
-
-median_ms() { jq -r --arg n "$2" '.results[] | select(.command == $n) | .median * 1000' "$1"; }
-
-# One markdown table for a group: a row per case, a column per tool, then the ratios.
-table() {  # group title
-    local g=$1 cols=() c t
-    for c in "${cases[@]}"; do
-        [ -f "$out/$g.$c.json" ] || continue
-        for t in ${tools[$c]}; do [[ " ${cols[*]-} " == *" $t "* ]] || cols+=("$t"); done
-    done
-    [ ${#cols[@]} -gt 0 ] || return 0
-    echo
-    echo "### $2 (median ms)"
-    echo
-    local head="| case |" rule="|---|"
-    for t in "${cols[@]}"; do head+=" $t |"; rule+="---:|"; done
-    local jcol=""
-    for t in "${cols[@]}"; do [[ $t == vaskor-j* ]] && jcol=$t; done
-    head+=" vaskor / ref |"; rule+="---:|"
-    [ -n "$jcol" ] && { head+=" $jcol / rg-${jcol#vaskor-} |"; rule+="---:|"; }
-    echo "$head"; echo "$rule"
-    for c in "${cases[@]}"; do
-        local f=$out/$g.$c.json
-        [ -f "$f" ] || continue
-        declare -A m=()
-        local row="| $c |"
-        for t in "${cols[@]}"; do
-            m[$t]=$(median_ms "$f" "$t")
-            if [ -n "${m[$t]}" ]; then row+=" $(printf '%.1f' "${m[$t]}") |"; else row+=" |"; fi
-        done
-        local ref
-        ref=$(ref_of "$c")
-        row+=" $(ratio "${m[vaskor]-}" "${m[$ref]-}") ($ref) |"
-        [ -n "$jcol" ] && row+=" $(ratio "${m[$jcol]-}" "${m[rg-${jcol#vaskor-}]-}") |"
-        echo "$row"
-        unset m
-    done
-}
-ratio() { if [ -n "$1" ] && [ -n "$2" ]; then awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; fi; }
-
-# --- peak memory -----------------------------------------------------------------------------
-peak_kb() {  # case tool: the median of three runs' peak resident memory, in kB
-    local c=$1 t=$2 f=$out/peak.$c.$t i
-    : > "$f"
-    for i in 1 2 3; do
-        eval "/usr/bin/time -o $f.run -f %M ${cmd[$c|$t]}" > /dev/null 2>&1 || true
-        tail -1 "$f.run" >> "$f"  # time writes a line of its own before when the status is not 0
-    done
-    sort -n "$f" | sed -n 2p
-}
-peak_cases="needle-i huge-i"
-measure_peaks() {
-    for c in $peak_cases; do
-        for t in vaskor rg; do peak_kb "$c" "$t" > "$out/peak.$c.$t.median"; done
-    done
-}
-peak_table() {
-    echo
-    echo "### Peak resident memory (kB, /usr/bin/time, median of 3 runs, all cores)"
-    echo
-    echo "| case | vaskor | rg | vaskor / rg |"
-    echo "|---|---:|---:|---:|"
-    local c a b
-    for c in $peak_cases; do
-        a=$(cat "$out/peak.$c.vaskor.median"); b=$(cat "$out/peak.$c.rg.median")
-        echo "| $c | $a | $b | $(ratio "$a" "$b") |"
-    done
-}
-
-# The issue's targets, each as the ratio of two figures it bounds.
-verdict() {  # label what a b bound: "- label: what = a/b (at most bound): met" or MISSED
-    [ -n "$3" ] && [ -n "$4" ] || { echo "- $1: not measured"; return 0; }
-    local r
-    r=$(ratio "$3" "$4")
-    if awk -v r="$r" -v m="$5" 'BEGIN { exit !(r <= m) }'; then
-        echo "- $1: $2 = $r (at most $5): met"
-    else
-        echo "- $1: $2 = $r (at most $5): MISSED"
+VF="$vf --paths --max-files 0"
+for shape in $shapes; do
+    printf -v T '%q' "${cdir[$shape]}/tree"
+    n=$(stamp "$shape" needle)
+    a=$(stamp "$shape" absent)
+    tree=${cdir[$shape]}/tree
+    add_case "$shape/tree-i" "$shape" "tree -i" "--depth all -d $T -s $n '*.*'" rg \
+        "rg -l -i --no-ignore $n $T" needle-ci.txt 0.65 "" threads "$tree"
+    if [ "$shape" = issue ]; then
+        add_case "$shape/tree-c" "$shape" "tree case-sensitive" "--depth all -d $T -s $n -c '*.*'" \
+            rg "rg -l -s --no-ignore $n $T" needle-cs.txt 0.65 "" threads "$tree"
+        add_case "$shape/tree-i-c-files" "$shape" "tree *.c -i" "--depth all -d $T -s $n '*.c'" \
+            rg "rg -l -i --no-ignore -g '*.c' $n $T" needle-ci-c.txt 0.65 "" threads "$tree"
+        add_case "$shape/absent" "$shape" "text that occurs nowhere" \
+            "--depth all -d $T -s $a '*.*'" rg "rg -l -i --no-ignore $a $T" none 0.65 "" threads "$tree"
     fi
+    add_case "$shape/one-thread" "$shape" "one thread (--jobs 1, rg -j1)" \
+        "--jobs 1 --depth all -d $T -s $n '*.*'" rg-j1 "rg -j1 -l -i --no-ignore $n $T" \
+        needle-ci.txt 0.60 "" one "$tree"
+    add_case "$shape/one-core" "$shape" "one core (taskset -c $cpus1)" \
+        "--depth all -d $T -s $n '*.*'" rg "rg -l -i --no-ignore $n $T" needle-ci.txt 0.60 \
+        "$cpus1" threads "$tree"
+    add_case "$shape/two-cores" "$shape" "two cores (taskset -c $cpus2)" \
+        "--depth all -d $T -s $n '*.*'" rg "rg -l -i --no-ignore $n $T" needle-ci.txt 0.70 \
+        "$cpus2" threads "$tree"
+    if [ "$shape" = issue ]; then
+        big=${cdir[$shape]}/$(stamp "$shape" big)
+        printf -v HD '%q' "$(dirname "$big")"
+        printf -v H '%q' "$big"
+        hn=$(basename "$big")
+        add_case "$shape/1gib-i" "$shape" "one 1 GiB file -i" "--depth none -d $HD -s $n $hn" rg \
+            "rg -l -i $n $H" none 0.25 "" threads "$(dirname "$big")"
+        add_case "$shape/1gib-c" "$shape" "one 1 GiB file case-sensitive" \
+            "--depth none -d $HD -s $n -c $hn" rg "rg -l -s $n $H" none 0.25 "" threads \
+            "$(dirname "$big")"
+    fi
+    # The huge shape's dozen files would time the programs' start, not a walk.
+    [ "$shape" = huge ] && continue
+    add_case "$shape/walk" "$shape" "walk without a text" "--depth all -d $T '*.*'" find \
+        "find $T -type f -printf '%s %T@ %p\\n'" files.txt 0.50 "" threads "$tree"
+done
+
+# --- the same files from every tool ---------------------------------------------------------
+# Paths are made relative to the searched directory and sorted, find's size and time columns
+# dropped.
+normalise() {  # root tool raw-output
+    if [ "$2" = find ]; then cut -d' ' -f3- "$3"; else cat "$3"; fi | sed "s|^$1/||" | LC_ALL=C sort
 }
-target() {  # label group case tool ref bound: medians of a timed case
-    local f=$out/$2.$3.json
-    [ -f "$f" ] || { echo "- $1: not measured"; return 0; }
-    verdict "$1" "$4 / $5" "$(median_ms "$f" "$4")" "$(median_ms "$f" "$5")" "$6"
-}
-peak_target() {  # label case bound: peak memory
-    verdict "$1" "vaskor / rg" "$(cat "$out/peak.$2.vaskor.median" 2>/dev/null)" \
-        "$(cat "$out/peak.$2.rg.median" 2>/dev/null)" "$3"
-}
-targets() {
-    echo
-    echo "### Targets (needle, case-insensitive unless said)"
-    echo
-    target "one thread (--jobs 1, -j1), not pinned" all needle-i vaskor-j1 rg-j1 0.60
-    target "one thread on one core (taskset -c 0)" pin1 needle-i vaskor-j1 rg-j1 0.60
-    target "two cores (taskset -c 0,1), default threads" pin2 needle-i vaskor rg 0.70
-    target "two cores (taskset -c 0,1), --jobs 2, -j2" pin2 needle-i vaskor-j2 rg-j2 0.70
-    target "all cores" all needle-i vaskor rg 0.70
-    target "the huge file, case-insensitive, 2 x rg's throughput" all huge-i vaskor rg 0.50
-    target "the huge file, case-sensitive, 2 x rg's throughput" all huge-c vaskor rg 0.50
-    target "the walk with an empty text, 0.6 x find's time" all walk vaskor find 0.60
-    peak_target "peak memory on the tree, 1.5 x rg's" needle-i 1.50
-    [ -s "$out/window.txt" ] && grep ' aim ' "$out/window.txt" | sed 's/^/- /'
-    [ -s "$out/review.txt" ] && grep ' aim ' "$out/review.txt" | sed 's/^/- /' 
-    return 0
+failures=0
+check_case() {  # case
+    local c=$1 want=$out/lists/${1//\//.}.expected
+    if [ "${c_expect[$c]}" = none ]; then : > "$want"; else
+        cp "${cdir[${c_shape[$c]}]}/${c_expect[$c]}" "$want"; fi
+    local t
+    for t in vaskor "${c_peer[$c]}"; do
+        local base=$out/lists/${c//\//.}.$t cmd rc=0
+        cmd=${c_peercmd[$c]}
+        [ "$t" = vaskor ] && cmd="$VF ${c_vf[$c]}"
+        eval "$cmd" > "$base.raw" 2> "$base.err" || rc=$?
+        normalise "${c_root[$c]}" "$t" "$base.raw" > "$base.txt"
+        if [ $rc -gt 1 ]; then
+            echo "FAIL $c $t: exit status $rc: $(head -c 300 "$base.err")"
+            failures=$((failures + 1))
+        elif ! cmp -s "$want" "$base.txt"; then
+            echo "FAIL $c $t: $(wc -l < "$base.txt") files, expected $(wc -l < "$want")" \
+                "(lists in $out/lists)"
+            LC_ALL=C comm -3 "$want" "$base.txt" | head -5 |
+                sed 's/^\t/    extra:   /; t; s/^/    missing: /' || true
+            failures=$((failures + 1))
+        fi
+    done
 }
 
-# --- the run -------------------------------------------------------------------------------
-cores=$(nproc)
-tree_bytes=$(stamp bytes)
-huge_bytes=$(stamp big_bytes)
-need_kb=$(((tree_bytes + huge_bytes) / 1024 * 3 / 2))
+# --- timing ---------------------------------------------------------------------------------
+median_ms() { jq -r --arg n "$2" '.results[] | select(.command == $n) | .median * 1000' "$1"; }
+ratio() {
+    if [ -n "$1" ] && [ -n "$2" ]; then awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; fi
+}
+hyper() {  # cpus json runs warmup (-n name command)...
+    local cpus=$1 json=$2 r=$3 w=$4 pin=()
+    shift 4
+    [ -n "$cpus" ] && pin=(taskset -c "$cpus")
+    "${pin[@]}" hyperfine -N --output=pipe -i --style none --warmup "$w" --runs "$r" \
+        --export-json "$json" "$@" 2>> "$out/hyperfine-warnings.log" > /dev/null
+}
+
+# Times a case: the --jobs values first three runs each, then the default, the two best of them
+# and the peer with the full runs. Leaves a line of figures in $out/rows.
+time_case() {  # case
+    local c=$1 f=$out/${1//\//.} cpus=${c_cpus[$c]} k=$cores
+    [ -n "$cpus" ] && k=$(taskset -c "$cpus" nproc)
+    local start_load
+    start_load=$(load1)
+    local args=(-n default "$VF ${c_vf[$c]}")
+    local best=""
+    if [ "${c_kind[$c]}" = threads ]; then
+        local screen=() j
+        for j in $(jobs_for "$k"); do screen+=(-n "j$j" "$VF --jobs $j ${c_vf[$c]}"); done
+        hyper "$cpus" "$f.screen.json" 3 1 "${screen[@]}"
+        best=$(jq -r '.results | sort_by(.median) | .[0:2] | map(.command) | join(" ")' \
+            "$f.screen.json")
+        for j in $best; do args+=(-n "$j" "$VF --jobs ${j#j} ${c_vf[$c]}"); done
+    fi
+    args+=(-n "${c_peer[$c]}" "${c_peercmd[$c]}")
+    hyper "$cpus" "$f.json" "$runs" "$warmup" "${args[@]}"
+    local d p bj="" bm=""
+    d=$(median_ms "$f.json" default)
+    p=$(median_ms "$f.json" "${c_peer[$c]}")
+    for j in $best; do
+        local m
+        m=$(median_ms "$f.json" "$j")
+        if [ -z "$bm" ] || awk -v a="$m" -v b="$bm" 'BEGIN { exit !(a < b) }'; then bm=$m bj=$j; fi
+    done
+    echo "$c|$d|${bj#j}|$bm|$p|$start_load|$(load1)" >> "$out/rows"
+    printf '%-24s default %8.1f ms  best %s  %s %8.1f ms\n' "$c" "$d" \
+        "${bj:+--jobs ${bj#j} $(printf '%.1f' "$bm") ms}" "${c_peer[$c]}" "$p"
+}
+
+# --- peak memory ----------------------------------------------------------------------------
+peak_kb() {  # command: the median of three runs' peak resident memory, in kB
+    local f=$out/peak.run i
+    for i in 1 2 3; do
+        eval "/usr/bin/time -o $f -f %M $1" > /dev/null 2>&1 || true
+        tail -1 "$f"  # time writes a line of its own before when the status is not 0
+    done | sort -n | sed -n 2p
+}
+
+# --- the run --------------------------------------------------------------------------------
 avail_kb=$(awk '/MemAvailable/ { print $2 }' /proc/meminfo)
-[ "$avail_kb" -gt "$need_kb" ] ||
-    echo "bench: warning: ${avail_kb} kB available, the corpus needs about ${need_kb} kB to stay cached"
 echo "machine: $cores cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1)," \
-    "$((avail_kb / 1024)) MiB available; locale ${LC_ALL:-${LANG:-POSIX}}"
-echo "corpus: $(stamp files) files, $(stamp dirs) dirs, $tree_bytes bytes; $huge $huge_bytes bytes"
-load=$(cut -d' ' -f1 /proc/loadavg)
-awk -v l="$load" 'BEGIN { exit !(l > 1) }' &&
-    echo "bench: warning: load average $load: other work on this machine skews the times"
-[ $has_jobs -eq 1 ] || echo "note: vaskor-find has no --jobs option; its one-thread cases are skipped"
+    "$((avail_kb / 1024)) MiB available; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+awk -v l="$(load1)" 'BEGIN { exit !(l > 1) }' &&
+    echo "bench: warning: load average $(load1): other work on this machine skews the times"
+start=$(date +%s)
+start_loads=$(cut -d' ' -f1-3 /proc/loadavg)
+: > "$out/rows"
+warmed=""
+for c in "${cases[@]}"; do
+    s=${c_shape[$c]}
+    if [ "$warmed" != "$s" ]; then
+        echo "== $s: $(stamp "$s" about)"
+        find "${cdir[$s]}" -type f -print0 | xargs -0 cat > /dev/null
+        warmed=$s
+    fi
+    check_case "$c"
+    time_case "$c"
+done
+[ $failures -eq 0 ] && echo "PASS: every tool reports the expected files in every case" ||
+    echo "FAIL: $failures tool/case lists differ from the corpus manifests"
 
-echo "warming the page cache"
-find "$tree" -type f -print0 | xargs -0 cat > /dev/null
-cat "$huge" > /dev/null
-
-check_sets
-
-for c in "${cases[@]}"; do time_case all "$c" "${tools[$c]}"; done
-if [ "$pinned" = 1 ]; then
-    for k in 1 2; do
-        [ "$k" -le "$cores" ] || continue
-        cpus=0; [ "$k" = 2 ] && cpus=0,1
-        for c in needle-i needle-c needle-i-cfiles absent-i; do
-            list="vaskor rg ugrep"
-            [ $has_jobs -eq 1 ] && {
-                list="vaskor vaskor-j$k rg rg-j$k ugrep"
-                cmd[$c|vaskor-j$k]=${cmd[$c|vaskor-j1]/--jobs 1/--jobs $k}
-                cmd[$c|rg-j$k]=${cmd[$c|rg-j1]/-j1/-j$k}
-            }
-            time_case "pin$k" "$c" "$list" "$cpus"
-        done
+peaks=""
+if [[ " $shapes " == *" issue "* ]]; then
+    for c in issue/tree-i issue/1gib-i; do
+        peaks+="$c|$(peak_kb "$VF ${c_vf[$c]}")|$(peak_kb "${c_peercmd[$c]}")"$'\n'
     done
 fi
-
-measure_peaks
 window=$build/bench/window-bench
 if [ -x "$window" ]; then
     echo "== the main window's figures (offscreen)"
     "$window" 2> "$out/window.err" | tee "$out/window.txt" ||
         echo "bench: $window failed (see $out/window.err)"
 fi
-
 review=$build/bench/review-bench
 if [ -x "$review" ]; then
     echo "== Replace All Files: review, journal and Undo over 10,000 files"
@@ -320,28 +254,63 @@ if [ -x "$review_window" ]; then
         echo "bench: $review_window failed (see $out/review.err)"
 fi
 
-end_load=$(cut -d' ' -f1-3 /proc/loadavg)
+verdict() {  # ratio bound
+    if [ -z "$1" ]; then echo "not measured"
+    elif awk -v r="$1" -v m="$2" 'BEGIN { exit !(r <= m) }'; then echo met
+    else echo MISSED; fi
+}
 {
-    echo "## vaskor-find against its peers"
+    echo "## vaskor-find against rg and find"
     echo
-    echo "$cores cores; corpus scale $scale: $(stamp files) files, $tree_bytes bytes;" \
-        "huge file $huge_bytes bytes; $runs runs after $warmup warm-up runs, hyperfine --output=pipe;" \
-        "load average at the start $load, at the end $end_load (1, 5, 15 minutes)"
-    table all "All cores"
-    for k in 1 2; do
-        [ -f "$out/pin$k.needle-i.json" ] || continue
-        for c in needle-i needle-c needle-i-cfiles absent-i; do
-            tools[$c]="vaskor vaskor-j$k rg rg-j$k ugrep"
-        done
-        table "pin$k" "Pinned to $k core(s) (taskset)"
+    echo "$cores cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1); corpus scale" \
+        "$scale; medians of $runs runs after $warmup warm-up runs (hyperfine -N); the best" \
+        "--jobs value of $(jobs_for "$cores" | xargs | tr ' ' ',') (on k cores those up to 2k)," \
+        "chosen from 3 runs each, then timed with the others; load average at the start" \
+        "$start_loads, at the end $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 minutes);" \
+        "$(( $(date +%s) - start )) s"
+    echo
+    echo "| corpus | files | bytes | median | p90 | p99 | largest | depth | about |"
+    echo "|---|---:|---:|---:|---:|---:|---:|---|---|"
+    for s in $shapes; do
+        echo "| $s | $(stamp "$s" files) | $(stamp "$s" bytes) | $(stamp "$s" median_bytes) |" \
+            "$(stamp "$s" p90_bytes) | $(stamp "$s" p99_bytes) | $(stamp "$s" max_bytes) |" \
+            "$(stamp "$s" depth_p5)-$(stamp "$s" depth_p95) | $(stamp "$s" about) |"
     done
     echo
-    for c in i c; do
-        echo "Huge file throughput (GB/s, case-$([ $c = i ] && echo in)sensitive): vaskor-find" \
-            "$(awk -v b="$huge_bytes" -v t="$(median_ms "$out/all.huge-$c.json" vaskor)" 'BEGIN { printf "%.2f", b / t / 1e6 }')," \
-            "rg $(awk -v b="$huge_bytes" -v t="$(median_ms "$out/all.huge-$c.json" rg)" 'BEGIN { printf "%.2f", b / t / 1e6 }')"
-    done
-    peak_table
+    echo "| corpus | case | default ms | best --jobs ms | default / best | peer | peer ms |" \
+        "default / peer | target | met | load |"
+    echo "|---|---|---:|---:|---:|---|---:|---:|---:|---|---|"
+    missed=0
+    while IFS='|' read -r c d bj bm p l0 l1; do
+        r=$(ratio "$d" "$p")
+        v=$(verdict "$r" "${c_target[$c]}")
+        best="—" rb="—" vb=""
+        if [ -n "$bj" ]; then
+            best="$(printf '%.1f' "$bm") (--jobs $bj)"
+            rb=$(ratio "$d" "$bm")
+            vb=$(verdict "$rb" 1.10)
+            [ "$vb" = met ] || missed=$((missed + 1))
+            vb="; default ≤ 1.10 × best: $vb"
+        fi
+        [ "$v" = met ] || missed=$((missed + 1))
+        echo "| ${c_shape[$c]} | ${c_title[$c]} | $(printf '%.1f' "$d") | $best | $rb |" \
+            "${c_peer[$c]} | $(printf '%.1f' "$p") | $r | ${c_target[$c]} | $v$vb | $l0 → $l1 |"
+    done < "$out/rows"
+    echo
+    echo "Targets missed: $missed (every ratio to the peer at most its target; the default" \
+        "within 10 % of the best --jobs value)."
+    if [ -n "$peaks" ]; then
+        echo
+        echo "### Peak resident memory (kB, /usr/bin/time, median of 3 runs, all cores)"
+        echo
+        echo "| case | vaskor | rg | vaskor / rg | at most |"
+        echo "|---|---:|---:|---:|---:|"
+        while IFS='|' read -r c a b; do
+            [ -n "$c" ] || continue
+            r=$(ratio "$a" "$b")
+            echo "| $c | $a | $b | $r | 1.50: $(verdict "$r" 1.50) |"
+        done <<< "$peaks"
+    fi
     if [ -s "$out/window.txt" ]; then
         echo
         echo "### The main window (offscreen, bench/window-bench)"
@@ -354,7 +323,6 @@ end_load=$(cut -d' ' -f1-3 /proc/loadavg)
         echo
         sed 's/^/    /' "$out/review.txt"
     fi
-    targets
 } > "$out/summary.md"
 echo
 cat "$out/summary.md"

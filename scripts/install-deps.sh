@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake make g++ ninja-build pkg-config
           qt6-base-dev qt6-base-dev-tools libgl-dev libx11-dev
-          googletest libgtest-dev libgmock-dev libbenchmark-dev
+          googletest libgtest-dev libgmock-dev libbenchmark-dev liburing-dev
           libssl-dev
           librsvg2-bin desktop-file-utils appstream man-db groff-base file dpkg-dev
           poppler-utils
@@ -13,7 +13,7 @@ packages=(cmake make g++ ninja-build pkg-config
           fonts-noto-mono)  # desktops' usual monospace face, whose recorded average width is
                             # wider than its characters: the printed pages are tested with it
 if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libclang-rt-dev); fi
-if [ "${1:-}" = "--bench" ]; then packages+=(hyperfine ripgrep ugrep silversearcher-ag grep findutils util-linux jq time); fi
+if [ "${1:-}" = "--bench" ]; then packages+=(hyperfine ripgrep findutils util-linux jq time); fi
 
 missing=()
 for p in "${packages[@]}"; do

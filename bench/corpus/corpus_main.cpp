@@ -1,6 +1,7 @@
-// vaskor-corpus: writes the benchmark's deterministic source-like tree, its one huge file and
-// the manifests of the files that hold the needle. Everything comes from one fixed-seed
-// generator, so that two runs with the same scale write the same bytes.
+// vaskor-corpus: writes one of the benchmark's deterministic source-like trees (a shape: many
+// tiny files, a few huge ones, deep, flat, 200,000 files, or the mix of a real source tree with
+// its one 1 GiB file) and the manifests of the files that hold the needle. Everything comes from
+// one fixed-seed generator, so that two runs with the same shape and scale write the same bytes.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int CorpusVersion = 2;
+constexpr int CorpusVersion = 3;
 constexpr std::uint64_t Seed = 0x5eed'cafe'f00d'2026ULL;
 constexpr std::string_view Needle = "quetzalmarmot";
 constexpr std::string_view Absent = "aretinoleth";
@@ -350,8 +351,59 @@ int WriteFile(const std::string& path, PoolReader reader, std::uint64_t size,
     return WriteAll(fd.m_fd, buffer);
 }
 
+enum class DirModel {
+    Random,  // each directory below one chosen at random among those made before it
+    Levels,  // so many directories at each depth from 1 to 5, each below one of the level above
+    Chains,  // mostly below the directory made just before, down to MaxChainDepth
+    Flat,    // the tree's root alone
+};
+constexpr int MaxChainDepth = 40;
+
+// One shape of tree: how many files in how many directories, how the directories nest and how
+// large the files are (log-normal sizes, then a few large ones).
+struct Shape {
+    const char* m_name;
+    const char* m_about;
+    std::size_t m_files;
+    std::size_t m_dirs;
+    DirModel m_model;
+    double m_medianBytes;
+    double m_sigma;  // of the sizes' logarithm
+    std::uint64_t m_minBytes;
+    std::uint64_t m_maxBytes;
+    std::size_t m_large;  // files of m_largeMinMb to m_largeMaxMb among the others
+    double m_largeMinMb;
+    double m_largeMaxMb;
+    std::uint64_t m_totalBytes;  // when set, the large files bring the tree to about this size
+    bool m_big;                  // also the one 1 GiB file, beside the tree
+};
+
+const Shape Shapes[] = {
+    {"issue",
+     "20,000 files in 1,200 directories, 953 MB: median 19 KB, p90 68 KB, p99 190 KB, "
+     "six files up to 100 MB, depth 3 to 6; and one 1 GiB file",
+     20000, 1200, DirModel::Levels, 19000, 1.0, 100, 1u << 20, 6, 10, 100, 953'000'000, true},
+    {"tiny", "100,000 files of a few hundred bytes in 2,000 directories", 100000, 2000,
+     DirModel::Random, 600, 0.8, 8, 8192, 0, 0, 0, 0, false},
+    {"huge", "four files of 150 to 250 MB beside eight small ones", 12, 3, DirModel::Random, 8000,
+     1.0, 100, 65536, 4, 150, 250, 0, false},
+    {"deep", "20,000 files in 4,000 directories nested up to 40 deep", 20000, 4000,
+     DirModel::Chains, 8000, 1.0, 64, 262144, 0, 0, 0, 0, false},
+    {"flat", "20,000 files in one directory", 20000, 1, DirModel::Flat, 8000, 1.0, 64, 262144, 0, 0,
+     0, 0, false},
+    {"files200k", "200,000 files in 10,000 directories, median 2.5 KB, depth 3 to 6", 200000, 10000,
+     DirModel::Levels, 2500, 1.0, 16, 262144, 0, 0, 0, 0, false},
+};
+
+const Shape* FindShape(std::string_view name) {
+    for (const Shape& s : Shapes)
+        if (name == s.m_name) return &s;
+    return nullptr;
+}
+
 struct Options {
     std::string m_dir;
+    const Shape* m_shape = &Shapes[0];
     double m_scale = 1.0;
     bool m_force = false;
 };
@@ -365,6 +417,7 @@ struct FileSpec {
 
 struct Layout {
     std::vector<std::string> m_dirs;  // relative to the tree, "" for its root
+    std::vector<int> m_depths;        // of each directory, 0 for the root
     std::vector<FileSpec> m_files;
 };
 
@@ -374,16 +427,49 @@ std::string UniqueName(std::set<std::string>& taken, std::string base, const cha
     return name;
 }
 
-void MakeDirs(Rng& rng, std::size_t count, Layout& layout,
+void AddDir(Rng& rng, std::size_t parent, Layout& layout,
+            std::vector<std::set<std::string>>& names) {
+    std::string name = UniqueName(names[parent], Word(rng), "");
+    const std::string& up = layout.m_dirs[parent];
+    layout.m_dirs.push_back(up.empty() ? name : up + "/" + name);
+    layout.m_depths.push_back(layout.m_depths[parent] + 1);
+    names.emplace_back();
+}
+
+// Directories at depths 1 to 5 in these parts, so that files (one below their directory) lie
+// mostly 3 to 6 deep.
+constexpr double LevelParts[] = {0.007, 0.05, 0.25, 0.42, 0.273};
+
+void MakeDirs(Rng& rng, const Shape& shape, std::size_t count, Layout& layout,
               std::vector<std::set<std::string>>& names) {
     layout.m_dirs.push_back("");
+    layout.m_depths.push_back(0);
     names.emplace_back();
+    if (shape.m_model == DirModel::Flat) return;
+    if (shape.m_model == DirModel::Levels) {
+        std::size_t above = 0, aboveCount = 1;  // the previous level: its first index, its size
+        for (std::size_t level = 0; level < std::size(LevelParts) && layout.m_dirs.size() < count;
+             ++level) {
+            const bool last = level + 1 == std::size(LevelParts);
+            std::size_t n =
+                last ? count - layout.m_dirs.size()
+                     : std::max<std::size_t>(
+                           1, std::lround(LevelParts[level] * static_cast<double>(count)));
+            n = std::min(n, count - layout.m_dirs.size());
+            const std::size_t first = layout.m_dirs.size();
+            for (std::size_t i = 0; i < n; ++i)
+                AddDir(rng, above + rng.Below(aboveCount), layout, names);
+            above = first;
+            aboveCount = n;
+        }
+        return;
+    }
     for (std::size_t i = 1; i < count; ++i) {
         std::size_t parent = rng.Below(i);
-        std::string name = UniqueName(names[parent], Word(rng), "");
-        const std::string& up = layout.m_dirs[parent];
-        layout.m_dirs.push_back(up.empty() ? name : up + "/" + name);
-        names.emplace_back();
+        if (shape.m_model == DirModel::Chains && rng.Below(100) < 85 &&
+            layout.m_depths[i - 1] < MaxChainDepth)
+            parent = i - 1;
+        AddDir(rng, parent, layout, names);
     }
 }
 
@@ -397,14 +483,35 @@ std::size_t PickExtension(Rng& rng) {
     }
 }
 
-// Log-normal sizes with a median near 14.5 KB, kept between 1 KB and 200 KB.
-std::uint64_t SmallSize(Rng& rng) {
-    double s = std::exp(std::log(14500.0) + 1.1 * rng.Normal());
-    return static_cast<std::uint64_t>(std::clamp(s, 1024.0, 204800.0));
+std::uint64_t SmallSize(Rng& rng, const Shape& shape) {
+    double s = std::exp(std::log(shape.m_medianBytes) + shape.m_sigma * rng.Normal());
+    return static_cast<std::uint64_t>(std::clamp(s, static_cast<double>(shape.m_minBytes),
+                                                 static_cast<double>(shape.m_maxBytes)));
 }
 
-void MakeFiles(Rng& rng, std::size_t count, std::size_t large, double largeFactor, Layout& layout,
+// The large files' sizes: drawn from the shape's range, or, when the shape names a total, its
+// remainder after the small files shared among them (larger first, none above the range).
+void SizeLargeFiles(Rng& rng, const Shape& shape, double scale, std::size_t large,
+                    std::uint64_t totalBytes, Layout& layout) {
+    const double mb = 1048576.0 * scale;
+    std::uint64_t small = 0;
+    for (std::size_t i = large; i < layout.m_files.size(); ++i) small += layout.m_files[i].m_size;
+    const double left = totalBytes > small ? static_cast<double>(totalBytes - small) : 0;
+    double weights = 0;
+    for (std::size_t i = 0; i < large; ++i) weights += static_cast<double>(large - i);
+    for (std::size_t i = 0; i < large; ++i) {
+        double bytes =
+            (shape.m_largeMinMb + (shape.m_largeMaxMb - shape.m_largeMinMb) * rng.Unit()) * mb;
+        if (totalBytes > 0)
+            bytes = std::clamp(left * static_cast<double>(large - i) / weights,
+                               shape.m_largeMinMb * mb, shape.m_largeMaxMb * mb);
+        layout.m_files[i].m_size = static_cast<std::uint64_t>(bytes);
+    }
+}
+
+void MakeFiles(Rng& rng, const Shape& shape, double scale, std::size_t count, Layout& layout,
                std::vector<std::set<std::string>>& names) {
+    const std::size_t large = std::min(count, shape.m_large);
     for (std::size_t i = 0; i < count; ++i) {
         FileSpec f;
         f.m_dir = rng.Below(layout.m_dirs.size());
@@ -413,13 +520,11 @@ void MakeFiles(Rng& rng, std::size_t count, std::size_t large, double largeFacto
         if (rng.Below(2) == 0) (base += '_') += Word(rng);
         std::string ext = std::string(".") + Extensions[f.m_ext].m_name;
         f.m_name = UniqueName(names[f.m_dir], base, ext.c_str());
-        f.m_size = SmallSize(rng);
-        if (i < large) {
-            double mb = 20.0 + 80.0 * rng.Unit();
-            f.m_size = static_cast<std::uint64_t>(mb * largeFactor * 1048576.0);
-        }
+        f.m_size = SmallSize(rng, shape);
         layout.m_files.push_back(std::move(f));
     }
+    const auto total = static_cast<std::uint64_t>(static_cast<double>(shape.m_totalBytes) * scale);
+    SizeLargeFiles(rng, shape, scale, large, total, layout);
 }
 
 std::string RelPath(const Layout& layout, const FileSpec& f) {
@@ -427,16 +532,46 @@ std::string RelPath(const Layout& layout, const FileSpec& f) {
     return d.empty() ? f.m_name : d + "/" + f.m_name;
 }
 
-std::string StampText(const Options& o, const Layout& layout, std::uint64_t bytes,
-                      std::uint64_t bigBytes) {
+std::string StampHead(const Options& o) {
     char scale[32];
     std::snprintf(scale, sizeof scale, "%g", o.m_scale);
-    std::string s = "version=" + std::to_string(CorpusVersion) + "\nscale=" + scale + "\n";
+    return "version=" + std::to_string(CorpusVersion) + "\nshape=" + o.m_shape->m_name +
+           "\nscale=" + scale + "\n";
+}
+
+// The value at fraction q of the sorted values.
+template <typename T>
+T Quantile(const std::vector<T>& sorted, double q) {
+    return sorted[std::min(sorted.size() - 1,
+                           static_cast<std::size_t>(q * static_cast<double>(sorted.size())))];
+}
+
+// What the bench prints of a corpus: its counts, sizes and depths as written.
+std::string StampText(const Options& o, const Layout& layout, std::uint64_t bytes,
+                      std::uint64_t bigBytes) {
+    std::vector<std::uint64_t> sizes;
+    std::vector<int> depths;
+    for (const FileSpec& f : layout.m_files) {
+        sizes.push_back(f.m_size);
+        depths.push_back(layout.m_depths[f.m_dir] + 1);
+    }
+    std::sort(sizes.begin(), sizes.end());
+    std::sort(depths.begin(), depths.end());
+    std::string s = StampHead(o);
+    s += "about=" + std::string(o.m_shape->m_about) + "\n";
     s += "needle=" + std::string(Needle) + "\nabsent=" + std::string(Absent) + "\n";
-    s += "tree=tree\nbig=big/huge.txt\n";
+    s += "tree=tree\n";
+    if (bigBytes > 0) s += "big=big/huge.txt\nbig_bytes=" + std::to_string(bigBytes) + "\n";
     s += "files=" + std::to_string(layout.m_files.size()) + "\n";
     s += "dirs=" + std::to_string(layout.m_dirs.size()) + "\n";
-    s += "bytes=" + std::to_string(bytes) + "\nbig_bytes=" + std::to_string(bigBytes) + "\n";
+    s += "bytes=" + std::to_string(bytes) + "\n";
+    s += "median_bytes=" + std::to_string(Quantile(sizes, 0.5)) + "\n";
+    s += "p90_bytes=" + std::to_string(Quantile(sizes, 0.9)) + "\n";
+    s += "p99_bytes=" + std::to_string(Quantile(sizes, 0.99)) + "\n";
+    s += "max_bytes=" + std::to_string(sizes.back()) + "\n";
+    s += "depth_p5=" + std::to_string(Quantile(depths, 0.05)) + "\n";
+    s += "depth_p95=" + std::to_string(Quantile(depths, 0.95)) + "\n";
+    s += "depth_max=" + std::to_string(depths.back()) + "\n";
     return s;
 }
 
@@ -492,7 +627,7 @@ struct Planted {
 std::vector<std::vector<Plant>> PlanNeedles(Rng& rng, const Layout& layout, std::size_t large,
                                             Planted& planted) {
     std::size_t n = layout.m_files.size();
-    std::size_t wanted = std::min<std::size_t>(50, n / 10);
+    std::size_t wanted = std::max<std::size_t>(1, std::min<std::size_t>(50, n / 10));
     std::vector<std::vector<Plant>> plants(n);
     std::set<std::size_t> chosen;
     for (std::size_t i = 0; i < std::min<std::size_t>(2, large); ++i) chosen.insert(i);
@@ -519,14 +654,23 @@ std::vector<std::vector<Plant>> PlanNeedles(Rng& rng, const Layout& layout, std:
     return plants;
 }
 
+std::uint64_t ShapeSeed(const Shape& shape) {
+    std::uint64_t seed = Seed;
+    for (const char* c = shape.m_name; *c; ++c) seed = seed * 131 + static_cast<unsigned char>(*c);
+    return seed;
+}
+
 int Generate(const Options& o) {
+    const Shape& shape = *o.m_shape;
     fs::path dir = o.m_dir;
-    Rng rng(Seed);
-    std::size_t fileCount = std::max<std::size_t>(20, std::lround(20000 * o.m_scale));
-    std::size_t dirCount = std::max<std::size_t>(2, std::lround(1200 * o.m_scale));
-    std::size_t large = std::max<std::size_t>(1, std::lround(8 * o.m_scale));
-    double largeFactor = std::min(1.0, o.m_scale * 8.0 / static_cast<double>(large));
-    std::uint64_t bigBytes = static_cast<std::uint64_t>(1073741824.0 * std::min(1.0, o.m_scale));
+    Rng rng(ShapeSeed(shape));
+    const auto scaled = [&](std::size_t n, std::size_t least) {
+        return std::max<std::size_t>(least, std::lround(static_cast<double>(n) * o.m_scale));
+    };
+    std::size_t fileCount = scaled(shape.m_files, std::min<std::size_t>(shape.m_files, 20));
+    std::size_t dirCount = scaled(shape.m_dirs, std::min<std::size_t>(shape.m_dirs, 2));
+    std::uint64_t bigBytes =
+        shape.m_big ? static_cast<std::uint64_t>(1073741824.0 * std::min(1.0, o.m_scale)) : 0;
 
     Pool pools[3];
     for (int s = 0; s < 3; ++s) {
@@ -537,10 +681,11 @@ int Generate(const Options& o) {
     }
     Layout layout;
     std::vector<std::set<std::string>> names;
-    MakeDirs(rng, dirCount, layout, names);
-    MakeFiles(rng, fileCount, large, largeFactor, layout, names);
+    MakeDirs(rng, shape, dirCount, layout, names);
+    MakeFiles(rng, shape, std::min(1.0, o.m_scale), fileCount, layout, names);
     Planted planted;
-    std::vector<std::vector<Plant>> plants = PlanNeedles(rng, layout, large, planted);
+    std::vector<std::vector<Plant>> plants =
+        PlanNeedles(rng, layout, std::min(fileCount, shape.m_large), planted);
     for (const auto& list : plants)
         for (const auto& p : list)
             if (HoldsFolded(p.m_line, Absent)) return -1;
@@ -553,18 +698,22 @@ int Generate(const Options& o) {
     std::uint64_t bytes = 0;
     std::vector<std::string> all;
     for (std::size_t i = 0; i < layout.m_files.size(); ++i) {
-        const FileSpec& f = layout.m_files[i];
+        FileSpec& f = layout.m_files[i];
         const Pool& pool = pools[static_cast<int>(Extensions[f.m_ext].m_style)];
         PoolReader reader{&pool, pool.m_lineStarts[rng.Below(pool.m_lineStarts.size())]};
         std::string rel = RelPath(layout, f);
         if (WriteFile((tree / rel).string(), reader, f.m_size, plants[i]) < 0) return -1;
-        bytes += fs::file_size(tree / rel, ec);
+        f.m_size = fs::file_size(tree / rel, ec);
+        bytes += f.m_size;
         all.push_back(rel);
     }
-    fs::create_directories(dir / "big", ec);
-    PoolReader bigReader{&pools[static_cast<int>(Style::Source)], 0};
-    if (ec || WriteFile((dir / "big/huge.txt").string(), bigReader, bigBytes, {}) < 0) return -1;
-    bigBytes = fs::file_size(dir / "big/huge.txt", ec);
+    if (bigBytes > 0) {
+        fs::create_directories(dir / "big", ec);
+        PoolReader bigReader{&pools[static_cast<int>(Style::Source)], 0};
+        if (ec || WriteFile((dir / "big/huge.txt").string(), bigReader, bigBytes, {}) < 0)
+            return -1;
+        bigBytes = fs::file_size(dir / "big/huge.txt", ec);
+    }
 
     if (WriteList(dir / "files.txt", all) < 0 ||
         WriteList(dir / "needle-ci.txt", planted.m_ci) < 0 ||
@@ -573,34 +722,39 @@ int Generate(const Options& o) {
         WriteList(dir / "needle-cs-c.txt", planted.m_csC) < 0)
         return -1;
     std::printf(
-        "vaskor-corpus: %zu files in %zu directories, %llu bytes; %s %llu bytes; "
-        "needle in %zu files (%zu with its lower-case form)\n",
-        layout.m_files.size(), layout.m_dirs.size(), static_cast<unsigned long long>(bytes),
-        (dir / "big/huge.txt").c_str(), static_cast<unsigned long long>(bigBytes),
+        "vaskor-corpus: %s: %zu files in %zu directories, %llu bytes%s; needle in %zu files (%zu "
+        "with its lower-case form)\n",
+        shape.m_name, layout.m_files.size(), layout.m_dirs.size(),
+        static_cast<unsigned long long>(bytes),
+        bigBytes > 0 ? (", and " + (dir / "big/huge.txt").string() + " " +
+                        std::to_string(bigBytes) + " bytes")
+                           .c_str()
+                     : "",
         planted.m_ci.size(), planted.m_cs.size());
     return WriteText(dir / "corpus.stamp", StampText(o, layout, bytes, bigBytes));
 }
 
-// True when DIR already holds a finished corpus of this version and scale.
+// True when DIR already holds a finished corpus of this version, shape and scale.
 bool UpToDate(const Options& o) {
     FILE* f = std::fopen((fs::path(o.m_dir) / "corpus.stamp").c_str(), "r");
     if (!f) return false;
     char line[256];
     std::string head;
-    for (int i = 0; i < 2 && std::fgets(line, sizeof line, f); ++i) head += line;
+    for (int i = 0; i < 3 && std::fgets(line, sizeof line, f); ++i) head += line;
     std::fclose(f);
-    char scale[32];
-    std::snprintf(scale, sizeof scale, "%g", o.m_scale);
-    return head == "version=" + std::to_string(CorpusVersion) + "\nscale=" + scale + "\n";
+    return head == StampHead(o);
 }
 
 int Usage() {
-    std::fputs(
-        "Usage: vaskor-corpus DIR [--scale S] [--force]\n"
-        "Writes DIR/tree (the source-like tree), DIR/big/huge.txt, the needle manifests\n"
-        "DIR/needle-*.txt, DIR/files.txt and DIR/corpus.stamp (key=value facts).\n"
-        "Scale 1 is about 20,000 files, 1 GB and a 1 GiB huge file.\n",
-        stderr);
+    std::string shapes;
+    for (const Shape& s : Shapes) shapes += std::string("  ") + s.m_name + ": " + s.m_about + "\n";
+    std::fprintf(stderr,
+                 "Usage: vaskor-corpus DIR [--shape NAME] [--scale S] [--force]\n"
+                 "Writes DIR/tree, the needle manifests DIR/needle-*.txt, DIR/files.txt and\n"
+                 "DIR/corpus.stamp (key=value facts), and for the issue shape DIR/big/huge.txt.\n"
+                 "Scale 1 is the shape as described; smaller scales have fewer and smaller files.\n"
+                 "Shapes:\n%s",
+                 shapes.c_str());
     return 2;
 }
 
@@ -614,6 +768,9 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             o.m_scale = std::strtod(argv[++i], &end);
             if (*end != '\0' || !(o.m_scale > 0.0 && o.m_scale <= 20.0)) return Usage();
+        } else if (a == "--shape" && i + 1 < argc) {
+            o.m_shape = FindShape(argv[++i]);
+            if (!o.m_shape) return Usage();
         } else if (a == "--force") {
             o.m_force = true;
         } else if (!a.empty() && a[0] != '-' && o.m_dir.empty()) {

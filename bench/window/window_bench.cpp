@@ -131,16 +131,20 @@ double StartToShown(const char* self, const std::string& config) {
     return shown ? ms : -1;
 }
 
-// Watches one search in the window: the first line added to the File Info List (the walk and
-// its sort are over), the list's paint after it, the Find Results box's first paint (which it
+// Watches one search in the window: the File Info List filled (the walk and its sort are
+// over), the list's paint after it, the Find Results box's first paint (which it
 // then closes), and every pass of the event loop meanwhile.
 class SearchWatch : public QObject {
   public:
     explicit SearchWatch(MainWindow& window) : m_window(window) {
-        connect(window.FileInfoListControl()->model(), &QAbstractItemModel::rowsAboutToBeInserted,
-                this, [this] {
-                    if (WalkEnd < 0) WalkEnd = Clock.nsecsElapsed();
-                });
+        // The list is emptied when the search starts, and filled in one reset when its walk
+        // and sort are over: the start of the reset that leaves rows.
+        const QAbstractItemModel* model = window.FileInfoListControl()->model();
+        connect(model, &QAbstractItemModel::modelAboutToBeReset, this,
+                [this] { m_resetStart = Clock.nsecsElapsed(); });
+        connect(model, &QAbstractItemModel::modelReset, this, [this, model] {
+            if (WalkEnd < 0 && model->rowCount() > 0) WalkEnd = m_resetStart;
+        });
         connect(&m_ticks, &QTimer::timeout, this, [this] {
             const qint64 now = Clock.nsecsElapsed();
             if (m_lastTick >= 0) LongestGap = std::max(LongestGap, now - m_lastTick);
@@ -193,7 +197,26 @@ class SearchWatch : public QObject {
     MainWindow& m_window;
     QTimer m_ticks;
     qint64 m_lastTick = -1;
+    qint64 m_resetStart = -1;
 };
+
+// The process's peak resident memory since the last ResetPeakMemory(), in MB; -1 when unknown.
+double PeakMemoryMb() {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return -1;
+    char line[256];
+    double kb = -1;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1) break;
+    std::fclose(status);
+    return kb < 0 ? -1 : kb / 1024;
+}
+void ResetPeakMemory() {
+    if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
+}
 
 // dirs directories of files each, every file holding content.
 bool MakeTree(const std::string& root, int dirs, int files, const std::string& content) {
@@ -280,16 +303,57 @@ int main(int argc, char** argv) {
     Report("100,000 candidate files: longest gap between event processing",
            *std::max_element(gaps.begin(), gaps.end()), 20);
     std::vector<double> escapes;
-    for (int run = 0; run < 5; ++run) {
+    int escapeAfter = std::max(1, static_cast<int>(Median(walks) / 2));
+    for (int run = 0, tries = 0; run < 5; ++tries) {
         SearchWatch watch(window);
-        watch.Run(std::max(1, static_cast<int>(Median(walks) / 2)));
+        watch.Run(escapeAfter);
+        // A search faster than the others ended before its Esc: once more, Esc sooner.
+        if (watch.Escaped < 0 && tries < 20) {
+            escapeAfter = std::max(1, escapeAfter / 2);
+            continue;
+        }
         if (watch.Escaped < 0 || watch.ResultsShown < 0) {
             std::fprintf(stderr, "window-bench: Esc did not stop the search\n");
             return 1;
         }
         escapes.push_back((watch.ResultsShown - watch.Escaped) / 1e6);
+        ++run;
     }
     Report("100,000 candidate files: Esc to the search ended (Find Results shown)",
            *std::max_element(escapes.begin(), escapes.end()), 50);
+
+    // 200,000 files found, with the found-file table as large as vaskor-find's --max-files 0
+    // makes it: the list filled, the window's events answered all along, and its memory.
+    const std::string all = root + "/all";
+    if (::mkdir(all.c_str(), 0755) != 0 || !MakeTree(all, 200, 1000, "x\n")) {
+        std::fprintf(stderr, "window-bench: cannot write the tree in %s\n", all.c_str());
+        return 1;
+    }
+    started.App.Table().Capacity = 0;
+    SetSearch(window, QString::fromStdString(all), QString());
+    std::vector<double> fillGaps;
+    std::vector<double> fills;
+    std::vector<double> peaks;
+    for (int run = 0; run < 3; ++run) {
+        ResetPeakMemory();
+        SearchWatch watch(window);
+        watch.Run(-1);
+        const int listed = window.FileInfoListControl()->count();
+        if (listed != 200000 || watch.ResultsShown < 0) {
+            std::fprintf(stderr, "window-bench: the search listed %d files, not 200000\n", listed);
+            return 1;
+        }
+        fillGaps.push_back(watch.LongestGap / 1e6);
+        fills.push_back((watch.ResultsShown - watch.WalkEnd) / 1e6);
+        peaks.push_back(PeakMemoryMb());
+    }
+    std::printf(
+        "200,000 files found: walk's end to list drawn and Find Results shown %.0f ms "
+        "(median of 3)\n",
+        Median(fills));
+    Report("200,000 files found: longest gap between event processing",
+           *std::max_element(fillGaps.begin(), fillGaps.end()), 50);
+    Report("200,000 files found: the window's peak memory",
+           *std::max_element(peaks.begin(), peaks.end()), 150, "MB");
     return 0;
 }

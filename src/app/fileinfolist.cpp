@@ -1,7 +1,8 @@
-// Drawing the File Info List's columns at its tab stops, and measuring texts for the engine.
+// The File Info List's rows and their lines made from the records when shown, drawing its
+// columns at its tab stops, and measuring texts for the engine.
 #include "app/fileinfolist.h"
-#include "ui/displaytext.h"
 
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QDrag>
 #include <QHelpEvent>
@@ -15,20 +16,11 @@
 
 #include <climits>
 
+#include "platform/intl.h"
 #include "platform/paths.h"
 #include "ui/displaytext.h"
 
 namespace {
-
-constexpr int HandleRole = Qt::UserRole + 1;
-
-quint64 Packed(RecordHandle handle) {
-    return quint64(handle.Generation) << 32 | handle.Slot;
-}
-
-RecordHandle Unpacked(quint64 value) {
-    return RecordHandle{std::uint32_t(value), std::uint32_t(value >> 32)};
-}
 
 // Paints a line's columns where the list lays them out.
 class TabStopDelegate : public QStyledItemDelegate {
@@ -93,9 +85,10 @@ QString ShownLine(QString line) {
     for (qsizetype i = 0; i < line.size(); ++i) {
         const char16_t c = line[i].unicode();
         if (c == u'\t' || !(c < 0x20 || (c >= 0x7F && c <= 0x9F))) continue;
-        const QString escape = c == u'\n'   ? QStringLiteral("\\n")
-                               : c == u'\r' ? QStringLiteral("\\r")
-                                            : QStringLiteral("\\x%1").arg(int(c), 2, 16, QLatin1Char('0'));
+        const QString escape = c == u'\n' ? QStringLiteral("\\n")
+                               : c == u'\r'
+                                   ? QStringLiteral("\\r")
+                                   : QStringLiteral("\\x%1").arg(int(c), 2, 16, QLatin1Char('0'));
         line.replace(i, 1, escape);
         i += escape.size() - 1;
     }
@@ -104,16 +97,141 @@ QString ShownLine(QString line) {
 
 }  // namespace
 
-FileInfoListBox::FileInfoListBox(QWidget* parent, FoundFileTable& table)
-    : QListWidget(parent), m_table(table) {
+// The rows of the list: each its record's handle, its mark, and its line once it was shown.
+// Rows added by a fill are shown together at its end.
+class FileInfoModel : public QAbstractListModel {
+  public:
+    FileInfoModel(QObject* parent, FoundFileTable& table, const WidthMeasure* measure)
+        : QAbstractListModel(parent), m_table(table), m_measure(measure) {}
+
+    struct Row {
+        RecordHandle Handle;
+        bool Disabled = false;
+        bool Made = false;  // Line holds the line as shown
+        QString Line;
+    };
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
+            return QVariant();
+        return Text(index.row());
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return QAbstractListModel::flags(index) | Qt::ItemIsDragEnabled;
+    }
+
+    // The rows a fill adds wait until it says they may be shown: the views learn of a batch
+    // at once, the first of a fill into an empty list without a copy.
+    void Add(RecordHandle handle) {
+        if (m_pending.empty() && m_rows.empty()) m_pending.reserve(m_table.Used());
+        m_pending.push_back(Row{handle, false, false, QString()});
+    }
+    void Flush() {
+        if (m_pending.empty()) return;
+        if (m_rows.empty()) {
+            beginResetModel();
+            m_rows.swap(m_pending);
+            endResetModel();
+            return;
+        }
+        beginInsertRows(QModelIndex(), rowCount(), rowCount() + int(m_pending.size()) - 1);
+        m_rows.insert(m_rows.end(), std::make_move_iterator(m_pending.begin()),
+                      std::make_move_iterator(m_pending.end()));
+        m_pending.clear();
+        endInsertRows();
+    }
+    void Clear() {
+        m_pending.clear();
+        beginResetModel();
+        m_rows.clear();
+        m_rows.shrink_to_fit();
+        endResetModel();
+    }
+    void Remove(int row) {
+        beginRemoveRows(QModelIndex(), row, row);
+        m_rows.erase(m_rows.begin() + row);
+        endRemoveRows();
+    }
+
+    const Row* At(int row) const {
+        return row >= 0 && row < rowCount() ? &m_rows[std::size_t(row)] : nullptr;
+    }
+    FoundFileRecord* Record(int row) const {
+        const Row* r = At(row);
+        return r ? m_table.Lookup(r->Handle) : nullptr;
+    }
+    void SetDisabled(int row, bool disabled) {
+        Row& r = m_rows[std::size_t(row)];
+        r.Disabled = disabled;
+        if (r.Made && !r.Line.isEmpty())
+            r.Line[0] = QLatin1Char(disabled ? DisabledMark : EnabledMark);
+        emit dataChanged(index(row), index(row));
+    }
+
+    // The line made from the record (with the row's mark), or the one shown last when the
+    // record is gone.
+    QString LineOf(int row, const IntlSettings& intl, const WidthMeasure* measure) const {
+        const Row& r = m_rows[std::size_t(row)];
+        const FoundFileRecord* record = m_table.Lookup(r.Handle);
+        if (!record) return r.Made ? r.Line : QString();
+        QString line = ShownLine(DecodeText(FormatListLine(*record, intl, measure)));
+        if (r.Disabled && !line.isEmpty()) line[0] = QLatin1Char(DisabledMark);
+        return line;
+    }
+    QString Text(int row) const {
+        Row& r = m_rows[std::size_t(row)];
+        if (!r.Made) {
+            r.Line = LineOf(row, CurrentIntl(), m_measure);
+            r.Made = true;
+        }
+        return r.Line;
+    }
+    // Lines are made again as they are next shown, from the records as they are then.
+    void Remake(const WidthMeasure* measure) {
+        m_measure = measure;
+        for (Row& r : m_rows)
+            if (m_table.Lookup(r.Handle)) r.Made = false;
+        if (!m_rows.empty()) emit dataChanged(index(0), index(rowCount() - 1));
+    }
+    void Remake(int row, const WidthMeasure* measure) {
+        m_measure = measure;
+        Row& r = m_rows[std::size_t(row)];
+        if (m_table.Lookup(r.Handle)) r.Made = false;
+        emit dataChanged(index(row), index(row));
+    }
+    void SetMeasure(const WidthMeasure* measure) { m_measure = measure; }
+
+  private:
+    FoundFileTable& m_table;
+    const WidthMeasure* m_measure;
+    mutable std::vector<Row> m_rows;
+    std::vector<Row> m_pending;
+};
+
+FileInfoListBox::FileInfoListBox(QWidget* parent, FoundFileTable& table,
+                                 const WidthMeasure* measure)
+    : QListView(parent), m_model(new FileInfoModel(this, table, measure)) {
+    setModel(m_model);
     setItemDelegate(new TabStopDelegate(this));
     itemDelegate()->setParent(this);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Every row as high as the first: the view lays out any number of rows without asking
+    // each for its size.
     setUniformItemSizes(true);
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &FileInfoListBox::SelectionChanged);
+}
+
+void FileInfoListBox::SetLineMeasure(const WidthMeasure* measure) {
+    m_model->SetMeasure(measure);
 }
 
 int FileInfoListBox::ColumnX(int column) const {
@@ -153,9 +271,8 @@ QString FileInfoListBox::ShownColumn(const QStringList& columns, int column) con
 }
 
 bool FileInfoListBox::NameCut(int row) const {
-    const QListWidgetItem* it = item(row);
-    if (!it) return false;
-    const QString name = it->text().section(QLatin1Char('\t'), 0, 0);
+    if (!m_model->At(row)) return false;
+    const QString name = Text(row).section(QLatin1Char('\t'), 0, 0);
     return fontMetrics().horizontalAdvance(name) > NameRoom();
 }
 
@@ -182,68 +299,89 @@ void FileInfoListBox::SetTabStops(std::vector<int> pixels) {
     viewport()->update();
 }
 
-bool FileInfoListBox::AddLine(const std::string& line, const FoundFileRecord&,
-                              RecordHandle handle) {
-    auto* item = new QListWidgetItem(ShownLine(DecodeText(line)));
-    item->setData(HandleRole, QVariant::fromValue(Packed(handle)));
-    addItem(item);  // the list owns the item
+bool FileInfoListBox::AddLine(const std::string&, const FoundFileRecord&, RecordHandle handle) {
+    m_model->Add(handle);
     return true;
+}
+
+void FileInfoListBox::ShowLines() {
+    m_model->Flush();
 }
 
 // Emptying the list is no selection change of the user's (the list box sends none either).
 void FileInfoListBox::Clear() {
     const bool blocked = blockSignals(true);
-    clear();
+    m_model->Clear();
     blockSignals(blocked);
 }
 
+int FileInfoListBox::count() const {
+    m_model->Flush();
+    return m_model->rowCount();
+}
+
 RecordHandle FileInfoListBox::Handle(int row) const {
-    const QListWidgetItem* it = item(row);
-    return it ? Unpacked(it->data(HandleRole).value<quint64>()) : RecordHandle{};
+    const FileInfoModel::Row* r = m_model->At(row);
+    return r ? r->Handle : RecordHandle{};
 }
 
 FoundFileRecord* FileInfoListBox::Record(int row) const {
-    return m_table.Lookup(Handle(row));
+    return m_model->Record(row);
 }
 
 bool FileInfoListBox::EntryDisabled(int row) const {
-    const QListWidgetItem* it = item(row);
-    return it && ::EntryDisabled(it->text().left(1).toStdString());
+    const FileInfoModel::Row* r = m_model->At(row);
+    return r && r->Disabled;
 }
 
 void FileInfoListBox::SetEntryDisabled(int row, bool disabled) {
-    QListWidgetItem* it = item(row);
-    if (!it || it->text().isEmpty()) return;
-    QString line = it->text();
-    line[0] = QLatin1Char(disabled ? DisabledMark : EnabledMark);
-    it->setText(line);
+    if (m_model->At(row)) m_model->SetDisabled(row, disabled);
 }
 
 QString FileInfoListBox::LineOf(int row, const IntlSettings& intl,
                                 const WidthMeasure* measure) const {
-    const FoundFileRecord* record = Record(row);
-    if (!record) return item(row) ? item(row)->text() : QString();
-    QString line = ShownLine(DecodeText(FormatListLine(*record, intl, measure)));
-    if (EntryDisabled(row)) line[0] = QLatin1Char(DisabledMark);
-    return line;
+    return m_model->At(row) ? m_model->LineOf(row, intl, measure) : QString();
 }
 
-void FileInfoListBox::RemakeLine(int row, const IntlSettings& intl, const WidthMeasure* measure) {
-    if (QListWidgetItem* it = item(row)) it->setText(LineOf(row, intl, measure));
+QString FileInfoListBox::Text(int row) const {
+    return m_model->At(row) ? m_model->Text(row) : QString();
 }
 
-void FileInfoListBox::RemakeLines(const IntlSettings& intl, const WidthMeasure* measure) {
-    for (int row = 0; row < count(); ++row) item(row)->setText(LineOf(row, intl, measure));
+void FileInfoListBox::RemakeLines(const IntlSettings&, const WidthMeasure* measure) {
+    m_model->Remake(measure);
 }
 
-QStringList FileInfoListBox::mimeTypes() const {
-    return {QStringLiteral("text/uri-list")};
+void FileInfoListBox::RemakeLine(int row, const IntlSettings&, const WidthMeasure* measure) {
+    if (m_model->At(row)) m_model->Remake(row, measure);
 }
 
-QMimeData* FileInfoListBox::mimeData(const QList<QListWidgetItem*>& items) const {
+int FileInfoListBox::currentRow() const {
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+void FileInfoListBox::setCurrentRow(int row) {
+    m_model->Flush();
+    const QModelIndex index = m_model->index(row);
+    if (index.isValid()) setCurrentIndex(index);  // selects it, as a list box does
+}
+
+void FileInfoListBox::RemoveRow(int row) {
+    if (m_model->At(row)) m_model->Remove(row);
+}
+
+int FileInfoListBox::SelectedRow() const {
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+QRect FileInfoListBox::RowRect(int row) const {
+    return visualRect(m_model->index(row));
+}
+
+QMimeData* FileInfoListBox::MimeDataOf(const std::vector<int>& rows) const {
     QList<QUrl> urls;
-    for (const QListWidgetItem* it : items) {
-        const FoundFileRecord* record = Record(row(it));
+    for (int row : rows) {
+        const FoundFileRecord* record = Record(row);
         // From the name's bytes as they are, whatever their encoding.
         if (record && !record->FileName.empty())
             urls << QUrl::fromEncoded(
@@ -259,16 +397,12 @@ QMimeData* FileInfoListBox::mimeData(const QList<QListWidgetItem*>& items) const
 // A drag copies or links the files; it never takes the entry out of the list, and the file
 // stays where it is.
 void FileInfoListBox::startDrag(Qt::DropActions) {
-    QMimeData* data = mimeData(selectedItems());
+    const int row = SelectedRow();
+    QMimeData* data = row >= 0 ? MimeDataOf({row}) : nullptr;
     if (!data) return;
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
-}
-
-int FileInfoListBox::SelectedRow() const {
-    const QList<QListWidgetItem*> selected = selectedItems();
-    return selected.isEmpty() ? -1 : row(selected.first());
 }
 
 int ListWidthMeasure::TextWidth(const std::string& text) const {

@@ -271,6 +271,7 @@ void MainWindow::BuildListAndStatus(QWidget* panel) {
     PlaceWidget(m_list, du, kList);
     m_list->SetTabStops(ListTabStops(du, m_list->fontMetrics()));
     m_listMeasure = ListWidthMeasure(m_list);
+    m_list->SetLineMeasure(&m_listMeasure);
     m_app.Session().Display.List = m_list;
     m_app.Session().Display.ListMeasure = &m_listMeasure;
     const struct {

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -260,7 +261,7 @@ void MainWindow::PostFocusMoved() {
         if (!focus || focus->window() != this) return;
         const bool field = qobject_cast<const QLineEdit*>(focus) ||
                            qobject_cast<const QComboBox*>(focus) ||
-                           qobject_cast<const QListWidget*>(focus);
+                           qobject_cast<const QAbstractItemView*>(focus);
         ShowPrompt(field ? m_focusControl : ControlIdOf(focus));
     });
 }

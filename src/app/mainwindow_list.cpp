@@ -29,9 +29,9 @@ QString ThreeDigits(int n) {
 }  // namespace
 
 void MainWindow::ConnectList() {
-    connect(m_list, &QListWidget::itemSelectionChanged, this,
+    connect(m_list, &FileInfoListBox::SelectionChanged, this,
             [this] { MAINDLGBOXPROC(ids::CtlFileInfoList, LbnSelChange); });
-    connect(m_list, &QListWidget::itemDoubleClicked, this,
+    connect(m_list, &QAbstractItemView::doubleClicked, this,
             [this] { MAINDLGBOXPROC(ids::CtlFileInfoList, LbnDblClk); });
     m_list->installEventFilter(this);
     m_list->viewport()->installEventFilter(this);
@@ -82,7 +82,7 @@ int MainWindow::DeleteEntry() {
     if (row < 0) return -1;
     // A record no longer in the table leaves the table alone; the line goes all the same.
     m_app.Table().Free(m_list->Handle(row));
-    std::unique_ptr<QListWidgetItem>(m_list->takeItem(row)).reset();
+    m_list->RemoveRow(row);
     const int count = m_list->count();
     m_list->clearSelection();
     if (count > 0) m_list->setCurrentRow(row < count ? row : count - 1);
@@ -168,7 +168,7 @@ void MainWindow::JumpToLetter(QChar letter) {
     const int count = m_list->count();
     for (int step = 1; step <= count; ++step) {
         const int row = (selected + step) % count;
-        const QString line = m_list->item(row)->text();
+        const QString line = m_list->Text(row);
         if (!m_list->EntryDisabled(row) && line.size() >= 2 &&
             line[1].toLower() == letter.toLower()) {
             m_list->setCurrentRow(row);

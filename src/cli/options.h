@@ -9,7 +9,6 @@
 
 #include "base/limits.h"
 #include "search/gather.h"
-#include "search/scanpool.h"
 
 struct CliOptions {
     CriteriaFields Fields;
@@ -26,7 +25,7 @@ struct CliOptions {
     bool Paths = false;
     bool Results = false;
     bool Progress = false;
-    int Jobs = DefaultScanJobs();
+    int Jobs = 0;  // 0: as many as the search and the machine call for
     std::optional<std::string> LinesFile;
     bool Positions = false;
     bool Null = false;  // records end with NUL

@@ -81,11 +81,17 @@ std::string ShortenPath(std::string path, const WidthMeasure& listMeasure) {
 
 int FillFileInfoList(const FoundFileTable& table, std::size_t count, FileInfoList& list,
                      const IntlSettings& intl, ErrorReporter& errors,
-                     const WidthMeasure* listMeasure) {
+                     const WidthMeasure* listMeasure, ListProgress* progress) {
+    // As many lines as take a few milliseconds to add.
+    constexpr std::size_t Batch = 16384;
     // The files of a directory share its shortened path: measured once for the directory, not
     // once for every line, which would make listing 1000 files take a noticeable while.
     std::unordered_map<std::string, std::string> shownPaths;
     for (std::size_t i = 0; i < count && i < table.Used(); ++i) {
+        if (i > 0 && i % Batch == 0) {
+            list.ShowLines();
+            if (progress) progress->Step();
+        }
         const FoundFileRecord* record = table.At(i);
         if (!record) continue;
         std::string line;
@@ -99,9 +105,11 @@ int FillFileInfoList(const FoundFileTable& table, std::size_t count, FileInfoLis
             line = LineWithPath(*record, intl, *path);
         }
         if (!list.AddLine(line, *record, table.HandleAt(i))) {
+            list.ShowLines();
             errors.ReportError("Out of memory! File list incomplete.");
             return 0;
         }
     }
+    list.ShowLines();
     return 1;
 }

@@ -17,6 +17,8 @@ class FileInfoList {
     // names, for the length of the call. Returns false when the list refused the line.
     virtual bool AddLine(const std::string& line, const FoundFileRecord& record,
                          RecordHandle handle) = 0;
+    // The lines added so far may be shown: a fill adds them in batches.
+    virtual void ShowLines() {}
     // Empties the list; called before the records its lines refer to are released.
     virtual void Clear() {}
     // False for a list that shows only its records, which then get an empty line text.
@@ -47,8 +49,9 @@ std::string FormatListLine(const FoundFileRecord& record, const IntlSettings& in
 // directory. Returns the path, shortened as far as that goes.
 std::string ShortenPath(std::string path, const WidthMeasure& listMeasure);
 
-// Adds a line for every non-empty slot among the first count slots, in table order. Returns 1,
-// or 0 after "Out of memory! File list incomplete." when the list refused a line.
+// Adds a line for every non-empty slot among the first count slots, in table order, telling
+// the list to show them a batch at a time and progress of each batch. Returns 1, or 0 after
+// "Out of memory! File list incomplete." when the list refused a line.
 int FillFileInfoList(const FoundFileTable& table, std::size_t count, FileInfoList& list,
                      const IntlSettings& intl, ErrorReporter& errors,
-                     const WidthMeasure* listMeasure = nullptr);
+                     const WidthMeasure* listMeasure = nullptr, ListProgress* progress = nullptr);

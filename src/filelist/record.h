@@ -26,6 +26,14 @@ struct FoundFileRecord {
     bool Gone = false;           // the file was no longer there when last looked at
 };
 
+// Told of a long operation over the table (a sort, a fill of the list) a step at a time, a few
+// milliseconds apart, so that a window can answer its events meanwhile.
+class ListProgress {
+  public:
+    virtual ~ListProgress() = default;
+    virtual void Step() = 0;
+};
+
 // What the directory listing tells about one file.
 struct FileEntryInfo {
     std::string Name;
@@ -71,7 +79,7 @@ class FoundFileTable {
   private:
     friend int AddFoundFile(FoundFileTable&, bool, const std::string&, const FileEntryInfo&, int,
                             std::uint64_t&);
-    friend void SortFoundFiles(FoundFileTable&, std::size_t, const SortOptions&);
+    friend void SortFoundFiles(FoundFileTable&, std::size_t, const SortOptions&, ListProgress*);
 
     std::vector<std::unique_ptr<FoundFileRecord>> m_records;  // by slot, never reordered
     std::vector<std::uint32_t> m_order;                       // slots in table order

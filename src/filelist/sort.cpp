@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "platform/ascii.h"
 
@@ -69,7 +70,47 @@ int CompareByDate(const FoundFileRecord* a, const FoundFileRecord* b, const Sort
     return (d != 0 ? d : CompareValues(a->Time, b->Time)) * Sign(options.SortOrder);
 }
 
-void SortFoundFiles(FoundFileTable& table, std::size_t count, const SortOptions& options) {
+namespace {
+
+// Runs this long are sorted in one go; a merge tells of its progress as often.
+constexpr std::size_t StepLength = 4096;
+
+// Sorts order in runs, then merges the runs pairwise into scratch and back, telling progress
+// after every run and every StepLength merged.
+template <typename Less>
+void SortInSteps(std::vector<std::uint32_t>::iterator order, std::size_t n, Less less,
+                 ListProgress& progress) {
+    for (std::size_t i = 0; i < n; i += StepLength) {
+        std::sort(order + static_cast<std::ptrdiff_t>(i),
+                  order + static_cast<std::ptrdiff_t>(std::min(n, i + StepLength)), less);
+        progress.Step();
+    }
+    std::vector<std::uint32_t> from(order, order + static_cast<std::ptrdiff_t>(n));
+    std::vector<std::uint32_t> to(n);
+    std::size_t sinceStep = 0;
+    for (std::size_t width = StepLength; width < n; width *= 2) {
+        for (std::size_t start = 0; start < n; start += 2 * width) {
+            std::size_t a = start;
+            const std::size_t aEnd = std::min(n, start + width);
+            std::size_t b = aEnd;
+            const std::size_t bEnd = std::min(n, start + 2 * width);
+            for (std::size_t out = start; out < bEnd; ++out) {
+                to[out] = b < bEnd && (a == aEnd || less(from[b], from[a])) ? from[b++] : from[a++];
+                if (++sinceStep == StepLength) {
+                    sinceStep = 0;
+                    progress.Step();
+                }
+            }
+        }
+        from.swap(to);
+    }
+    std::copy(from.begin(), from.end(), order);
+}
+
+}  // namespace
+
+void SortFoundFiles(FoundFileTable& table, std::size_t count, const SortOptions& options,
+                    ListProgress* progress) {
     if (count == 0 || options.SortOrder == 0 || options.SortMode < 1 || options.SortMode > 3)
         return;
     using Comparator = int (*)(const FoundFileRecord*, const FoundFileRecord*, const SortOptions&);
@@ -78,8 +119,12 @@ void SortFoundFiles(FoundFileTable& table, std::size_t count, const SortOptions&
                                                        : CompareByDate;
     count = std::min(count, table.m_order.size());
     const auto& records = table.m_records;
-    std::sort(table.m_order.begin(), table.m_order.begin() + static_cast<std::ptrdiff_t>(count),
-              [&](std::uint32_t a, std::uint32_t b) {
-                  return compare(records[a].get(), records[b].get(), options) < 0;
-              });
+    const auto less = [&](std::uint32_t a, std::uint32_t b) {
+        return compare(records[a].get(), records[b].get(), options) < 0;
+    };
+    if (progress != nullptr && count > StepLength)
+        SortInSteps(table.m_order.begin(), count, less, *progress);
+    else
+        std::sort(table.m_order.begin(), table.m_order.begin() + static_cast<std::ptrdiff_t>(count),
+                  less);
 }

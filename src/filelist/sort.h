@@ -14,8 +14,10 @@ struct SortOptions {
 };
 
 // Sorts the first count slots in place; emptied slots go last. Does nothing when count is 0,
-// SortOrder is 0 or SortMode is 0. Not stable.
-void SortFoundFiles(FoundFileTable& table, std::size_t count, const SortOptions& options);
+// SortOrder is 0 or SortMode is 0. Not stable. With progress, a long sort goes in steps and
+// tells it of each.
+void SortFoundFiles(FoundFileTable& table, std::size_t count, const SortOptions& options,
+                    ListProgress* progress = nullptr);
 
 // The comparators: negative when a goes first, positive when b does, 0 when they are equal.
 // An empty slot (nullptr) goes after every record whatever the order; with SortDir 0 the

@@ -45,14 +45,18 @@ bool IsPseudoType(long type) {
 }
 
 // The type of the open directory, or its device when the type alone does not tell (devtmpfs
-// has the type of tmpfs).
-bool IsPseudoDirectory(int fd, const PseudoFileSystems& pseudo) {
+// has the type of tmpfs). A directory on the device of a parent that is not pseudo lies on the
+// same file system: its type need not be asked. Sets device.
+bool IsPseudoDirectory(int fd, const PseudoFileSystems& pseudo, const DirListing* parent,
+                       std::uint64_t& device) {
+    struct stat st {};
+    const bool known = ::fstat(fd, &st) == 0;
+    device = known ? static_cast<std::uint64_t>(st.st_dev) : 0;
+    if (known && parent != nullptr && !parent->Pseudo && parent->Device == device) return false;
     struct statfs fs {};
     if (::fstatfs(fd, &fs) == 0 && IsPseudoType(static_cast<long>(fs.f_type))) return true;
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 &&
-           std::find(pseudo.Devices.begin(), pseudo.Devices.end(),
-                     static_cast<std::uint64_t>(st.st_dev)) != pseudo.Devices.end();
+    return known &&
+           std::find(pseudo.Devices.begin(), pseudo.Devices.end(), device) != pseudo.Devices.end();
 }
 
 constexpr int DirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
@@ -300,7 +304,7 @@ void ReadDirListing(const std::string& dir, DirListing& listing, const DirListin
             return OpenPath(dir, DirectoryFlags & ~O_NOFOLLOW);
         });
     if (!fd) return;
-    if (IsPseudoDirectory(fd.Get(), pseudo)) {
+    if (IsPseudoDirectory(fd.Get(), pseudo, relative ? parent : nullptr, listing.Device)) {
         listing.Pseudo = true;
     } else {
         ReadEntries(fd.Get(), listing.Entries);

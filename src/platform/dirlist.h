@@ -111,10 +111,12 @@ class DirListing {
 
     std::string Path;
     std::vector<DirEntry> Entries;
-    bool Pseudo = false;  // on a pseudo file system: its entries were not read
+    bool Pseudo = false;       // on a pseudo file system: its entries were not read
+    std::uint64_t Device = 0;  // of its file system, once opened
 
   private:
     friend class DirectoryCache;
+    friend class PinnedDirectory;
     friend void ReadDirListing(const std::string&, DirListing&, const DirListing*,
                                const std::string&, const std::shared_ptr<DirectoryCache>&,
                                const PseudoFileSystems&);
@@ -130,6 +132,23 @@ class DirListing {
     DirListing* m_older = nullptr;  // the cache's list, under its lock
     DirListing* m_newer = nullptr;
     bool m_linked = false;
+};
+
+// A listing's kept descriptor, held open while this lives, for opening its entries by other
+// means than OpenEntry; Fd() is -1 when the listing has none.
+class PinnedDirectory {
+  public:
+    explicit PinnedDirectory(const DirListing& dir) : m_dir(dir), m_fd(dir.Pin()) {}
+    ~PinnedDirectory() {
+        if (m_fd >= 0) m_dir.Unpin();
+    }
+    PinnedDirectory(const PinnedDirectory&) = delete;
+    PinnedDirectory& operator=(const PinnedDirectory&) = delete;
+    int Fd() const { return m_fd; }
+
+  private:
+    const DirListing& m_dir;
+    const int m_fd;
 };
 
 // Reads the entries of dir in the order the file system gives them, opening it relative to

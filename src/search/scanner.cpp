@@ -198,19 +198,24 @@ ssize_t ReadAt(int fd, char* buffer, std::size_t n, std::uint64_t offset) {
 ssize_t TakeChunk(const ChunkSource& source, char* buffer, std::size_t n, std::uint64_t offset,
                   const char*& data, bool& last) {
     data = buffer + 1;
-    if (source.Map == nullptr) {
-        const ssize_t got = ReadAt(source.Fd, buffer + 1, n, offset);
+    if (source.Bytes == nullptr) {
+        const ssize_t got = offset == 0 && source.Prefilled >= n
+                                ? static_cast<ssize_t>(n)
+                                : ReadAt(source.Fd, buffer + 1, n, offset);
         last = got >= 0 && (static_cast<std::size_t>(got) < n ||
                             offset + static_cast<std::uint64_t>(got) >= source.Size);
         return got;
     }
-    const std::size_t size = source.Map->Size();
+    const auto size = static_cast<std::size_t>(source.Size);
     const auto at = static_cast<std::size_t>(offset);
     const std::size_t got = at < size ? std::min(n, size - at) : 0;
-    const char* from = source.Map->Data() + at;
+    const char* from = source.Bytes + at;
     last = got < n || at + got >= size;
-    if (at == 0 || last || from[-1] != '\n')
-        std::memcpy(buffer + 1, from, got);
+    // Read in place where the scan's line feeds need not be written around the chunk: where
+    // the chunk already lies in the buffer, or follows a line feed and is not the last. The
+    // bytes may lie in the buffer itself, further on.
+    if (from != buffer + 1 && (at == 0 || last || from[-1] != '\n'))
+        std::memmove(buffer + 1, from, got);
     else
         data = from;
     return static_cast<ssize_t>(got);
@@ -246,7 +251,7 @@ char* ChunkBuffer(Scanner& scanner, std::size_t size) {
 }
 
 std::int64_t ScanOpenFile(Scanner& scanner, int fd, std::uint64_t size, const std::string& path,
-                          std::string_view text, int options) {
+                          std::string_view text, int options, std::size_t prefilled) {
     text = ScannedText(text);
     if (text.empty()) return 1;
     const std::size_t chunkSize = std::max<std::size_t>(scanner.ChunkSize, 1);
@@ -262,14 +267,47 @@ std::int64_t ScanOpenFile(Scanner& scanner, int fd, std::uint64_t size, const st
         const MappedFile map(fd, size);
         if (map.Valid()) {
             StartScan(scanner);
-            const std::int64_t count =
-                ScanChunks(scanner, buffer, ChunkSource{fd, size, &map}, path, readSize, options);
+            const ChunkSource source{fd, map.Size(), map.Data(), &map};
+            const std::int64_t count = ScanChunks(scanner, buffer, source, path, readSize, options);
             // A file that lost pages or changed its size while mapped is read as it is now.
             if (!map.Faulted() && !SizeChanged(fd, size)) return count;
+            prefilled = 0;  // the map's first chunk took the buffer
         }
     }
+    if (size <= chunkSize) prefilled = 0;  // read again: the file has changed since
     StartScan(scanner);
-    return ScanChunks(scanner, buffer, ChunkSource{fd, size, nullptr}, path, readSize, options);
+    const ChunkSource source{fd, size, nullptr, nullptr, prefilled};
+    return ScanChunks(scanner, buffer, source, path, readSize, options);
+}
+
+ssize_t ReadFirstChunk(Scanner& scanner, int fd, bool& whole) {
+    // The largest read ScanOpenFile asks for a file of a chunk or less: a file of that size is
+    // whole in it, and a longer one gives the first chunk of its scan.
+    const std::size_t n = std::max<std::size_t>(scanner.ChunkSize, 1) + 2;
+    char* buffer = ChunkBuffer(scanner, n + 3);
+    whole = false;
+    if (buffer == nullptr) return -1;
+    const ssize_t got = ReadAt(fd, buffer + 1, n, 0);
+    whole = got >= 0 && static_cast<std::size_t>(got) < n;
+    return got;
+}
+
+std::int64_t ScanFirstChunk(Scanner& scanner, std::size_t size, const std::string& path,
+                            std::string_view text, int options) {
+    const std::size_t chunkSize = std::max<std::size_t>(scanner.ChunkSize, 1);
+    return ScanFileBytes(scanner, ChunkBuffer(scanner, chunkSize + 5) + 1, size, path, text,
+                         options);
+}
+
+std::int64_t ScanFileBytes(Scanner& scanner, char* data, std::size_t size, const std::string& path,
+                           std::string_view text, int options) {
+    text = ScannedText(text);
+    if (text.empty()) return 1;
+    const std::size_t chunkSize = std::max<std::size_t>(scanner.ChunkSize, 1);
+    const std::size_t readSize = size <= chunkSize ? size + 2 : chunkSize;
+    PrepareText(scanner, text, options);
+    StartScan(scanner);
+    return ScanChunks(scanner, data - 1, ChunkSource{-1, size, data}, path, readSize, options);
 }
 
 std::string_view ScannedText(std::string_view text) {

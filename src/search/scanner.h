@@ -86,17 +86,34 @@ std::int64_t ScanFile(Scanner& scanner, const std::string& path, std::string_vie
 // in messages. The descriptor stays open. A large file in search mode is read from its memory
 // map; should it lose pages or change its size meanwhile, it is read again by reads, so that
 // the result is what reading it as it now is gives.
+// With prefilled, the file's first prefilled bytes (at least a chunk's) are already where
+// ReadFirstChunk put them, and are not read again.
 std::int64_t ScanOpenFile(Scanner& scanner, int fd, std::uint64_t size, const std::string& path,
-                          std::string_view text, int options);
+                          std::string_view text, int options, std::size_t prefilled = 0);
+
+// The first read of a file whose size is not yet known: up to a chunk and two bytes more, into
+// the scanner's buffer. Returns the count read, -1 on a read error or for want of memory; whole
+// says whether that was the whole file (fewer bytes than asked for). A whole file is then
+// scanned by ScanFirstChunk, any other by ScanOpenFile with prefilled set to the count.
+ssize_t ReadFirstChunk(Scanner& scanner, int fd, bool& whole);
+std::int64_t ScanFirstChunk(Scanner& scanner, std::size_t size, const std::string& path,
+                            std::string_view text, int options);
+// ScanOpenFile on a file whose size bytes are at data, with data[-1], data[size] and
+// data[size + 1] free for the scan to write line feeds to.
+std::int64_t ScanFileBytes(Scanner& scanner, char* data, std::size_t size, const std::string& path,
+                           std::string_view text, int options);
 
 class MappedFile;
 
-// Where a scan's chunks come from: positioned reads of an open file of Size bytes, or its
-// memory map, read in place.
+// Where a scan's chunks come from: positioned reads of an open file of Size bytes (the first
+// Prefilled of them already read into the chunk buffer), or its Size bytes in memory, read in
+// place: a memory map (Map, which says whether its bytes can be trusted), or bytes read before.
 struct ChunkSource {
     int Fd = -1;
     std::uint64_t Size = 0;
+    const char* Bytes = nullptr;
     const MappedFile* Map = nullptr;
+    std::size_t Prefilled = 0;
 };
 // Reads up to n bytes at offset with one positioned read: a regular file gives fewer only at its
 // end, so asking for more than is left tells the end without a second read. Returns the count,

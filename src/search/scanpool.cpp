@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <system_error>
 
+#include "platform/filebatch.h"
 #include "platform/paths.h"
 #include "search/candidate.h"
 #include "search/splitscan.h"
@@ -22,8 +24,13 @@ DirectoryBudget DirectoriesAllowed(const DirectoryCache& cache) {
     constexpr std::size_t MostInFlight = 16384;
     return {std::clamp<std::size_t>(cache.Capacity() / 2, 1, MostAhead), MostInFlight};
 }
-// How many waiting scans a worker takes at once.
-constexpr std::size_t JobsPerTake = 8;
+// How many waiting scans a worker takes at once: as many files as it reads in one batch, or,
+// without a text, as many sizes and dates as make its wake-up worth it.
+constexpr std::size_t JobsPerTake = FileBatch::MostFiles;
+constexpr std::size_t StatsPerTake = 64;
+// A batch reads files of up to about this size whole, longer ones are read one at a time. The
+// batches' memory stays small beside the program's: larger ones were no faster.
+constexpr std::size_t BatchBytes = 96 * 1024;
 
 class CollectedErrors : public ErrorReporter {
   public:
@@ -45,31 +52,95 @@ class ScanPool::AbortCheck : public StopCheck {
     const std::atomic<bool>& m_abort;
 };
 
-int DefaultScanJobs() {
-    // The cores this process may run on (taskset, cgroups' cpusets), not all the machine has.
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    int count = sched_getaffinity(0, sizeof cores, &cores) == 0
-                    ? CPU_COUNT(&cores)
-                    : static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(count, 1, 16);
-}
+// What each worker keeps: its scanner, the messages of the scan under way, and its batch
+// reader, made on the first batch it reads (a run that reads no text needs none).
+class ScanPool::Worker {
+  public:
+    // Its scans give up once the pool aborts, or on interrupt's word when it has one.
+    Worker(const std::atomic<bool>& abort, StopCheck* interrupt) : m_abort(abort) {
+        Scan.Mode = ScanMode::Search;
+        Scan.Errors = &Errors;
+        Scan.Interrupt = interrupt != nullptr ? interrupt : &m_abort;
+    }
+    FileBatch* Batch() {
+        if (!m_batch) m_batch = std::make_unique<FileBatch>(BatchBytes);
+        return m_batch->Valid() ? m_batch.get() : nullptr;
+    }
+    CollectedErrors Errors;
+    Scanner Scan;
+
+  private:
+    AbortCheck m_abort;
+    std::unique_ptr<FileBatch> m_batch;
+};
+
+// The split of a large file across the workers, when there are several.
+class ScanPool::SplitLarge : public ExamineHooks {
+  public:
+    SplitLarge(ScanPool& pool, std::size_t chunkSize) : m_pool(pool), m_chunkSize(chunkSize) {}
+    bool TakesLarge(std::uint64_t size) const override {
+        return m_pool.m_planned > 1 &&
+               SplitScan::Splits(size, m_pool.m_text, m_pool.m_options, m_chunkSize);
+    }
+    std::int64_t ScanLarge(Scanner& scanner, const CandidateFile& file,
+                           const std::string& path) override {
+        return m_pool.ScanSplit(scanner, file, path);
+    }
+
+  private:
+    ScanPool& m_pool;
+    const std::size_t m_chunkSize;
+};
 
 ScanPool::ScanPool(int workers, const SearchCriteria& criteria, WalkDirectories directories)
     : m_text(criteria.SearchText),
       m_options(criteria.TextOptions),
       m_from(criteria.DateFrom),
       m_to(criteria.DateTo),
+      m_test(MakeContentTest(criteria)),
       m_directories(directories.Cache ? std::move(directories) : StartWalkDirectories()),
-      m_budget(DirectoriesAllowed(*m_directories.Cache)) {
-    // A process at its limit of threads or address space (ulimit -u, ulimit -v) runs with the
-    // workers that could be started, maybe none: the walk then scans alone, with the same
-    // results.
+      m_budget(DirectoriesAllowed(*m_directories.Cache)),
+      m_planned(std::max(1, workers)),
+      m_takeMost(m_text.empty() ? StatsPerTake : JobsPerTake) {
+    m_test.Text = ScannedText(m_text);
+    m_workers.reserve(static_cast<std::size_t>(m_planned));
+}
+
+bool ScanPool::Spawn() {
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_started;  // before it runs: it shares the work out by the threads started
+    }
     try {
-        m_workers.reserve(static_cast<std::size_t>(std::max(1, workers)));
-        for (int i = 0; i < std::max(1, workers); ++i) m_workers.emplace_back([this] { Work(); });
+        std::thread worker([this] { Work(); });
+        std::lock_guard lock(m_mutex);
+        m_workers.push_back(std::move(worker));
+        return true;
     } catch (const std::system_error&) {
     } catch (const std::bad_alloc&) {
+    }
+    // A process at its limit of threads or address space (ulimit -u, ulimit -v) goes on with
+    // the threads that started, maybe none: the caller then runs the jobs itself, with the
+    // same results.
+    std::lock_guard lock(m_mutex);
+    --m_started;
+    m_refused = true;
+    return false;
+}
+
+void ScanPool::Grow() {
+    int spawn = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        m_wantThreads = false;
+        const auto spawned = m_workers.size();
+        if (spawned >= static_cast<std::size_t>(m_planned) || m_stopping || m_refused) return;
+        if (!m_splits.empty())
+            spawn = m_planned - static_cast<int>(spawned);  // a large file: every thread planned
+        else if (m_waiting.size() > m_takeMost * spawned && m_waiting.size() >= BatchSize())
+            spawn = 1;  // more waiting than the threads there are take at once
+    }
+    while (spawn-- > 0 && Spawn()) {
     }
 }
 
@@ -83,34 +154,60 @@ ScanPool::~ScanPool() {
 }
 
 void ScanPool::Submit(std::vector<std::unique_ptr<ScanJob>>& jobs) {
-    std::size_t scans = 0;
-    std::size_t idle = 0;
+    std::size_t wake = 0;
     {
         std::lock_guard lock(m_mutex);
-        idle = static_cast<std::size_t>(m_idle);
         for (std::unique_ptr<ScanJob>& job : jobs) {
-            if (job->DirectoryEnd) {
+            if (job->DirectoryEnd)
                 job->Done = true;
-            } else {
+            else
                 m_waiting.push_back(job.get());
-                ++scans;
-            }
             m_ordered.push_back(std::move(job));
         }
+        // Wake only as many sleeping workers as the waiting jobs need beyond the workers
+        // awake, who take more when they finish: a wake-up for a worker that finds the jobs
+        // gone costs more than the jobs.
+        const auto idle = static_cast<std::size_t>(m_idle);
+        const std::size_t awake = m_started > idle ? m_started - idle : 0;
+        const std::size_t takes = (m_waiting.size() + m_takeMost - 1) / m_takeMost;
+        wake = std::min(takes > awake ? takes - awake : 0, idle);
     }
     jobs.clear();
-    // Wake only as many sleeping workers as there is new work for; the busy ones take the
-    // rest when they finish.
-    const std::size_t wanted = (scans + JobsPerTake - 1) / JobsPerTake;
-    for (std::size_t i = 0; i < std::min(wanted, idle); ++i) m_workReady.notify_one();
+    for (std::size_t i = 0; i < wake; ++i) m_workReady.notify_one();
+    Grow();
+}
+
+void ScanPool::RunHere() {
+    if (!m_here) m_here = std::make_unique<Worker>(m_abort, m_callerStop);
+    for (;;) {
+        std::vector<ScanJob*> jobs;
+        {
+            std::lock_guard lock(m_mutex);
+            const std::size_t take = std::min(m_waiting.size(), JobsPerTake);
+            if (take == 0) return;
+            jobs.assign(m_waiting.begin(), m_waiting.begin() + static_cast<long>(take));
+            m_waiting.erase(m_waiting.begin(), m_waiting.begin() + static_cast<long>(take));
+        }
+        ScanBatch(*m_here, jobs);
+        std::lock_guard lock(m_mutex);
+        for (ScanJob* job : jobs) job->Done = true;
+    }
 }
 
 std::size_t ScanPool::TakeDone(std::vector<std::unique_ptr<ScanJob>>& done, bool wait) {
+    // Too few jobs came to start a thread for them: the caller runs them itself.
+    if (wait && m_workers.empty()) RunHere();
     std::unique_lock lock(m_mutex);
     if (wait && !m_ordered.empty()) {
         m_callerWaits = true;
-        m_jobDone.wait_for(lock, WaitSlice, [this] { return m_ordered.front()->Done; });
+        m_jobDone.wait_for(lock, WaitSlice,
+                           [this] { return m_ordered.front()->Done || m_wantThreads; });
         m_callerWaits = false;
+    }
+    if (m_wantThreads) {
+        lock.unlock();
+        Grow();
+        lock.lock();
     }
     while (!m_ordered.empty() && m_ordered.front()->Done) {
         done.push_back(std::move(m_ordered.front()));
@@ -156,8 +253,11 @@ void ScanPool::AwaitListing(DirNode& node) {
         lock.lock();
         node.Progress = DirNode::State::Listed;
         QueueChildren(node);
+        // As many sleeping workers as there are directories to list now: waking them all for
+        // a directory of one sub-directory (a deep tree has thousands) kept them busy waking.
+        const std::size_t wake = std::min(node.Children.size(), static_cast<std::size_t>(m_idle));
         lock.unlock();
-        m_workReady.notify_all();
+        for (std::size_t i = 0; i < wake; ++i) m_workReady.notify_one();
         return;
     }
     m_callerWaits = true;
@@ -193,29 +293,81 @@ void ScanPool::Scan(Scanner& scanner, ScanJob& job, std::vector<ScanJobMessage>&
         job.Count = job.PassedDate ? 1 : 0;
         return;
     }
-    CandidateFile file(*job.Dir, job.Info.Name);
-    if (!file.Ok()) return;
-    job.Info.Size = file.Size();
-    if (!PassesDate(file.LastWrite(), m_from, m_to, job.Info)) return;
-    job.PassedDate = true;
-    std::string path = JoinPath(job.Dir->Path, job.Info.Name);
-    if (m_workers.size() > 1 &&
-        SplitScan::Splits(file.Size(), m_text, m_options, scanner.ChunkSize))
-        job.Count = ScanSplit(scanner, file, path);
-    else
-        job.Count = ScanOpenFile(scanner, file.Fd(), file.Size(), path, m_text, m_options);
+    SplitLarge split(*this, scanner.ChunkSize);
+    const Examination examined =
+        ExamineCandidate(scanner, *job.Dir, job.Info.Name, m_test, job.Info, split);
+    job.PassedDate = examined.Searched;
+    job.Count = examined.Count;
+    job.Interrupted = scanner.Interrupted;
     job.Messages = std::move(messages);
+}
+
+void ScanPool::ScanBatch(Worker& worker, const std::vector<ScanJob*>& jobs) {
+    FileBatch* batch = m_text.empty() || m_test.DateFirst ? nullptr : worker.Batch();
+    if (batch == nullptr) {
+        for (ScanJob* job : jobs) {
+            worker.Errors.Messages.clear();
+            Scan(worker.Scan, *job, worker.Errors.Messages);
+        }
+        return;
+    }
+    constexpr std::size_t NotRead = SIZE_MAX;
+    std::size_t index[JobsPerTake];
+    {
+        // The directories stay open until the batch has opened its files.
+        std::optional<PinnedDirectory> pins[JobsPerTake];
+        batch->Clear();
+        for (std::size_t i = 0; i < jobs.size(); ++i) {
+            const int dirFd = pins[i].emplace(*jobs[i]->Dir).Fd();
+            index[i] = dirFd < 0 ? NotRead : batch->Add(dirFd, jobs[i]->Info.Name.c_str());
+        }
+        if (!m_abort.load(std::memory_order_relaxed)) batch->Read();
+    }
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        ScanJob& job = *jobs[i];
+        worker.Errors.Messages.clear();
+        const FileBatch::File file = index[i] != NotRead ? batch->Get(index[i]) : FileBatch::File{};
+        if (!file.Whole) {
+            Scan(worker.Scan, job, worker.Errors.Messages);
+            continue;
+        }
+        if (m_abort.load(std::memory_order_relaxed)) continue;
+        const std::int64_t count =
+            ScanFileBytes(worker.Scan, file.Data, file.Size, JoinPath(job.Dir->Path, job.Info.Name),
+                          m_text, m_options);
+        job.PassedDate = true;
+        job.Interrupted = worker.Scan.Interrupted;
+        if (count == 0 && worker.Errors.Messages.empty()) continue;
+        // The size and date of what the name gives just after the read: a file read in the
+        // batch is closed by then. A name that is no longer a regular file counts nothing.
+        std::time_t lastWrite = 0;
+        if (!job.Dir->FileInfo(job.Info.Name, job.Info.Size, lastWrite) ||
+            !PassesDate(lastWrite, m_from, m_to, job.Info)) {
+            job.PassedDate = false;
+            continue;
+        }
+        job.Count = count;
+        job.Messages = std::move(worker.Errors.Messages);
+    }
 }
 
 std::int64_t ScanPool::ScanSplit(Scanner& scanner, const CandidateFile& file,
                                  const std::string& path) {
     auto split =
         std::make_shared<SplitScan>(file.Fd(), file.Size(), m_text, m_options, scanner.ChunkSize);
+    bool grow = false;
     {
         std::lock_guard lock(m_mutex);
         m_splits.push_back(split);
+        // The walk's thread starts the threads not yet started to help.
+        grow = m_workers.size() < static_cast<std::size_t>(m_planned);
+        m_wantThreads = m_wantThreads || grow;
     }
     m_workReady.notify_all();
+    if (grow && std::this_thread::get_id() == m_caller)
+        Grow();
+    else if (grow)
+        m_jobDone.notify_all();
     while (split->SearchNextRange(scanner)) {
     }
     Withdraw(split);
@@ -231,18 +383,20 @@ void ScanPool::Withdraw(const std::shared_ptr<SplitScan>& split) {
 }
 
 void ScanPool::Work() {
-    CollectedErrors errors;
-    AbortCheck abort(m_abort);
-    Scanner scanner;
-    scanner.Mode = ScanMode::Search;
-    scanner.Errors = &errors;
-    scanner.Interrupt = &abort;
+    Worker worker(m_abort, nullptr);
+    Scanner& scanner = worker.Scan;
+    std::vector<ScanJob*> jobs;  // scanned, to be marked done with the next take
     for (;;) {
-        std::vector<ScanJob*> jobs;
         DirNode* node = nullptr;
         std::shared_ptr<SplitScan> split;
         {
             std::unique_lock lock(m_mutex);
+            // The jobs just scanned are done under the lock the next take takes anyway.
+            if (!jobs.empty()) {
+                for (ScanJob* job : jobs) job->Done = true;
+                jobs.clear();
+                if (m_callerWaits && m_ordered.front()->Done) m_jobDone.notify_one();
+            }
             ++m_idle;
             m_workReady.wait(lock, [this] {
                 return m_stopping || !m_waiting.empty() || !m_splits.empty() || CanListAhead();
@@ -260,8 +414,8 @@ void ScanPool::Work() {
                 split = m_splits.front();
             } else {
                 // A few jobs at a time: the lock is taken once for them, not once for each.
-                const std::size_t share = m_waiting.size() / m_workers.size() + 1;
-                const std::size_t take = std::min({share, m_waiting.size(), JobsPerTake});
+                const std::size_t share = m_waiting.size() / m_started + 1;
+                const std::size_t take = std::min({share, m_waiting.size(), m_takeMost});
                 jobs.assign(m_waiting.begin(), m_waiting.begin() + static_cast<long>(take));
                 m_waiting.erase(m_waiting.begin(), m_waiting.begin() + static_cast<long>(take));
             }
@@ -290,16 +444,6 @@ void ScanPool::Work() {
             if (!split->SearchNextRange(scanner)) Withdraw(split);
             continue;
         }
-        for (ScanJob* job : jobs) {
-            errors.Messages.clear();
-            Scan(scanner, *job, errors.Messages);
-        }
-        bool wake = false;
-        {
-            std::lock_guard lock(m_mutex);
-            for (ScanJob* job : jobs) job->Done = true;
-            wake = m_callerWaits && m_ordered.front()->Done;
-        }
-        if (wake) m_jobDone.notify_one();
+        ScanBatch(worker, jobs);
     }
 }

@@ -19,11 +19,11 @@
 
 #include "filelist/record.h"
 #include "platform/dirlist.h"
+#include "search/candidate.h"
 #include "search/criteria.h"
 #include "search/dirtree.h"
 #include "search/scanner.h"
 
-class CandidateFile;
 class SplitScan;
 
 // A message the scan of a job gave, kept for the walk to show in order.
@@ -40,6 +40,7 @@ struct ScanJob {
     std::int64_t Count = 0;                 // occurrences (1 for an empty text); 0 also when
                                             // the date test failed
     std::vector<ScanJobMessage> Messages;   // what the scan reported, in order
+    bool Interrupted = false;               // its scan was given up on the caller's stop
     bool Done = false;
 };
 
@@ -51,9 +52,11 @@ struct DirectoryBudget {
 
 class ScanPool {
   public:
-    // Starts workers threads that apply the date range and the content test of criteria, and
-    // that list directories with the run's directories (a fresh set when they have no cache).
-    // Where the system refuses threads, as many start as it allows (Workers()), maybe none.
+    // Threads that apply the date range and the content test of criteria, and that list
+    // directories with the run's directories (a fresh set when they have no cache): none at
+    // first, up to workers as the work needs them (a batch of jobs waits for more threads than
+    // there are, a large file is split). Jobs too few for a thread the caller runs itself
+    // when it waits for them.
     ScanPool(int workers, const SearchCriteria& criteria, WalkDirectories directories);
     ~ScanPool();
     ScanPool(const ScanPool&) = delete;
@@ -76,8 +79,12 @@ class ScanPool {
     // The most jobs the caller should keep in the pool: beyond it, the directories they keep
     // open could exhaust the process's open files.
     std::size_t MostInFlight() const { return m_budget.InFlight; }
-    // How many workers started.
-    std::size_t Workers() const { return m_workers.size(); }
+    // How many jobs the caller gathers before it submits them: many more without a text, whose
+    // jobs are small.
+    std::size_t BatchSize() const { return 4 * m_takeMost; }
+    // What the scans the caller runs itself ask whether to give up (the user's stop); a job
+    // whose scan it stopped comes out Interrupted. Must outlive the pool.
+    void StopCallerScans(StopCheck* stop) { m_callerStop = stop; }
 
     // Lets the workers list root and the directories below it ahead of the walk, in the order
     // the walk visits them. The nodes must live until ForgetListings() has returned.
@@ -88,10 +95,20 @@ class ScanPool {
     void ForgetListings();
 
   private:
+    class Worker;
     void Work();
+    // On the caller's thread: starts one more thread when more jobs wait than the threads take
+    // at once, or every thread planned when a large file is split.
+    void Grow();
+    bool Spawn();
+    void RunHere();
     void Scan(Scanner& scanner, ScanJob& job, std::vector<ScanJobMessage>& messages);
+    // The jobs' small files read at once, each from its bytes in memory; the others scanned
+    // one at a time.
+    void ScanBatch(Worker& worker, const std::vector<ScanJob*>& jobs);
     // A large file's ranges searched on every worker that has nothing more urgent to do.
     std::int64_t ScanSplit(Scanner& scanner, const CandidateFile& file, const std::string& path);
+    class SplitLarge;
     void Withdraw(const std::shared_ptr<SplitScan>& split);
     class AbortCheck;
     // Under the lock: queues node's children so that the first is taken next.
@@ -102,6 +119,7 @@ class ScanPool {
     const int m_options;
     const SearchDate m_from;
     const SearchDate m_to;
+    ContentTest m_test;  // its text is m_text's
     const WalkDirectories m_directories;
     const DirectoryBudget m_budget;
     std::atomic<bool> m_abort = false;
@@ -115,10 +133,15 @@ class ScanPool {
     int m_listing = 0;                                // listings being read by workers
     std::atomic<std::size_t> m_listedAhead = 0;  // listed by workers, not yet taken by the walk
     bool m_stopping = false;
-    bool m_callerWaits = false;  // the caller waits for the oldest job
-    int m_idle = 0;              // workers waiting for work
-    std::vector<std::thread> m_workers;
+    bool m_callerWaits = false;    // the caller waits for the oldest job
+    int m_idle = 0;                // workers waiting for work
+    const int m_planned;           // the most threads the run may start
+    const std::size_t m_takeMost;  // jobs a worker takes at once
+    bool m_wantThreads = false;    // a split wants the caller to start the threads not yet started
+    std::vector<std::thread> m_workers;  // started by the caller's thread only
+    std::size_t m_started = 0;           // threads started or about to be
+    bool m_refused = false;              // the system refused a thread: no more are tried
+    std::unique_ptr<Worker> m_here;      // the caller's, for the jobs it runs itself
+    StopCheck* m_callerStop = nullptr;
+    const std::thread::id m_caller = std::this_thread::get_id();
 };
-
-// The number of scanning threads to use when none is asked for: the cores, at most 16.
-int DefaultScanJobs();

@@ -32,6 +32,8 @@ struct SearchSession {
     FoundFileTable Table;
     SearchCounters Counters;
     SortOptions Sort;
-    int Jobs = DefaultScanJobs();  // scanning threads; the results are the same for any number
+    // Scanning threads, 0 for as many as each run's search and the machine call for (see
+    // search/threads.h); the results are the same for any number.
+    int Jobs = 0;
     SearchDisplay Display;
 };

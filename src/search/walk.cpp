@@ -17,6 +17,7 @@
 #include "search/dirwalk.h"
 #include "search/scanner.h"
 #include "search/scanpool.h"
+#include "search/threads.h"
 
 namespace {
 
@@ -46,13 +47,18 @@ class HostStop : public StopCheck {
 };
 
 // With a text the threads open and read the files; without one they ask for their sizes and
-// dates, which the run itself would wait for one file at a time.
+// dates, which the run itself would wait for one file at a time. As many as the session says,
+// or as many as the search and the machine call for.
 std::unique_ptr<ScanPool> ScanThreadsFor(const SearchSession& session,
                                          const WalkDirectories& directories) {
-    if (session.Jobs <= 1) return nullptr;
-    auto pool = std::make_unique<ScanPool>(session.Jobs, session.Criteria, directories);
-    if (pool->Workers() == 0) return nullptr;  // no thread could start: the run scans alone
-    return pool;
+    const SearchWork work =
+        session.Criteria.SearchText.empty() ? SearchWork::Stats : SearchWork::Contents;
+    // --jobs 1 is the walk alone, as is the plan for a single core.
+    const int threads = session.Jobs == 1  ? 0
+                        : session.Jobs > 1 ? session.Jobs
+                                           : PlanScanners(work, MachineShareNow());
+    if (threads == 0) return nullptr;
+    return std::make_unique<ScanPool>(threads, session.Criteria, directories);
 }
 
 // One run, from the first pattern to the last: what it has recorded, the scanner of its own
@@ -64,11 +70,13 @@ class SearchRun : public CandidateSink, public ErrorReporter {
         : m_session(session),
           m_host(host),
           m_stop(host),
+          m_test(MakeContentTest(session.Criteria)),
           m_directories(StartWalkDirectories()),
           m_pool(ScanThreadsFor(session, m_directories)) {
         m_scan.Mode = ScanMode::Search;
         m_scan.Errors = this;
         m_scan.Interrupt = &m_stop;
+        if (m_pool) m_pool->StopCallerScans(&m_stop);
     }
 
     // Tests and records what source offers for one pattern. Returns the number of files
@@ -112,6 +120,7 @@ class SearchRun : public CandidateSink, public ErrorReporter {
     SearchHost& m_host;
     HostStop m_stop;
     Scanner m_scan;
+    const ContentTest m_test;       // the text and dates a file's content test takes
     WalkDirectories m_directories;  // the descriptors kept, the pseudo file systems never entered
     std::unique_ptr<ScanPool> m_pool;               // the scanning threads, when the run has them
     std::vector<std::unique_ptr<ScanJob>> m_batch;  // jobs not yet handed to the pool
@@ -211,8 +220,7 @@ bool SearchRun::CommitJob(ScanJob& job) {
 // had handed out get a moment to finish (the one-thread run had examined their files before
 // the stop), but no more than that moment: Esc ends a run at once.
 void SearchRun::CommitReady(bool drain) {
-    constexpr std::size_t BatchSize = 32;
-    if (!drain && m_batch.size() < BatchSize) return;
+    if (!drain && m_batch.size() < m_pool->BatchSize()) return;
     m_pool->Submit(m_batch);
     std::vector<std::unique_ptr<ScanJob>> done;
     std::size_t left = m_pool->TakeDone(done, false);
@@ -228,6 +236,12 @@ void SearchRun::CommitReady(bool drain) {
             m_pool->Abort();
         }
         for (std::unique_ptr<ScanJob>& job : done) {
+            // A scan this thread ran for the pool, stopped by the user: as on one thread, that
+            // file and those after it are not taken.
+            if (job->Interrupted && !m_stoppedInScan) {
+                m_aborted = m_stoppedInScan = true;
+                m_pool->Abort();
+            }
             if (m_stoppedInScan) break;
             if (!CommitJob(*job)) {
                 // Stopped on a message: the jobs after it are not committed.
@@ -241,8 +255,8 @@ void SearchRun::CommitReady(bool drain) {
     }
 }
 
-// The content test of a file that passed the name tests, on this thread: the date from the
-// open file, then the scan. Returns false when the run must unwind.
+// The date and content tests of a file that passed the name tests, on this thread. Returns
+// false when the run must unwind.
 bool SearchRun::ExamineNow(const DirListing& dir, const std::string& name) {
     SearchCriteria& criteria = m_session.Criteria;
     FileEntryInfo info;
@@ -255,14 +269,16 @@ bool SearchRun::ExamineNow(const DirListing& dir, const std::string& name) {
         ShowSearching(dir.Path, name);
         return Record(dir.Path, info);
     }
-    CandidateFile file(dir, name);
-    if (!file.Ok() || !PassesDate(file.LastWrite(), criteria.DateFrom, criteria.DateTo, info))
-        return true;
-    info.Size = file.Size();
-    ShowSearching(dir.Path, name);
-    const std::int64_t count =
-        ScanOpenFile(m_scan, file.Fd(), file.Size(), JoinPath(dir.Path, name), criteria.SearchText,
-                     criteria.TextOptions);
+    // The status names the file while a long scan lasts, or once a short one has ended.
+    struct Status : ExamineHooks {
+        SearchRun& Run;
+        const DirListing& Dir;
+        const std::string& Name;
+        Status(SearchRun& run, const DirListing& dir, const std::string& name)
+            : Run(run), Dir(dir), Name(name) {}
+        void Searching() override { Run.ShowSearching(Dir.Path, Name); }
+    } status(*this, dir, name);
+    const std::int64_t count = ExamineCandidate(m_scan, dir, name, m_test, info, status).Count;
     if (m_scan.Interrupted) {
         // The user stopped the search in the middle of this file: it is not taken.
         m_aborted = m_stoppedInScan = true;
@@ -422,10 +438,18 @@ RunOutcome RunSearchGuarded(SearchSession& session, CandidateSource& source,
 
     if (counters.FoundTotal > 0) {
         std::size_t used = session.Table.Used();
-        SortFoundFiles(session.Table, used, session.Sort);
+        // Hundreds of thousands of files take a while to sort and list: the window answers
+        // meanwhile.
+        struct KeepAlive : ListProgress {
+            SearchHost& Host;
+            explicit KeepAlive(SearchHost& host) : Host(host) {}
+            void Step() override { Host.StopRequested(); }
+        } alive(host);
+        SortFoundFiles(session.Table, used, session.Sort, &alive);
+        alive.Step();
         if (session.Display.List)
             FillFileInfoList(session.Table, used, *session.Display.List, CurrentIntl(), host,
-                             session.Display.ListMeasure);
+                             session.Display.ListMeasure, &alive);
     }
     host.EndRun();
     counters.PassedOver = run.PassedOver();

@@ -67,10 +67,20 @@ TEST(ReplaceKeepsIdentity, EachReasonForWritingInPlace) {
         bool InPlace;
     };
     const Case cases[] = {
-        {"the owner cannot be given (a member of the group saves)", 0, kTeam, {kTeam}, false,
-         false, true},
-        {"the group cannot be given (the owner is no member of it)", kSaver, kOtherTeam, {},
-         false, false, true},
+        {"the owner cannot be given (a member of the group saves)",
+         0,
+         kTeam,
+         {kTeam},
+         false,
+         false,
+         true},
+        {"the group cannot be given (the owner is no member of it)",
+         kSaver,
+         kOtherTeam,
+         {},
+         false,
+         false,
+         true},
         {"a second name", kSaver, kTeam, {kTeam}, true, false, true},
         {"an attribute the saver may not set", kSaver, kTeam, {kTeam}, false, true, true},
         {"everything can be carried over", kSaver, kTeam, {kTeam}, false, false, false},
@@ -289,8 +299,8 @@ TEST(WriteInPlace, KilledAtRandomMomentsLeavesOldOrNewWithItsIdentity) {
             }
             ASSERT_TRUE(StateFiles("backup").empty());
         }
-        std::printf("%s: 100 kills, old %d, new %d\n", twoNames ? "two names" : "one name",
-                    seenOld, seenNew);
+        std::printf("%s: 100 kills, old %d, new %d\n", twoNames ? "two names" : "one name", seenOld,
+                    seenNew);
         EXPECT_GT(seenOld, 0);
         EXPECT_GT(seenNew, 0);
     }

@@ -315,9 +315,9 @@ TEST(CopyAndMove, ReplaceALinkAtTheTargetNeverItsFile) {
                                                                  : MoveOneFile(source, link, host);
             ASSERT_EQ(result.Result, 1) << across;
             EXPECT_EQ(host.Overwrites,
-                      (std::vector<std::string>{"File " + link + "\n already exists!\n It is a link to " +
-                                                real + ": the link is replaced, not " + real +
-                                                ".\n Overwrite?"}));
+                      (std::vector<std::string>{
+                          "File " + link + "\n already exists!\n It is a link to " + real +
+                          ": the link is replaced, not " + real + ".\n Overwrite?"}));
             EXPECT_FALSE(fs::is_symlink(link)) << across;
             EXPECT_EQ(ReadWholeFile(link), "new") << across;
             EXPECT_EQ(ReadWholeFile(real), "the user's") << across;
@@ -637,11 +637,13 @@ TEST(DeleteFiles, NoTrashAsksBeforeDeletingForGood) {
                 host.PermanentYes = yes;
                 RunFileOperation(FileOpKind::Delete, {EntryOf(a), EntryOf(b)}, true, "/", host);
                 const bool texts =
-                    host.Permanents == std::vector<std::string>{
-                                           "File " + a + "\ncannot be put in the trash.\nDelete "
-                                                         "it permanently?",
-                                           "File " + b + "\ncannot be put in the trash.\nDelete "
-                                                         "it permanently?"};
+                    host.Permanents ==
+                    std::vector<std::string>{"File " + a +
+                                                 "\ncannot be put in the trash.\nDelete "
+                                                 "it permanently?",
+                                             "File " + b +
+                                                 "\ncannot be put in the trash.\nDelete "
+                                                 "it permanently?"};
                 return texts ? 0 : 1;
             },
             true);

@@ -2,6 +2,7 @@
 // the mount table, the process's room for open files, maps of files that shrink, the test
 // seams.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 
 #include "platform/clock.h"
 #include "platform/dirlist.h"
+#include "platform/filebatch.h"
 #include "platform/filefaults.h"
 #include "platform/filetime.h"
 #include "platform/intl.h"
@@ -259,3 +261,59 @@ TEST(TestSeams, HoldOnlyForTheThreadThatMadeThem) {
 }
 
 }  // namespace
+
+// A batch reads the files it can whole from the page cache, byte for byte, and leaves the
+// others to the caller: one too large for it, one missing, a directory, and a FIFO with a
+// writer but no data, which must neither hang the batch nor pass for a file.
+TEST(FileBatch, ReadsWholeFilesAndLeavesTheRest) {
+    constexpr std::size_t MostBytes = 96 * 1024;
+    constexpr std::size_t Slot = FileBatch::SlotBytes;
+    FileBatch batch(MostBytes);
+    if (!batch.Valid()) GTEST_SKIP() << "this system gives no io_uring";
+    TempTree tree;
+    const auto bytes = [](std::size_t n) {
+        std::string s(n, '\0');
+        for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>('a' + i * 7 % 26);
+        return s;
+    };
+    struct Case {
+        std::string Name;
+        std::string Content;
+        bool Whole;
+    };
+    const std::vector<Case> files = {
+        {"empty.txt", "", true},
+        {"small.txt", "one line\n", true},
+        {"slot.txt", bytes(Slot), true},
+        {"slot-and-one.txt", bytes(Slot + 1), true},
+        {"mid.txt", bytes(MostBytes / 2), true},
+        {"large.txt", bytes(2 * MostBytes), false},
+    };
+    for (const Case& c : files) tree.Write(c.Name, c.Content);
+    tree.Mkdir("dir");
+    const std::string fifo = tree.Fifo("fifo");
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);  // a writer, no data
+    ASSERT_GE(writer, 0);
+    const UniqueFd dir = OpenPath(tree.Root(), O_RDONLY | O_DIRECTORY);
+    // Two batches, the second in the slots the first one used.
+    const std::vector<std::vector<std::string>> batches = {
+        {"empty.txt", "small.txt", "slot.txt", "slot-and-one.txt", "mid.txt", "large.txt",
+         "missing.txt", "dir"},
+        {"fifo", "mid.txt", "slot-and-one.txt", "small.txt"}};
+    for (const std::vector<std::string>& names : batches) {
+        batch.Clear();
+        for (const std::string& name : names) batch.Add(dir.Get(), name.c_str());
+        batch.Read();
+        ASSERT_EQ(batch.Count(), names.size());
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const auto c = std::find_if(files.begin(), files.end(),
+                                        [&](const Case& f) { return f.Name == names[i]; });
+            const FileBatch::File got = batch.Get(i);
+            EXPECT_EQ(got.Whole, c != files.end() && c->Whole) << names[i];
+            if (got.Whole && c != files.end()) {
+                EXPECT_EQ(std::string(got.Data, got.Size), c->Content) << names[i];
+            }
+        }
+    }
+    ::close(writer);
+}

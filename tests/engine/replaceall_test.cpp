@@ -45,12 +45,13 @@ using namespace replace_script;
 // to the first; disabled entries are never read or written, a file without a hit is left
 // alone, and the copies are committed in list order once "Save all files?" is answered Yes.
 TEST(ReplaceInAllFiles, WithoutConfirmationReplacesEveryEnabledFile) {
-    Listed f({{"a.txt", "a needle\n"},
-              {"b.txt", std::string(limits::EditorLimit, 'x') + " needle\n"},  // read: "Disk read error"
-              {"c.txt", "c needle\n"},
-              {"d.txt", "d nothing\n"},
-              {"e.txt", "e needle\n"}},
-             2);
+    Listed f(
+        {{"a.txt", "a needle\n"},
+         {"b.txt", std::string(limits::EditorLimit, 'x') + " needle\n"},  // read: "Disk read error"
+         {"c.txt", "c needle\n"},
+         {"d.txt", "d nothing\n"},
+         {"e.txt", "e needle\n"}},
+        2);
     f.Host.Disabled = {1};
     f.Tree.Chmod("a.txt", 0600);
     f.Tree.Chmod("c.txt", 0644);
@@ -241,7 +242,8 @@ TEST(ReplaceInAllFiles, FilesThatCannotBeReadAreAskedAbout) {
         }
     }
     EXPECT_EQ(f.Content(1), std::string(limits::EditorLimit, 'x') + "needle");
-    EXPECT_EQ(f.Content(2), std::string(limits::EditorLimit - 8, 'x') + "pin\n");  // 61439 bytes: fits
+    EXPECT_EQ(f.Content(2),
+              std::string(limits::EditorLimit - 8, 'x') + "pin\n");  // 61439 bytes: fits
     EXPECT_EQ(f.Content(4), std::string("needle\0\n", 8));
     EXPECT_EQ(f.Content(5), "needle\r\nneedle\n");
     EXPECT_EQ(f.Content(6), "pin later\n");
@@ -433,15 +435,15 @@ TEST(ReplaceInAllFiles, KilledWhileSaveAllFilesWaits) {
 }
 
 // Two names of one file (a symbolic link beside it) are one file: it is replaced once, the
-// name passed over is named, and the link stays a link. Names with spaces, quotes and leading dashes are names like others.
+// name passed over is named, and the link stays a link. Names with spaces, quotes and leading
+// dashes are names like others.
 TEST(ReplaceInAllFiles, FileNamesAndLinks) {
     Listed f({{"-n a 'b' \"c\".txt", "needle\n"}, {"d/--x.txt", "needle needle\n"}});
     f.Tree.Symlink(f.Host.PathOf(1), "d/link.txt");
     f.Host.List(f.Tree.Path("d/link.txt"));
     RunAll(f.Host, 0, true, "needle", "needle needle");
-    EXPECT_EQ(f.Host.Log,
-              (Log{SaveQuestion("-n a 'b' \"c\".txt"), SaveQuestion("--x.txt"), "close",
-                   "link.txt is the same file as --x.txt: replaced once."}));
+    EXPECT_EQ(f.Host.Log, (Log{SaveQuestion("-n a 'b' \"c\".txt"), SaveQuestion("--x.txt"), "close",
+                               "link.txt is the same file as --x.txt: replaced once."}));
     EXPECT_EQ(f.Content(0), "needle needle\n");
     EXPECT_EQ(f.Content(1), "needle needle needle needle\n");
     EXPECT_TRUE(fs::is_symlink(f.Tree.Path("d/link.txt")));

@@ -641,6 +641,59 @@ TEST_F(SplitTest, GivesTheOneThreadAnswerForWholeFiles) {
     }
 }
 
+// A file's bytes scanned in memory (as the scanning threads' batches hold them), and a file
+// read first without its size (as one thread reads a candidate), give what reads of the sized
+// file give, messages included: whole files, files a byte either side of the chunk and of the
+// first read, lines too long for a chunk, a hit in the last line.
+TEST_F(ScanFileTest, BytesInMemoryAndAFirstReadGiveWhatReadsGive) {
+    const std::string lines = NumberedLines(20);  // 220 bytes
+    struct Case {
+        std::string Content;
+        const char* Text;
+    };
+    std::vector<Case> cases = {
+        {"", "line"},
+        {"needle", "needle"},
+        {lines + "the needle", "needle"},
+        {lines, "needle"},
+        {std::string(63, 'x') + "\nneedle\n", "needle"},  // exactly one chunk and one byte more
+        {std::string(64, 'x') + "needle\n", "needle"},    // no line feed within a chunk
+        {lines + std::string(100, 'y') + "\n" + lines + "NEEDLE", "needle"},
+        {lines.substr(0, 62) + "\n", "line 00005"},  // 63 bytes: the chunk and a byte
+        {lines.substr(0, 64), "00006"},
+        {lines.substr(0, 65), "00006"},
+        {lines.substr(0, 66), "00006"},
+    };
+    m_scanner.ChunkSize = 64;
+    for (const Case& c : cases) {
+        const std::string path = m_tree.Write("f.txt", c.Content);
+        m_messages.Texts.clear();
+        const std::int64_t read = ScanFile(m_scanner, path, c.Text, 0);
+        const std::vector<std::string> readMessages = m_messages.Texts;
+
+        m_messages.Texts.clear();
+        std::string bytes = "\n" + c.Content + "  ";
+        EXPECT_EQ(ScanFileBytes(m_scanner, bytes.data() + 1, c.Content.size(), path, c.Text, 0),
+                  read)
+            << c.Content;
+        EXPECT_EQ(m_messages.Texts, readMessages) << c.Content;
+
+        m_messages.Texts.clear();
+        RegularFile file = OpenRegularFile(path);
+        bool whole = false;
+        const ssize_t got = ReadFirstChunk(m_scanner, file.Fd.Get(), whole);
+        ASSERT_GE(got, 0);
+        EXPECT_EQ(whole, c.Content.size() < 64 + 2)
+            << c.Content;  // a chunk and two bytes asked for
+        const std::int64_t first =
+            whole ? ScanFirstChunk(m_scanner, static_cast<std::size_t>(got), path, c.Text, 0)
+                  : ScanOpenFile(m_scanner, file.Fd.Get(), file.Size, path, c.Text, 0,
+                                 static_cast<std::size_t>(got));
+        EXPECT_EQ(first, read) << c.Content;
+        EXPECT_EQ(m_messages.Texts, readMessages) << c.Content;
+    }
+}
+
 // Regular patterns and texts with a line feed depend on where chunks are cut: they are not split.
 TEST(SplitScanChoice, OnlyPlainTextsWithoutALineFeedInLargeFiles) {
     const std::uint64_t large = 2 * SplitScan::RangeChunks * limits::TextBufferSize;

@@ -94,7 +94,10 @@ TEST(Settings, ReadRulesAndRanges) {
          "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
          "\n",
          [](const Settings& s) {
-             EXPECT_EQ(s.FilePattern, "*.\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");
+             EXPECT_EQ(s.FilePattern,
+                       "*."
+                       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+                       "\xC3\xA9");
          }},
         {"[Find]\nSub-Directory=2,5\n",
          [](const Settings& s) {

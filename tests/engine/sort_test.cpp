@@ -142,3 +142,37 @@ TEST(CompareByName, CaseOnlyDifferenceIsEqualAndEmptySlotsGoLast) {
 }
 
 }  // namespace
+
+// A sort long enough to go in steps (the window answers between them) orders the table as one
+// sort does, for every mode, with emptied slots among the records, and tells of its steps.
+TEST(SortFoundFiles, InStepsOrdersAsAtOnce) {
+    struct Count : ListProgress {
+        int Steps = 0;
+        void Step() override { ++Steps; }
+    };
+    FoundFileTable once;
+    FoundFileTable stepped;
+    std::uint64_t total = 0;
+    std::uint32_t x = 12345;
+    for (int i = 0; i < 30000; ++i) {
+        x = x * 1103515245 + 12345;  // every key different: the order is the same whatever the sort
+        const std::string dir = "/d" + std::to_string(x % 97);
+        const FileEntryInfo info{"f" + std::to_string(i) + ".txt", x % 100000 * 30000 + i,
+                                 static_cast<std::uint16_t>(x >> 16),
+                                 static_cast<std::uint16_t>(i)};
+        for (FoundFileTable* table : {&once, &stepped}) {
+            AddFoundFile(*table, false, dir, info, 0, total);
+            if (i % 1000 == 7) table->Free(table->HandleAt(table->Used() - 1));
+        }
+    }
+    for (int mode : {1, 2, 3})
+        for (int order : {1, -1})
+            for (int dir : {0, 1}) {
+                const SortOptions options{mode, order, dir};
+                Count count;
+                SortFoundFiles(once, once.Used(), options);
+                SortFoundFiles(stepped, stepped.Used(), options, &count);
+                EXPECT_EQ(Order(stepped), Order(once)) << mode << " " << order << " " << dir;
+                EXPECT_GT(count.Steps, 3);
+            }
+}

@@ -67,8 +67,8 @@ TEST(TemporaryFileRecord, TheNextStartRemovesWhatAKilledRunLeft) {
     FileFault named(FileStep::CreateTemp, EOPNOTSUPP, 0, 1);
     TempFile mine;
     ASSERT_EQ(mine.Create(dir, 0600), 0);
-    const std::string taken = TempFilesIn(dir).front() == mine.Name() ? TempFilesIn(dir)[1]
-                                                                        : TempFilesIn(dir)[0];
+    const std::string taken =
+        TempFilesIn(dir).front() == mine.Name() ? TempFilesIn(dir)[1] : TempFilesIn(dir)[0];
     fs::rename(tree.Write("files/user.txt", "the user's"), taken);
 
     EXPECT_EQ(RemoveLeftTemporaryFiles(), 1);

@@ -66,6 +66,16 @@ class Walk : public ::testing::TestWithParam<int> {
         return FindWith(Fields(names, depthMode, level, text));
     }
 
+    // The "*.txt" files of the whole tree that hold text, found with jobs scanning threads,
+    // and the messages the search showed.
+    std::pair<std::vector<std::string>, std::vector<std::string>> FoundAndMessages(
+        int jobs, const std::string& text) {
+        session.Jobs = jobs;
+        host.Messages.clear();
+        auto found = Find("*.txt", DepthAll, "0", text);
+        return {found, host.Messages};
+    }
+
     IntlOverride intl{IntlSettings{}};
     TempTree tree;
     RecordingHost host;
@@ -383,12 +393,7 @@ TEST_P(Walk, LargeFilesSplitAcrossThreadsGiveTheOneThreadResult) {
     tree.Write("b/zero-before.txt",
                before + std::string(1, '\0') + "\n" + after.substr(0, 40000) + "needle\n" + after);
     tree.Write("c/zero-in-the-line.txt", before + std::string("a\0needle\n", 9) + after);
-    auto run = [&](int jobs) {
-        session.Jobs = jobs;
-        host.Messages.clear();
-        auto found = Find("*.txt", DepthAll, "0", "needle");
-        return std::make_pair(found, host.Messages);
-    };
+    auto run = [&](int jobs) { return FoundAndMessages(jobs, "needle"); };
     const auto one = run(1);
     EXPECT_THAT(one.first, ::testing::IsSupersetOf({"a/at-the-end.txt", "a/at-the-start.txt"}));
     EXPECT_EQ(one.first.size(),
@@ -441,6 +446,42 @@ TEST_P(Walk, AnotherSourceIsTestedRecordedAndCountedInItsOrder) {
     EXPECT_EQ(host.Results.DirectoriesWithHits, 2);
     EXPECT_EQ(host.Results.DeepestLevel, 2);
     EXPECT_EQ(host.Polls, 5);  // every entry offered
+}
+
+// Files of every size about the limits of the reads (a chunk, the scanning threads' first read
+// and what their batches take whole), holding the text at their end, at their start or not at
+// all, and one dated after today's end of the range: each thread count finds the same files,
+// and the one dated later is never listed, though its date is asked for only after its read.
+TEST_P(Walk, FilesOfAnySizeAboutTheReadLimitsGiveTheOneThreadResult) {
+    TodayOverride today(LocalDate{22, 12, 2026});
+    const auto lines = [](std::size_t n) {
+        std::string s;
+        while (s.size() < n) s += "plain words " + std::to_string(s.size()) + "\n";
+        s.resize(n - 1);
+        return s + "\n";
+    };
+    std::vector<std::string> expected;
+    int i = 0;
+    for (std::size_t size : {1u, 8191u, 8192u, 8193u, 61439u, 61440u, 61441u, 61442u, 65537u,
+                             98304u, 300000u, 1200000u}) {
+        for (const char* where : {"end", "start", "none", "later"}) {
+            const std::string name =
+                "d" + std::to_string(i++ % 5) + "/" + where + std::to_string(size) + ".txt";
+            std::string content = lines(size);
+            if (where == std::string("end")) content += "needle";
+            if (where == std::string("start") || where == std::string("later"))
+                content.replace(0, 7, "needle\n");
+            tree.Write(name, content);
+            tree.SetTime(name, where == std::string("later") ? 2027 : 2026, 1, 5);
+            if (where == std::string("end") || where == std::string("start"))
+                expected.push_back(name);
+        }
+    }
+    auto run = [&](int jobs) { return FoundAndMessages(jobs, "needle"); };
+    const auto one = run(1);
+    EXPECT_THAT(one.first, UnorderedElementsAreArray(expected));
+    EXPECT_TRUE(one.second.empty());
+    EXPECT_EQ(run(GetParam()), one);
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, Walk, ::testing::Values(1, 8));

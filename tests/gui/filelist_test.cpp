@@ -8,10 +8,12 @@
 
 #include "app/application.h"
 #include "app/mainwindow.h"
+#include "filelist/listline.h"
 #include "gui_support.h"
 #include "platform/intl.h"
 #include "filelist/refresh.h"
 #include "platform/qt/toolbar.h"
+#include "ui/displaytext.h"
 #include "vaskor_ids.h"
 
 namespace {
@@ -71,6 +73,7 @@ class FileListTest : public QObject {
     void HeldHandlesFollowTheirFiles();
     void ControlCharactersInNamesAreEscaped();
     void LongNameIsCutUnderItsHeader();
+    void ManyFilesAreListedInBatches();
 };
 
 void FileListTest::DeleteTheLastOfThree() {
@@ -107,13 +110,13 @@ void FileListTest::DisableThenSortEnablesAgain() {
     Found f;
     f.Select(1);
     f.W.MAINDLGBOXPROC(ids::CmdDisableFileInfoItem);
-    QVERIFY(f.List()->item(1)->text().startsWith(QLatin1Char('-')));
+    QVERIFY(f.List()->Text(1).startsWith(QLatin1Char('-')));
     QVERIFY(!f.W.SelectedEntryEnabled());
     emit f.W.Popup(1)->aboutToShow();
     QVERIFY(f.W.MenuItem(ids::CmdDisableFileInfoItem)->isChecked());
     f.W.MAINDLGBOXPROC(ids::CmdSortFileInfoList);
     for (int i = 0; i < f.List()->count(); ++i)
-        QVERIFY(f.List()->item(i)->text().startsWith(QLatin1Char(' ')));
+        QVERIFY(f.List()->Text(i).startsWith(QLatin1Char(' ')));
     QCOMPARE(f.List()->SelectedRow(), -1);
     QCOMPARE(f.Text(ids::CtlFoundCount), QStringLiteral("004"));
 }
@@ -121,14 +124,14 @@ void FileListTest::DisableThenSortEnablesAgain() {
 void FileListTest::F2TwiceTogglesBack() {
     Found f;
     f.Select(0);
-    const QString line = f.List()->item(0)->text();
+    const QString line = f.List()->Text(0);
     f.Key(Qt::Key_F2);
     QCOMPARE(f.Text(ids::CtlStatusLine), QStringLiteral("File entry disabled."));
-    QCOMPARE(f.List()->item(0)->text(), QLatin1Char('-') + line.mid(1));
+    QCOMPARE(f.List()->Text(0), QLatin1Char('-') + line.mid(1));
     QCOMPARE(f.List()->Record(0)->FileName, std::string("apple.txt"));
     f.Key(Qt::Key_F2);
     QCOMPARE(f.Text(ids::CtlStatusLine), QStringLiteral("File entry enabled."));
-    QCOMPARE(f.List()->item(0)->text(), line);
+    QCOMPARE(f.List()->Text(0), line);
 }
 
 void FileListTest::LetterJumpSkipsDisabled() {
@@ -146,11 +149,11 @@ void FileListTest::LetterJumpSkipsDisabled() {
 
 void FileListTest::ShiftClickToggles() {
     Found f;
-    const QRect second = f.List()->visualItemRect(f.List()->item(1));
+    const QRect second = f.List()->RowRect(1);
     QTest::mouseClick(f.List()->viewport(), Qt::LeftButton, Qt::ShiftModifier, second.center());
     QApplication::processEvents();
     QCOMPARE(f.List()->SelectedRow(), 1);
-    QVERIFY(f.List()->item(1)->text().startsWith(QLatin1Char('-')));
+    QVERIFY(f.List()->Text(1).startsWith(QLatin1Char('-')));
 }
 
 void FileListTest::CopyToClipboard() {
@@ -158,8 +161,8 @@ void FileListTest::CopyToClipboard() {
     f.Select(0);
     f.W.MAINDLGBOXPROC(ids::CmdDisableFileInfoItem);
     f.W.MAINDLGBOXPROC(ids::CmdCopyFileInfoList);
-    const QString expected = f.List()->item(0)->text() + QStringLiteral("\r\n") +
-                             f.List()->item(1)->text() + QStringLiteral("\r\n");
+    const QString expected =
+        f.List()->Text(0) + QStringLiteral("\r\n") + f.List()->Text(1) + QStringLiteral("\r\n");
     QCOMPARE(QApplication::clipboard()->text(), expected);
     QVERIFY(expected.startsWith(QStringLiteral("-rat.txt \t")));
     QCOMPARE(expected.count(QLatin1Char('\t')), 8);
@@ -248,16 +251,60 @@ void FileListTest::ControlCharactersInNamesAreEscaped() {
     w.MAINDLGBOXPROC(ids::CmdFindFiles);
     FileInfoListBox* list = w.FileInfoListControl();
     QCOMPARE(list->count(), 2);
-    QVERIFY(list->item(0)->text().startsWith(QStringLiteral(" esc\\x1b[2J.txt")));
-    QVERIFY(list->item(1)->text().startsWith(QStringLiteral(" two\\nlines.txt")));
+    QVERIFY(list->Text(0).startsWith(QStringLiteral(" esc\\x1b[2J.txt")));
+    QVERIFY(list->Text(1).startsWith(QStringLiteral(" two\\nlines.txt")));
     for (int row = 0; row < 2; ++row) {
-        QVERIFY(!list->item(row)->text().contains(QLatin1Char('\n')));
-        QVERIFY(!list->item(row)->text().contains(QChar(0x1b)));
+        QVERIFY(!list->Text(row).contains(QLatin1Char('\n')));
+        QVERIFY(!list->Text(row).contains(QChar(0x1b)));
     }
     QCOMPARE(list->Record(1)->FileName, std::string("two\nlines.txt"));
     // Lines made again (a change of date format) are shown the same way.
     list->RemakeLines(CurrentIntl(), nullptr);
-    QVERIFY(list->item(1)->text().startsWith(QStringLiteral(" two\\nlines.txt")));
+    QVERIFY(list->Text(1).startsWith(QStringLiteral(" two\\nlines.txt")));
+}
+
+// A fill of more lines than a batch shows them all, in table order, each line the one its
+// record makes and its mark kept through a remake; the views hear of each batch, and a row
+// removed leaves the others in their order.
+void FileListTest::ManyFilesAreListedInBatches() {
+    FoundFileTable table;
+    table.Capacity = 0;
+    std::uint64_t total = 0;
+    constexpr int Files = 40000;
+    for (int i = 0; i < Files; ++i)
+        AddFoundFile(table, false, "/d" + std::to_string(i % 7),
+                     FileEntryInfo{"f" + std::to_string(i) + ".txt", std::uint64_t(i), 0x5000, 0},
+                     0, total);
+    FileInfoListBox list(nullptr, table);
+    int batches = 0;
+    connect(list.model(), &QAbstractItemModel::modelReset, &list, [&] { ++batches; });
+    connect(list.model(), &QAbstractItemModel::rowsInserted, &list, [&] { ++batches; });
+    struct Steps : ListProgress {
+        int Count = 0;
+        void Step() override { ++Count; }
+    } steps;
+    struct NoErrors : ErrorReporter {
+        void ReportError(const std::string& text) override { QFAIL(text.c_str()); }
+    } errors;
+    QCOMPARE(FillFileInfoList(table, table.Used(), list, CurrentIntl(), errors, nullptr, &steps),
+             1);
+    QCOMPARE(list.count(), Files);
+    QCOMPARE(list.model()->rowCount(), Files);
+    QVERIFY(batches >= 3);
+    QCOMPARE(steps.Count, batches - 1);
+    for (int row : {0, 16383, 16384, Files - 1}) {
+        QCOMPARE(list.Record(row), table.At(std::size_t(row)));
+        QCOMPARE(list.Text(row),
+                 DecodeText(FormatListLine(*table.At(std::size_t(row)), CurrentIntl(), nullptr)));
+    }
+    list.SetEntryDisabled(16384, true);
+    list.RemakeLines(CurrentIntl(), nullptr);
+    QVERIFY(list.Text(16384).startsWith(QStringLiteral("-f16384.txt")));
+    QVERIFY(list.EntryDisabled(16384));
+    list.RemoveRow(0);
+    QCOMPARE(list.count(), Files - 1);
+    QCOMPARE(list.Record(0), table.At(1));
+    QVERIFY(list.EntryDisabled(16383));
 }
 
 QTEST_MAIN(FileListTest)

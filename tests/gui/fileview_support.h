@@ -26,8 +26,8 @@ inline const QByteArray kFileViewIni =
 enum class OpenBy { DoubleClick, Enter, F4 };
 
 // A double click on a row, as a user makes it: the first click selects, the second opens.
-inline void DoubleClick(QListWidget* list, int row) {
-    const QPoint at = list->visualItemRect(list->item(row)).center();
+inline void DoubleClick(QAbstractItemView* list, int row) {
+    const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QApplication::processEvents();

@@ -202,7 +202,7 @@ void MainWindowTest::SearchFillsTheList() {
     QVERIFY(w.MainToolbar()->IsButtonEnabled(ids::CmdClearFileInfoList));
     // Each line is the engine's line for its record.
     FileInfoListBox* list = w.FileInfoListControl();
-    const QString line = list->item(0)->text();
+    const QString line = list->Text(0);
     QVERIFY2(line.contains(QString::fromStdString(list->Record(0)->FileName)), qPrintable(line));
     QCOMPARE(line.count(QLatin1Char('\t')), 4);
     // Ctrl+F runs it again: with an empty text and *.* every file but the hidden one.
@@ -970,10 +970,10 @@ void MainWindowTest::HeadersStandOverTheirColumns() {
     const int headers[] = {ids::CtlHeaderName, ids::CtlHeaderSize, ids::CtlHeaderDate,
                            ids::CtlHeaderTime, ids::CtlHeaderPath};
     for (int row = 0; row < list->count(); ++row) {
-        const QString text = list->item(row)->text();
+        const QString text = list->Text(row);
         const std::vector<int> starts = list->ColumnStarts(text);
         const int left =
-            list->viewport()->mapTo(&w, list->visualItemRect(list->item(row)).topLeft()).x();
+            list->viewport()->mapTo(&w, list->RowRect(row).topLeft()).x();
         for (int column = 0; column < 5; ++column) {
             auto* header = static_cast<QLabel*>(w.Control(headers[column]));
             // A left-aligned label without a frame draws from the left of its contents.
@@ -1038,7 +1038,7 @@ void MainWindowTest::LongPathsFollowTheListsWidth() {
     QCOMPARE(list->count(), 1);
     list->setCurrentRow(0);
     w.MAINDLGBOXPROC(ids::CmdDisableFileInfoItem);
-    const auto path = [&] { return list->item(0)->text().section(QLatin1Char('\t'), 4); };
+    const auto path = [&] { return list->Text(0).section(QLatin1Char('\t'), 4); };
     QVERIFY2(path().startsWith(QStringLiteral("/...")), qPrintable(path()));
     w.MAINDLGBOXPROC(ids::CmdCopyFileInfoList);
     const QString copied = QApplication::clipboard()->text();
@@ -1049,7 +1049,7 @@ void MainWindowTest::LongPathsFollowTheListsWidth() {
     const QSize first = w.size();
     w.resize(first.width() + 800, first.height());
     QTRY_COMPARE(path(), deep);
-    QVERIFY(list->item(0)->text().startsWith(QLatin1Char('-')));
+    QVERIFY(list->Text(0).startsWith(QLatin1Char('-')));
     w.resize(first);
     QTRY_VERIFY(path().startsWith(QStringLiteral("/...")));
     QCOMPARE(list->Record(0)->Directory, deep.toStdString());
@@ -1066,7 +1066,7 @@ void MainWindowTest::EntriesDragOutAsFiles() {
     w.MAINDLGBOXPROC(ids::CmdFindFiles);
     FileInfoListBox* list = w.FileInfoListControl();
     QCOMPARE(list->count(), 1);
-    std::unique_ptr<QMimeData> data(list->mimeData({list->item(0)}));
+    std::unique_ptr<QMimeData> data(list->MimeDataOf({0}));
     QVERIFY(data);
     QCOMPARE(data->urls(), QList<QUrl>{QUrl::fromLocalFile(tree.Path(QStringLiteral("one.txt")))});
     QVERIFY(list->dragEnabled());
