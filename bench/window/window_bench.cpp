@@ -322,8 +322,9 @@ int main(int argc, char** argv) {
     Report("100,000 candidate files: Esc to the search ended (Find Results shown)",
            *std::max_element(escapes.begin(), escapes.end()), 50);
 
-    // 200,000 files found, with the found-file table as large as vaskor-find's --max-files 0
-    // makes it: the list filled, the window's events answered all along, and its memory.
+    // 200,000 files found, with the found-file table as large as the MaxFiles setting of 0
+    // (vaskor-find's --max-files 0) makes it: the list filled, the window's events answered all
+    // along, and its memory.
     const std::string all = root + "/all";
     if (::mkdir(all.c_str(), 0755) != 0 || !MakeTree(all, 200, 1000, "x\n")) {
         std::fprintf(stderr, "window-bench: cannot write the tree in %s\n", all.c_str());

@@ -94,3 +94,10 @@ int ListRowHeight(QListWidget* list) {
     delete list->takeItem(list->count() - 1);
     return height;
 }
+
+int ListRowHeight(const QAbstractItemView* view) {
+    QListWidget probe;
+    probe.setFont(view->font());
+    probe.setStyle(view->style());
+    return ListRowHeight(&probe);
+}

@@ -64,3 +64,6 @@ void AddToHistory(QComboBox* combo, int limit, const QString& text);
 
 // The height of a row of list as it draws its rows, also while it has none.
 int ListRowHeight(QListWidget* list);
+// The same for a view whose rows are of one height, in its font and style (its rows are drawn
+// by a delegate as high as the item views' own).
+int ListRowHeight(const QAbstractItemView* view);

@@ -435,7 +435,7 @@ void EditViewTest::RoundTrip() {
     const FileInfoListBox* list = f.Window().FileInfoListControl();
     const int row = f.Row(QStringLiteral("a.txt"));
     QCOMPARE(list->Record(row)->Size, std::uint64_t(saved.size()));
-    QVERIFY(list->item(row)->text().contains(QString::asprintf("%08d", int(saved.size()))));
+    QVERIFY(list->Text(row).contains(QString::asprintf("%08d", int(saved.size()))));
     QCOMPARE(ModeOf(path), 0640u);
     QVERIFY(Temporaries(f.Files.path()).isEmpty());
     QVERIFY(f.Script.Boxes.empty());

@@ -328,7 +328,7 @@ void FileListTest::LongNameIsCutUnderItsHeader() {
     w.MAINDLGBOXPROC(ids::CmdFindFiles);
     FileInfoListBox* list = w.FileInfoListControl();
     QCOMPARE(list->count(), 2);
-    const QString line = list->item(0)->text();
+    const QString line = list->Text(0);
     QVERIFY(line.contains(longName));
     const QStringList columns = line.split(QLatin1Char('\t'));
     const QString shown = list->ShownColumn(columns, 0);

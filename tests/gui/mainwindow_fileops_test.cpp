@@ -506,7 +506,7 @@ QString SizeOf(MainWindow& w, const Tree& tree, const std::string& relative) {
     for (int row = 0; row < list->count(); ++row) {
         const FoundFileRecord* r = list->Record(row);
         if (r && r->Directory + "/" + r->FileName == tree.Path(relative))
-            return list->item(row)->text().section(QLatin1Char('\t'), 1, 1).trimmed();
+            return list->Text(row).section(QLatin1Char('\t'), 1, 1).trimmed();
     }
     return QString();
 }

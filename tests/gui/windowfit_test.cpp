@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QtTest>
 
+#include "ui/controls.h"
 #include "ui/prompts.h"
 #include "fileview_support.h"
 
@@ -25,6 +26,10 @@ int RowsShown(QListWidget* list, int rows) {
     for (int row = 0; row < list->count(); ++row)
         if (list->viewport()->rect().contains(list->visualItemRect(list->item(row)))) ++shown;
     return shown;
+}
+// The same for the File Info List, whose rows are all as high as one.
+int RowsShown(const FileInfoListBox* list, int) {
+    return list->viewport()->rect().height() / ListRowHeight(list);
 }
 
 // Whether the window lies within 85 % of the screen and its middle is the screen's.
