@@ -35,7 +35,14 @@ void DirectoryWalk::Offer(const std::string& directory, int depthLimit, const So
     DirNode root;
     root.Path = directory;
     root.DepthLimit = depthLimit;
+    // The scanning threads stop listing the tree before it is freed, also when the walk
+    // unwinds on memory run out.
+    struct ForgetListings {
+        ScanPool* Pool;
+        ~ForgetListings() {
+            if (Pool) Pool->ForgetListings();
+        }
+    } forget{run.Pool};
     if (run.Pool) run.Pool->ListAhead(root);
     WalkTree(root, 0, run, sink);
-    if (run.Pool) run.Pool->ForgetListings();
 }

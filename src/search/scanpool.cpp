@@ -213,6 +213,8 @@ std::size_t ScanPool::TakeDone(std::vector<std::unique_ptr<ScanJob>>& done, bool
         done.push_back(std::move(m_ordered.front()));
         m_ordered.pop_front();
     }
+    lock.unlock();
+    ThrowIfOutOfMemory();
     return m_ordered.size();
 }
 
@@ -240,6 +242,7 @@ void ScanPool::AwaitListing(DirNode& node) {
             std::lock_guard lock(m_mutex);
             m_workReady.notify_one();
         }
+        ThrowIfOutOfMemory();  // the worker that listed it may have run out: no listing then
         return;
     }
     std::unique_lock lock(m_mutex);
@@ -265,6 +268,8 @@ void ScanPool::AwaitListing(DirNode& node) {
     m_callerWaits = false;
     if (node.ListedAhead && m_listedAhead.fetch_sub(1) == m_budget.ListedAhead)
         m_workReady.notify_one();
+    lock.unlock();
+    ThrowIfOutOfMemory();
 }
 
 void ScanPool::ForgetListings() {
@@ -383,7 +388,14 @@ void ScanPool::Withdraw(const std::shared_ptr<SplitScan>& split) {
 }
 
 void ScanPool::Work() {
-    Worker worker(m_abort, nullptr);
+    // A thread whose memory ran out ends: the walk's thread then ends the run.
+    (void)Guarded([this] {
+        Worker worker(m_abort, nullptr);
+        Serve(worker);
+    });
+}
+
+void ScanPool::Serve(Worker& worker) {
     Scanner& scanner = worker.Scan;
     std::vector<ScanJob*> jobs;  // scanned, to be marked done with the next take
     for (;;) {
@@ -421,7 +433,8 @@ void ScanPool::Work() {
             }
         }
         if (node) {
-            ListNode(*node, m_directories);
+            // The node is marked listed whatever becomes of the listing: the walk waits for it.
+            if (!Guarded([&] { ListNode(*node, m_directories); })) node->Children.clear();
             bool wake = false;
             bool more = false;
             {
@@ -446,4 +459,23 @@ void ScanPool::Work() {
         }
         ScanBatch(worker, jobs);
     }
+}
+
+template <typename Step>
+bool ScanPool::Guarded(Step step) {
+    try {
+        step();
+        return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::system_error&) {  // a lock or a thread the system refused
+    }
+    // The walk's thread says so and ends the run, as when its own memory runs out; the other
+    // scans stop meanwhile, their jobs done with nothing found.
+    m_outOfMemory.store(true, std::memory_order_relaxed);
+    Abort();
+    return false;
+}
+
+void ScanPool::ThrowIfOutOfMemory() const {
+    if (m_outOfMemory.load(std::memory_order_relaxed)) throw std::bad_alloc();
 }

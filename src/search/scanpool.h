@@ -97,11 +97,18 @@ class ScanPool {
   private:
     class Worker;
     void Work();
+    void Serve(Worker& worker);
     // On the caller's thread: starts one more thread when more jobs wait than the threads take
     // at once, or every thread planned when a large file is split.
     void Grow();
     bool Spawn();
     void RunHere();
+    // Runs a worker's step; false when it ran out of memory (or the system refused it a lock),
+    // which aborts the pool and has the caller's next TakeDone or AwaitListing throw
+    // std::bad_alloc on the caller's thread, where the run ends as when its own memory runs out.
+    template <typename Step>
+    bool Guarded(Step step);
+    void ThrowIfOutOfMemory() const;
     void Scan(Scanner& scanner, ScanJob& job, std::vector<ScanJobMessage>& messages);
     // The jobs' small files read at once, each from its bytes in memory; the others scanned
     // one at a time.
@@ -123,6 +130,7 @@ class ScanPool {
     const WalkDirectories m_directories;
     const DirectoryBudget m_budget;
     std::atomic<bool> m_abort = false;
+    std::atomic<bool> m_outOfMemory = false;  // a worker's step ran out of memory
     mutable std::mutex m_mutex;
     std::condition_variable m_workReady;
     std::condition_variable m_jobDone;
