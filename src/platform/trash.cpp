@@ -77,8 +77,9 @@ std::string TopDirectory(std::string dir, dev_t device) {
 }
 
 // The trashes that may take a file in directory realDir on device, in the order to try them:
-// the home trash when it lies on the same file system, else (or when a rename into it is
-// refused all the same, across two mounts of one file system) those of the top directory.
+// the home trash when it lies on the same file system, then those of the top directory, for
+// when the home trash cannot be made or a rename into it is refused all the same (across two
+// mounts of one file system).
 std::vector<TrashDirectory> Candidates(const std::string& realDir, dev_t device) {
     const std::string home = HomeTrashDirectory();
     dev_t homeDevice = 0;
@@ -208,8 +209,9 @@ TrashResult MoveToTrash(const std::string& path) {
     const std::string realPath = JoinPath(realDir, path.substr(path.rfind('/') + 1));
     TrashResult result{0, 0, {}};
     for (const TrashDirectory& trash : Candidates(realDir, info.st_dev)) {
+        // A trash that cannot take the file (Result 0) hands it to the next one.
         result = TrashInto(trash, path, realPath);
-        if (result.Result != 0 || (trash.Home && result.Error != EXDEV)) return result;
+        if (result.Result != 0) return result;
     }
     return result;
 }

@@ -15,11 +15,11 @@ struct TrashResult {
 };
 
 // Moves the file (or symbolic link) at path to a trash: the home trash ($XDG_DATA_HOME/Trash,
-// ~/.local/share/Trash when unset) when the file lies on its file system, else the top
-// directory's ".Trash/UID" (when ".Trash" is a real directory with the sticky bit) or
-// ".Trash-UID". Its record, info/NAME.trashinfo, is written in full and flushed before the file
-// moves to files/NAME, NAME being the file's name made unique in that trash; a failure at any
-// step leaves the file where it was. Never replaces anything.
+// ~/.local/share/Trash when unset) when the file lies on its file system and can be made,
+// else the top directory's ".Trash/UID" (when ".Trash" is a real directory with the
+// sticky bit) or ".Trash-UID". Its record, info/NAME.trashinfo, is written in full and flushed
+// before the file moves to files/NAME, NAME being the file's name made unique in that trash; a
+// failure at any step leaves the file where it was. Never replaces anything.
 TrashResult MoveToTrash(const std::string& path);
 
 // The home trash directory, or "" when neither XDG_DATA_HOME nor HOME is usable.

@@ -212,6 +212,41 @@ TEST(MoveToTrash, WhereNoTrashCanBeMadeTheFileStays) {
     EXPECT_EQ(MoveToTrash(top + "/gone.txt").Result, -1);
 }
 
+// A home trash on the file's own file system that cannot be made (here under a read-only bind
+// mount, which keeps the device number) hands the file to the trash at the top of its mount;
+// only when that cannot be made either does the file stay, for the question before deleting.
+TEST(MoveToTrash, AHomeTrashThatCannotBeMadeGivesWayToTheMountsTop) {
+    Fixture f;
+    const std::string top = f.Tree.Mkdir("disk");
+    ScratchMount mount(top);
+    if (!mount.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+    const std::string locked = top + "/locked";
+    fs::create_directory(locked);
+    if (::mount(locked.c_str(), locked.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "cannot bind-mount here";
+    struct Unmount {
+        std::string Dir;
+        ~Unmount() { ::umount2(Dir.c_str(), MNT_DETACH); }
+    } unmount{locked};
+    ASSERT_EQ(::mount(nullptr, locked.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr),
+              0);
+    const DataHomeScope home(locked + "/share");
+    const std::string topTrash = top + "/.Trash-" + CurrentUser();
+    const std::string file = top + "/sub/x.txt";
+    fs::create_directories(top + "/sub");
+    std::ofstream(file) << "on the home's disk";
+    const TrashResult result = MoveToTrash(file);
+    ASSERT_EQ(result.Result, 1) << result.Error;
+    EXPECT_EQ(result.TrashedAs, topTrash + "/files/x.txt");
+    EXPECT_EQ(ReadWholeFile(result.TrashedAs), "on the home's disk");
+    EXPECT_EQ(ReadRecord(topTrash + "/info/x.txt.trashinfo")["Path"], EscapeTrashPath(file));
+
+    fs::remove_all(topTrash);
+    std::ofstream(topTrash) << "a file in the trash's place";
+    std::ofstream(file) << "stays";
+    EXPECT_EQ(MoveToTrash(file).Result, 0);
+    EXPECT_EQ(ReadWholeFile(file), "stays");
+}
 TEST(MoveToTrash, AFailureAtEachStepLeavesTheFileOrTrashesItWhole) {
     bool finished = false;
     for (int nth = 1; nth < 100 && !finished; ++nth) {
