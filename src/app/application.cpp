@@ -8,6 +8,7 @@
 
 #include "app/mainwindow.h"
 #include "review/reviewwindow.h"
+#include "ui/displaytext.h"
 #include "ui/errorbox.h"
 #include "platform/qt/accessible.h"
 #include "ui/prompts.h"
@@ -71,8 +72,7 @@ Settings Application::CurrentSettings() const {
 
 int Application::SaveSettings() {
     if (WriteSettings(m_settingsPath, CurrentSettings()) == 1) return 1;
-    ReportError(
-        QStringLiteral("Unable to write %1!\t").arg(QString::fromStdString(m_settingsPath)));
+    ReportError(QStringLiteral("Unable to write %1!\t").arg(DecodeName(m_settingsPath)));
     return 0;
 }
 

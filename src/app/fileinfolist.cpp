@@ -15,6 +15,8 @@
 #include <QUrl>
 
 #include <climits>
+#include <optional>
+#include <string>
 
 #include "platform/intl.h"
 #include "platform/paths.h"
@@ -78,21 +80,18 @@ class TabStopDelegate : public QStyledItemDelegate {
     const FileInfoListBox* m_list;
 };
 
-// A list line as the list shows it: a control character of a name (a line feed, an escape)
-// written as an escape, "\n" or "\x1b", so that it neither breaks the row nor draws as
+// A list line as the list shows it: each column's text as names are shown (a line feed or an
+// escape in a name written "\n" or "\x1b"), so that it neither breaks the row nor draws as
 // nothing; the tabs between the columns stay.
-QString ShownLine(QString line) {
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const char16_t c = line[i].unicode();
-        if (c == u'\t' || !(c < 0x20 || (c >= 0x7F && c <= 0x9F))) continue;
-        const QString escape = c == u'\n' ? QStringLiteral("\\n")
-                               : c == u'\r'
-                                   ? QStringLiteral("\\r")
-                                   : QStringLiteral("\\x%1").arg(int(c), 2, 16, QLatin1Char('0'));
-        line.replace(i, 1, escape);
-        i += escape.size() - 1;
+QString ShownLine(std::string_view line) {
+    QStringList columns;
+    for (std::size_t from = 0;;) {
+        const std::size_t tab = line.find('\t', from);
+        columns << DecodeName(line.substr(from, tab == std::string_view::npos ? tab : tab - from));
+        if (tab == std::string_view::npos) break;
+        from = tab + 1;
     }
-    return line;
+    return columns.join(QLatin1Char('\t'));
 }
 
 }  // namespace
@@ -171,20 +170,27 @@ class FileInfoModel : public QAbstractListModel {
         emit dataChanged(index(row), index(row));
     }
 
-    // The line made from the record (with the row's mark), or the one shown last when the
-    // record is gone.
-    QString LineOf(int row, const IntlSettings& intl, const WidthMeasure* measure) const {
+    // The line made from the record, with the row's mark; none when the record is gone.
+    std::optional<std::string> LineBytes(int row, const IntlSettings& intl,
+                                         const WidthMeasure* measure) const {
         const Row& r = m_rows[std::size_t(row)];
         const FoundFileRecord* record = m_table.Lookup(r.Handle);
-        if (!record) return r.Made ? r.Line : QString();
-        QString line = ShownLine(DecodeText(FormatListLine(*record, intl, measure)));
-        if (r.Disabled && !line.isEmpty()) line[0] = QLatin1Char(DisabledMark);
+        if (!record) return std::nullopt;
+        std::string line = FormatListLine(*record, intl, measure);
+        if (r.Disabled && !line.empty()) line[0] = DisabledMark;
         return line;
+    }
+    // The line as shown, or the one shown last when the record is gone.
+    QString ShownLineOf(int row, const IntlSettings& intl, const WidthMeasure* measure) const {
+        const Row& r = m_rows[std::size_t(row)];
+        const std::optional<std::string> line = LineBytes(row, intl, measure);
+        if (!line) return r.Made ? r.Line : QString();
+        return ShownLine(*line);
     }
     QString Text(int row) const {
         Row& r = m_rows[std::size_t(row)];
         if (!r.Made) {
-            r.Line = LineOf(row, CurrentIntl(), m_measure);
+            r.Line = ShownLineOf(row, CurrentIntl(), m_measure);
             r.Made = true;
         }
         return r.Line;
@@ -285,10 +291,10 @@ QString FileInfoListBox::ToolTipOf(int row) const {
     const FoundFileRecord* record = Record(row);
     if (!record) return QString();
     QString tip;
-    if (NameCut(row)) tip = ShownLine(DecodeText(record->FileName));
+    if (NameCut(row)) tip = DecodeName(record->FileName);
     if (record->Gone) {
         if (!tip.isEmpty()) tip += QLatin1Char('\n');
-        tip += ShownLine(DecodeText(JoinPath(record->Directory, record->FileName))) +
+        tip += DecodeName(JoinPath(record->Directory, record->FileName)) +
                QStringLiteral(": the file is no longer there.");
     }
     return tip;
@@ -340,7 +346,9 @@ void FileInfoListBox::SetEntryDisabled(int row, bool disabled) {
 
 QString FileInfoListBox::LineOf(int row, const IntlSettings& intl,
                                 const WidthMeasure* measure) const {
-    return m_model->At(row) ? m_model->LineOf(row, intl, measure) : QString();
+    if (!m_model->At(row)) return QString();
+    const std::optional<std::string> line = m_model->LineBytes(row, intl, measure);
+    return line ? DecodeText(*line) : m_model->Text(row);
 }
 
 QString FileInfoListBox::Text(int row) const {
@@ -405,8 +413,9 @@ void FileInfoListBox::startDrag(Qt::DropActions) {
     drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
 }
 
+// The texts measured are paths, which the list and the status line show as names are shown.
 int ListWidthMeasure::TextWidth(const std::string& text) const {
-    return m_list->fontMetrics().horizontalAdvance(DecodeText(text));
+    return m_list->fontMetrics().horizontalAdvance(DecodeName(text));
 }
 
 int ListWidthMeasure::AvailableWidth() const {
@@ -419,7 +428,7 @@ int ListWidthMeasure::AverageCharWidth() const {
 }
 
 int LabelWidthMeasure::TextWidth(const std::string& text) const {
-    return m_label->fontMetrics().horizontalAdvance(DecodeText(text));
+    return m_label->fontMetrics().horizontalAdvance(DecodeName(text));
 }
 
 int LabelWidthMeasure::AvailableWidth() const {

@@ -63,7 +63,8 @@ class FileInfoListBox : public QListView, public FileInfoList, public FoundEntri
     void RemakeLines(const IntlSettings& intl, const WidthMeasure* measure);
     // The same for one row.
     void RemakeLine(int row, const IntlSettings& intl, const WidthMeasure* measure);
-    // The row's line as RemakeLines makes it, or its text as shown when its record is gone.
+    // The row's line made from its record as the clipboard takes it: the names' own characters,
+    // not escaped as the list shows them; its text as shown when its record is gone.
     QString LineOf(int row, const IntlSettings& intl, const WidthMeasure* measure) const;
     // The row's line as the list shows it; empty for a row that does not exist.
     QString Text(int row) const;

@@ -114,8 +114,7 @@ MainWindow::MainWindow(Application& app)
     ApplySettings(m_app.AppSettings());
     RestoreRect(m_app.AppSettings().MainWindowSize);
     FillDriveList();
-    static_cast<QLabel*>(Control(ids::CtlDirectoryLabel))
-        ->setText(QString::fromStdString(session.CurrentDirectory));
+    ShowCurrentDirectory(session.CurrentDirectory);
     m_promptField->clear();
     static_cast<QLineEdit*>(Control(ids::CtlDateTo))
         ->setText(QString::fromStdString(FormatDate(nullptr, CurrentIntl())));

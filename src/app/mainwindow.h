@@ -130,6 +130,8 @@ class MainWindow : public CommandWindow, public SearchHost {
     void FindFiles();
     CriteriaFields ReadCriteriaFields() const;
     void ApplyGatherResult(const GatherResult& result);
+    // The current directory above the Directory box (its name shown, control characters escaped).
+    void ShowCurrentDirectory(const std::string& directory);
     void ChooseDepth(int id);
     void SaveSettings();
     void MarkSaveItem(int id);

@@ -55,6 +55,6 @@ int MainWindow::SaveListAs() {
         SaveFoundList(path, json ? ListFormat::JsonLines : ListFormat::Csv, records, CurrentIntl());
     if (saved.Result == 1) return 0;
     ::ReportError(QStringLiteral("Unable to write %1!\n%2")
-                      .arg(request.File, QString::fromLocal8Bit(std::strerror(saved.Error))));
+                      .arg(DecodeName(path), QString::fromLocal8Bit(std::strerror(saved.Error))));
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "dialogs/browsedirs.h"
 #include "dialogs/filecommands.h"
 #include "platform/inplace.h"
+#include "platform/shownname.h"
 #include "platform/temprecord.h"
 #include "ui/controls.h"
 #include "ui/displaytext.h"
@@ -74,9 +75,8 @@ void MainWindow::BrowseForDirectory() {
     const std::optional<std::string> chosen = BrowseDirectories(this, session.CurrentDirectory);
     if (!chosen) return;
     session.CurrentDirectory = *chosen;
-    const QString shown = DecodeText(*chosen);
-    static_cast<QLabel*>(Control(ids::CtlDirectoryLabel))->setText(shown);
-    m_directory->setEditText(shown);
+    ShowCurrentDirectory(*chosen);
+    m_directory->setEditText(DecodeText(*chosen));
 }
 
 void MainWindow::FinishInterruptedWrites() {
@@ -84,12 +84,12 @@ void MainWindow::FinishInterruptedWrites() {
     (void)RemoveLeftTemporaryFiles();
     for (const InterruptedWrite& write : RecoverInterruptedWrites()) {
         if (write.PutBack)
-            ReportError("File " + write.Path +
+            ReportError("File " + DisplayName(write.Path) +
                         "\nwas being saved when Vaskor stopped: its old content was put back.");
         else
-            ReportError("File " + write.Path +
+            ReportError("File " + DisplayName(write.Path) +
                         "\nwas being saved when Vaskor stopped and has changed since: its old "
                         "content is kept in\n" +
-                        write.KeptIn);
+                        DisplayName(write.KeptIn));
     }
 }

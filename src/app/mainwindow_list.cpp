@@ -107,7 +107,7 @@ void MainWindow::ClearList() {
 }
 
 // The list as text: every line with its entry's whole directory in place of the shortened one,
-// marks and tabs included, each ended by CR LF.
+// marks and tabs included, each ended by CR LF; the names as they are, not escaped as shown.
 QString MainWindow::ListText() const {
     const IntlSettings intl = CurrentIntl();
     QString text;

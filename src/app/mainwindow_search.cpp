@@ -63,7 +63,7 @@ CriteriaFields MainWindow::ReadCriteriaFields() const {
 void MainWindow::ApplyGatherResult(const GatherResult& r) {
     const QString directory = Decoded(m_app.Session().Criteria.SearchDirectory);
     if (r.AddDirectoryHistory) {
-        static_cast<QLabel*>(Control(ids::CtlDirectoryLabel))->setText(directory);
+        ShowCurrentDirectory(m_app.Session().Criteria.SearchDirectory);
         m_directory->setEditText(directory);
         AddToHistory(m_directory, MainHistoryLimit, directory);
     }
@@ -90,7 +90,7 @@ void MainWindow::FindFiles() {
     ApplyGatherResult(r);
     if (!r.Ok) return;
     const QString directory = Decoded(m_app.Session().Criteria.SearchDirectory);
-    static_cast<QLabel*>(Control(ids::CtlDirectoryLabel))->setText(directory);
+    ShowCurrentDirectory(m_app.Session().Criteria.SearchDirectory);
     m_directory->setEditText(directory);
     m_searchRunning = true;
     m_abortRequested = false;
@@ -127,7 +127,7 @@ bool MainWindow::StatusDue() {
 }
 
 void MainWindow::ShowStatus(const std::string& text) {
-    m_statusLine->setText(Decoded(text));
+    m_statusLine->setText(DecodeName(text));  // "Searching PATH": one line, whatever the path
 }
 
 // A message of the search (a file that cannot be searched, memory running out). Esc on it
@@ -200,4 +200,8 @@ void MainWindow::ShowFindResults(const SearchCounters& results) {
     if (m_closePending) return;
     ArrowWhileAsking arrow;
     ::ShowFindResults(this, results);
+}
+
+void MainWindow::ShowCurrentDirectory(const std::string& directory) {
+    static_cast<QLabel*>(Control(ids::CtlDirectoryLabel))->setText(DecodeName(directory));
 }

@@ -74,7 +74,7 @@ bool MainWindow::EntryGoneSaysSo(int row) {
     if (!record->Gone) return false;
     m_list->viewport()->update();
     MessageBox(this,
-               DecodeText(JoinPath(record->Directory, record->FileName)) +
+               DecodeName(JoinPath(record->Directory, record->FileName)) +
                    QStringLiteral("\nis no longer there: another program removed or renamed it."),
                AppCaption(), mb::IconExclamation | mb::Ok);
     return true;

@@ -73,7 +73,7 @@ void MainWindow::OpenSelectedEntry() {
     FileView* view = FileView::Create(m_app, this, file);
     if (!view) return;
     view->setWindowTitle(windowTitle().left(255) + QStringLiteral(" - File View - ") +
-                         DecodeText(file.FileName));
+                         DecodeName(file.FileName));
     view->SetUpFileView(m_app.Session().Criteria.TextOptions);
     view->showNormal();
     view->repaint();
@@ -106,7 +106,7 @@ bool MainWindow::CloseFileView() {
     auto* view = qobject_cast<FileView*>(m_app.FileView());
     if (!view) return true;
     if (view->State().Modified &&
-        view->AskSaveChanges(view, DecodeText(view->Opened().FileName)) == ids::IdCancel)
+        view->AskSaveChanges(view, DecodeName(view->Opened().FileName)) == ids::IdCancel)
         return false;
     m_app.ClearFileView();
     view->deleteLater();

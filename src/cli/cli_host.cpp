@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "cli/output.h"
+#include "platform/shownname.h"
 #include "search/criteria.h"
 
 namespace {
@@ -42,7 +43,7 @@ bool CliHost::StatusDue() {
 }
 
 void CliHost::ShowStatus(const std::string& text) {
-    std::string line = text;
+    std::string line = EscapeControls(text);  // the path searched, on the terminal
     if (m_session)
         line += "  (" + std::to_string(m_session->Table.Used()) + " found, " +
                 std::to_string(m_session->Counters.DirectoriesSearched) + " directories)";

@@ -16,6 +16,7 @@
 #include "platform/intl.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/shownname.h"
 #include "search/gather.h"
 #include "search/walk.h"
 

@@ -1,6 +1,8 @@
 // Writing vaskor-find's output and noticing when it cannot be written.
 #include "cli/output.h"
 
+#include "platform/shownname.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,37 +54,6 @@ void Output::EndRecordsWithNul(bool nul) {
 bool Output::EscapesNames() {
     static const bool terminal = ::isatty(STDOUT_FILENO) == 1;
     return terminal;
-}
-
-std::string EscapeControls(std::string_view name) {
-    static const char kHex[] = "0123456789abcdef";
-    std::string out;
-    const auto hex = [&](unsigned char byte) {
-        out += "\\x";
-        out += kHex[byte >> 4];
-        out += kHex[byte & 0x0F];
-    };
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(name[i]);
-        const bool c1 = byte == 0xC2 && i + 1 < name.size() &&
-                        static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
-                        static_cast<unsigned char>(name[i + 1]) <= 0x9F;
-        if (byte == '\n') {
-            out += "\\n";
-        } else if (byte == '\t') {
-            out += "\\t";
-        } else if (byte == '\r') {
-            out += "\\r";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            hex(byte);
-        } else if (c1) {
-            hex(byte);
-            hex(static_cast<unsigned char>(name[++i]));
-        } else {
-            out += name[i];
-        }
-    }
-    return out;
 }
 
 std::string ShownName(std::string_view name) {

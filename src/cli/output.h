@@ -33,8 +33,5 @@ class Output {
     int m_error = 0;
 };
 
-// name with its control characters (C0, DEL, and C1 written in UTF-8) shown as escapes: "\n",
-// "\t", "\r", else "\xHH" for each byte.
-std::string EscapeControls(std::string_view name);
 // name as vaskor-find shows it: escaped when standard output is a terminal, else its bytes.
 std::string ShownName(std::string_view name);

@@ -85,7 +85,7 @@ BrowseDirectoriesDialog::BrowseDirectoriesDialog(QWidget* owner, const std::stri
     auto* listLabel = new QLabel(QStringLiteral("&Directories"));
     listLabel->setBuddy(m_list);
     m_drives = Tag(new QComboBox, ids::CtlBrowseDrives);
-    for (const std::string& point : m_mountPoints) m_drives->addItem(DecodeText(point));
+    for (const std::string& point : m_mountPoints) m_drives->addItem(DecodeName(point));
     connect(m_drives, &QComboBox::activated, this, &BrowseDirectoriesDialog::DriveChosen);
     auto* driveLabel = Tag(new QLabel(QStringLiteral("Dri&ve")), ids::CtlBrowseDriveLabel);
     driveLabel->setBuddy(m_drives);
@@ -111,7 +111,7 @@ BrowseDirectoriesDialog::BrowseDirectoriesDialog(QWidget* owner, const std::stri
 QTreeWidgetItem* BrowseDirectoriesDialog::AddItem(QTreeWidgetItem* parent, const std::string& path,
                                                   const std::string& name, bool open) {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_list);
-    item->setText(0, DecodeText(name));
+    item->setText(0, DecodeName(name));
     item->setData(0, kPathRole, QByteArray(path.data(), qsizetype(path.size())));
     item->setIcon(0, style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirIcon));
     return item;

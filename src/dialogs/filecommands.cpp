@@ -40,7 +40,7 @@ class CopyProgressBox {
   private:
     void Show(QWidget* owner) {
         m_box = std::make_unique<QProgressDialog>(
-            QStringLiteral("Copying %1...").arg(DecodeText(m_source)), QStringLiteral("Cancel"), 0,
+            QStringLiteral("Copying %1...").arg(DecodeName(m_source)), QStringLiteral("Cancel"), 0,
             1000, owner);
         m_box->setWindowTitle(AppCaption());
         m_box->setWindowModality(Qt::WindowModal);

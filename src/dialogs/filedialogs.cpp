@@ -53,7 +53,7 @@ void AddRow(QGridLayout* grid, const QString& label, QWidget* field) {
 
 // A path shown as text that cannot be taken for a mnemonic or markup.
 QLabel* PathLabel(const std::string& path, int id) {
-    auto* label = Tag(new QLabel(DecodeText(path)), id);
+    auto* label = Tag(new QLabel(DecodeName(path)), id);
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
@@ -129,7 +129,7 @@ DestinationDialog::DestinationDialog(QWidget* owner, FileOpKind kind,
     SetHelpContext(*this, copy ? ids::DlgCopyTo : ids::DlgMoveTo);
     std::string joined;
     for (const std::string& name : names) joined += (joined.empty() ? "" : " ") + ListedName(name);
-    auto* source = Tag(new QLineEdit(DecodeText(joined)), ids::CtlOpSource);
+    auto* source = Tag(new QLineEdit(DecodeName(joined)), ids::CtlOpSource);
     source->setReadOnly(true);  // for information: nothing typed there would be used
     source->setCursorPosition(0);
     m_shownStart = DecodeText(m_start);
@@ -224,7 +224,7 @@ RenameDialog::RenameDialog(QWidget* owner, const std::string& directory,
     : QDialog(owner) {
     setWindowTitle(QStringLiteral("Rename"));
     SetHelpContext(*this, ids::CmdRename);
-    auto* from = Tag(new QLineEdit(DecodeText(fileName)), ids::CtlOpSource);
+    auto* from = Tag(new QLineEdit(DecodeName(fileName)), ids::CtlOpSource);
     from->setReadOnly(true);
     m_to = Tag(new QLineEdit, ids::CtlOpDestination);
     auto* grid = new QGridLayout;

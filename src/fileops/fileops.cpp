@@ -5,6 +5,7 @@
 #include "platform/filecopy.h"
 #include "platform/filesteps.h"
 #include "platform/paths.h"
+#include "platform/shownname.h"
 #include "platform/temprecord.h"
 #include "platform/trash.h"
 
@@ -26,11 +27,11 @@ std::string WithReason(const std::string& text, int error) {
 }
 
 std::string MoveFailed(const std::string& source, int error) {
-    return WithReason("File " + source + "\n\t move failed.", error);
+    return WithReason("File " + DisplayName(source) + "\n\t move failed.", error);
 }
 
 std::string DeleteFailed(const std::string& source, int error) {
-    return WithReason("File " + source + "\ncould not be deleted.", error);
+    return WithReason("File " + DisplayName(source) + "\ncould not be deleted.", error);
 }
 
 // Why the file at path could not be removed from its directory, as far as the directory's
@@ -69,9 +70,10 @@ std::string OverwriteQuestion(const std::string& target) {
     std::string link(4096, '\0');
     const ssize_t length = ::readlink(target.c_str(), link.data(), link.size());
     if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode) || length < 0)
-        return "File " + target + "\n already exists!\n Overwrite?";
+        return "File " + DisplayName(target) + "\n already exists!\n Overwrite?";
     link.resize(static_cast<std::size_t>(length));
-    return "File " + target + "\n already exists!\n It is a link to " + link +
+    link = DisplayName(link);
+    return "File " + DisplayName(target) + "\n already exists!\n It is a link to " + link +
            ": the link is replaced, not " + link + ".\n Overwrite?";
 }
 
@@ -81,7 +83,7 @@ bool IsLink(const std::string& path) {
 }
 
 std::string NowhereText(const std::string& target) {
-    return "The link " + target + "\nleads nowhere from its new place.";
+    return "The link " + DisplayName(target) + "\nleads nowhere from its new place.";
 }
 
 // The host's progress for one copy.
@@ -100,13 +102,13 @@ class HostProgress : public CopyProgress {
 std::string ConfirmText(FileOpKind kind, const std::string& source, const std::string& target) {
     switch (kind) {
         case FileOpKind::Delete:
-            return "Delete " + source + "?";
+            return "Delete " + DisplayName(source) + "?";
         case FileOpKind::Copy:
-            return "Copy " + source + "\n\t to\n " + target + "?";
+            return "Copy " + DisplayName(source) + "\n\t to\n " + DisplayName(target) + "?";
         case FileOpKind::Move:
             break;
     }
-    return "Move " + source + "\n\t to\n " + target + "?";
+    return "Move " + DisplayName(source) + "\n\t to\n " + DisplayName(target) + "?";
 }
 
 // The copy of an opened source and the messages its failures give. A read or write error
@@ -127,13 +129,17 @@ FileOpResult CopyOpened(int sourceFd, mode_t mode, const std::string& source,
         case CopyFailure::Stopped:
             return {0, {}, true};
         case CopyFailure::Transfer:
-            return {-1, {WithReason("File " + source + "\n\t copy failed.", copy.Error)}};
+            return {-1,
+                    {WithReason("File " + DisplayName(source) + "\n\t copy failed.", copy.Error)}};
         case CopyFailure::Create:
         case CopyFailure::Place:
             break;
     }
-    if (replace) return {-1, {WithReason("File " + target + "\nis in use", copy.Error)}};
-    return {-1, {WithReason("File " + target + "\nin use or too many files open.", copy.Error)}};
+    if (replace)
+        return {-1, {WithReason("File " + DisplayName(target) + "\nis in use", copy.Error)}};
+    return {-1,
+            {WithReason("File " + DisplayName(target) + "\nin use or too many files open.",
+                        copy.Error)}};
 }
 
 // Asks whether an existing target may go. Returns false when the user said No; replace tells
@@ -299,7 +305,7 @@ FileOpResult DeleteOneFile(const std::string& source, FileOpsHost& host) {
     const TrashResult trash = MoveToTrash(source);
     if (trash.Result == 1) return {1, {}};
     if (trash.Result != 0) return {-1, {DeleteFailed(source, trash.Error)}};
-    if (!host.AskDeletePermanently("File " + source +
+    if (!host.AskDeletePermanently("File " + DisplayName(source) +
                                    "\ncannot be put in the trash.\nDelete it permanently?"))
         return {0, {}};
     if (const int error = RemoveFile(source)) return {-1, {DeleteFailed(source, error)}};
@@ -328,7 +334,7 @@ FileOpResult MoveOneFile(const std::string& source, const std::string& target, F
     if (error == EXDEV) {
         result = MoveAcross(source, target, replace, host);
     } else if (error != 0) {
-        return {-1, {WithReason("Illegal destination name " + target, error)}};
+        return {-1, {WithReason("Illegal destination name " + DisplayName(target), error)}};
     } else {
         SyncDirectory(DirectoryOf(target));
         SyncDirectory(DirectoryOf(source));
@@ -350,7 +356,11 @@ RenameResult RenameFile(const FileOpEntry& entry, const std::string& typed,
                      : ResolveFullPath(name, bare ? entry.Directory : currentDirectory);
     const int error = newPath ? RenameNoReplace(oldPath, *newPath) : 0;
     if (!newPath || error != 0)
-        return {-1, {}, WithReason("File " + oldPath + "\ncould not be renamed to\n" + name, error)};
+        return {-1,
+                {},
+                WithReason("File " + DisplayName(oldPath) + "\ncould not be renamed to\n" +
+                               DisplayName(name),
+                           error)};
     SyncDirectory(DirectoryOf(*newPath));
     SyncDirectory(DirectoryOf(oldPath));
     return {1, *newPath, {}};

@@ -151,7 +151,7 @@ FileView::FileView(Shell& app, QWidget* owner, const OpenedFile& file)
     // Logging out with unsaved changes asks first; Cancel keeps the session.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
         if (!m_state.Modified || !manager.allowsInteraction()) return;
-        if (AskSaveChanges(this, DecodeText(m_file.FileName)) == ids::IdCancel) manager.cancel();
+        if (AskSaveChanges(this, DecodeName(m_file.FileName)) == ids::IdCancel) manager.cancel();
         manager.release();
     });
     qApp->installEventFilter(this);
@@ -360,7 +360,7 @@ void FileView::showEvent(QShowEvent* event) {
 
 void FileView::closeEvent(QCloseEvent* event) {
     if (!isMinimized()) m_app.AppSettings().WindowSize = {x(), y(), width(), height()};
-    if (m_state.Modified && AskSaveChanges(this, DecodeText(m_file.FileName)) == ids::IdCancel) {
+    if (m_state.Modified && AskSaveChanges(this, DecodeName(m_file.FileName)) == ids::IdCancel) {
         event->ignore();
         return;
     }

@@ -280,7 +280,7 @@ void FileView::Print() {
     source.Owner = this;
     source.Edit = m_editView;
     source.Lines = m_lineView;
-    source.FileName = DecodeText(m_file.FileName);
+    source.FileName = DecodeName(m_file.FileName);
     const SearchDate date{PackedDay(m_file.Date), PackedMonth(m_file.Date),
                           PackedYear(m_file.Date)};
     source.Date = QString::fromStdString(FormatDate(&date, CurrentIntl()));

@@ -150,7 +150,7 @@ int FileView::OpenInEditor() {
     if (::stat(m_file.FilePath.c_str(), &st) != 0 && errno == ENOENT) {
         ShowMessage(
             this, QStringLiteral("%s"),
-            DecodeText(m_file.FilePath) +
+            DecodeName(m_file.FilePath) +
                 QStringLiteral("\nis no longer there: another program removed or renamed it."));
         return 0;
     }

@@ -115,7 +115,7 @@ class FileView::ReplaceAllRun : public ReplaceAllHost {
         m_other->raise();
         m_view.m_splitter->raise();
         m_other->Buffer().Select(text.Selection());
-        m_view.SetField(ids::CtlFvPrompt, DecodeText(path));
+        m_view.SetField(ids::CtlFvPrompt, DecodeName(path));
     }
     void ShowStartFile() override {
         if (!m_other) return;
@@ -169,7 +169,7 @@ void FileView::ReplaceInAllFiles() {
         // The run starts from the listed file FileView shows; after a Save As, or once the
         // entry was renamed or deleted, there is none, and the press must not pass unexplained.
         const std::string& path = m_file.FilePath;
-        m_findDialog->SetStatus(DecodeText(path.substr(path.rfind('/') + 1)) +
+        m_findDialog->SetStatus(DecodeName(path.substr(path.rfind('/') + 1)) +
                                 QStringLiteral(" is not in the File Info List."));
         return;
     }

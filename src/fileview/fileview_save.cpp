@@ -54,7 +54,7 @@ void FileView::SetModified(bool modified) {
 int FileView::Save() {
     if (!m_state.FileLoaded || !m_editView) return 0;
     if (m_file.FilePath.empty()) return SaveAs(ids::CmdFvSave);
-    const QString name = DecodeText(m_file.FileName);
+    const QString name = DecodeName(m_file.FileName);
     if (m_editView->isReadOnly()) {
         // What cannot be written back exactly is not written at all.
         ShowMessage(this, QStringLiteral("%s"),
@@ -85,7 +85,7 @@ int FileView::SaveAs(int helpContext) {
     if (ChooseSaveName(path, name) == 0) return 0;
     int error = 0;
     const int result = SaveEditText(path, &error);
-    const QString shown = DecodeText(name);
+    const QString shown = DecodeName(name);
     if (result != 1) {
         ReportSaveFailure(FormatOne(QStringLiteral("Could not save file in %s"), shown), result,
                           error);
@@ -133,7 +133,7 @@ int FileView::SaveEditText(const std::string& path, int* error) {
         const QString question = FormatOne(
             QStringLiteral(
                 "File %s\nwas changed by another program since it was opened.\nOverwrite it?"),
-            DecodeText(path.substr(path.rfind('/') + 1)));
+            DecodeName(path.substr(path.rfind('/') + 1)));
         if (MessageBox(this, question, AppCaption(), mb::YesNo | mb::IconExclamation) != ids::IdYes)
             return SaveDeclined;
     }

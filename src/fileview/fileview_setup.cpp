@@ -198,7 +198,7 @@ int FileView::LoadFileIntoEditView(const std::string& path, int* error) {
 bool FileView::LoadWholeFile() {
     int error = 0;
     const int result = LoadFileIntoEditView(m_file.FilePath, &error);
-    const QString name = DecodeText(m_file.FileName);
+    const QString name = DecodeName(m_file.FileName);
     if (result == 1) {
         m_note = QString::fromStdString(m_editView->ReadOnlyReason());
         return true;

@@ -90,8 +90,8 @@ std::size_t ReviewModel::FilesToWrite() const {
 QString ReviewModel::ShownPath(int file) const {
     const std::string& path = m_files[std::size_t(file)].Path;
     if (!m_directory.empty() && path.compare(0, m_directory.size(), m_directory) == 0)
-        return DecodeText(std::string_view(path).substr(m_directory.size()));
-    return DecodeText(path);
+        return DecodeName(std::string_view(path).substr(m_directory.size()));
+    return DecodeName(path);
 }
 
 QModelIndex ReviewModel::index(int row, int column, const QModelIndex& parent) const {
@@ -134,7 +134,7 @@ QVariant ReviewModel::FileData(int index, int column, int role) const {
     if (column == PathColumn) {
         if (role == Qt::DisplayRole) return ShownPath(index);
         if (role == Qt::CheckStateRole) return FileCheckState(file);
-        if (role == Qt::ToolTipRole) return DecodeText(file.Path);
+        if (role == Qt::ToolTipRole) return DecodeName(file.Path);
         return {};
     }
     if (role == Qt::FontRole && !file.Refusal.empty()) {

@@ -3,6 +3,7 @@
 
 #include "base/limits.h"
 #include "platform/paths.h"
+#include "platform/shownname.h"
 #include "vaskor_ids.h"
 
 namespace {
@@ -46,7 +47,7 @@ GatherResult GatherCriteria(SearchSession& session, const CriteriaFields& fields
         ResolveFullPath(fields.Directory, session.CurrentDirectory);
     if (!directory || *directory != criteria.SearchDirectory) {
         if (!directory || !CanEnterDirectory(*directory))
-            return Refuse(result, "Bad Directory specified '" + fields.Directory + "'",
+            return Refuse(result, "Bad Directory specified '" + DisplayName(fields.Directory) + "'",
                           MessageForm::ErrorBox, ids::CtlDirectory);
         criteria.SearchDirectory = *directory;
         session.CurrentDirectory = *directory;

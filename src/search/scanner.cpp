@@ -15,6 +15,7 @@
 
 #include "platform/mappedfile.h"
 #include "platform/openfile.h"
+#include "platform/shownname.h"
 #include "search/criteria.h"
 #include "search/scanchunks.h"
 
@@ -71,7 +72,7 @@ bool ContextChunk(Scanner& scanner, off_t& next, const std::string& path, std::s
     for (std::int64_t line = scanner.LineNumber + 1; line < window.FirstLine; ++line) {
         const std::size_t lf = chunk.find('\n', start);
         if (lf == std::string_view::npos) {
-            Report(scanner, path + ": Not a text file");
+            Report(scanner, DisplayName(path) + ": Not a text file");
             return true;
         }
         start = lf + 1;
@@ -152,7 +153,8 @@ std::int64_t ScanChunks(Scanner& scanner, char* buffer, const ChunkSource& sourc
             // it is given only where a Line List is built, once for the file.
             if (tail > limits::LineLengthLimit && scanner.Mode == ScanMode::LineList &&
                 !warnedLongLines) {
-                Report(scanner, path + ": Lines longer than 253!\nLines will be truncated!");
+                Report(scanner,
+                       DisplayName(path) + ": Lines longer than 253!\nLines will be truncated!");
                 warnedLongLines = true;
             }
             // The incomplete line is read again at the start of the next chunk.
@@ -315,5 +317,5 @@ std::string_view ScannedText(std::string_view text) {
 }
 
 std::string NotTextMessage(const std::string& path) {
-    return path + ": Not a text file.\n Search not possible!";
+    return DisplayName(path) + ": Not a text file.\n Search not possible!";
 }

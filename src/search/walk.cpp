@@ -12,6 +12,7 @@
 
 #include "platform/dirlist.h"
 #include "platform/paths.h"
+#include "platform/shownname.h"
 #include "search/candidate.h"
 #include "search/dirtree.h"
 #include "search/dirwalk.h"
@@ -362,7 +363,8 @@ int TakeNextPattern(SearchSession& session, std::string& directory, std::string&
             return 1;
         }
         host.Beep();
-        if (!host.AskContinueAfterBadPath("Bad path " + next.Directory + "\nspecified! Continue?"))
+        if (!host.AskContinueAfterBadPath("Bad path " + DisplayName(next.Directory) +
+                                          "\nspecified! Continue?"))
             return -1;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "base/limits.h"
 #include "platform/mappedfile.h"
+#include "platform/shownname.h"
 #include "search/linelist.h"
 #include "search/scanchunks.h"
 
@@ -47,7 +48,7 @@ std::int64_t ScanUtf16Chunks(Scanner& scanner, char* buffer, const ChunkSource& 
             // The warning counts characters, two bytes each, as the Line List's entries do.
             if ((n - used) / 2 > limits::LineLengthLimit && scanner.Mode == ScanMode::LineList &&
                 !warnedLongLines) {
-                report(path + ": Lines longer than 253!\nLines will be truncated!");
+                report(DisplayName(path) + ": Lines longer than 253!\nLines will be truncated!");
                 warnedLongLines = true;
             }
         }

@@ -12,6 +12,7 @@
 
 #include "base/limits.h"
 #include "platform/ascii.h"
+#include "platform/shownname.h"
 
 namespace {
 
@@ -231,7 +232,7 @@ SettingsRead ReadSettingsFile(const std::string& iniPath, Settings& settings) {
     SettingsRead read;
     read.Result = profile.Load(iniPath);
     if (read.Result == 0)
-        read.Message = "Settings not read from " + iniPath + ": " + profile.Refusal() +
+        read.Message = "Settings not read from " + DisplayName(iniPath) + ": " + profile.Refusal() +
                        ".\nThe defaults are used.";
     settings = SettingsFromProfile(profile);
     return read;

@@ -143,6 +143,15 @@ TEST_F(ScanFileTest, LargeFileWithoutLineFeedIsNotText) {
               std::vector<std::string>{path + ": Not a text file.\n Search not possible!"});
 }
 
+// A line feed or an escape in the file's name is shown escaped: the message keeps its lines.
+TEST_F(ScanFileTest, MessagesShowNamesEscaped) {
+    const std::string path = m_tree.Write("two\nlines\x1b[2J.bin", std::string(70000, 'x'));
+    EXPECT_EQ(ScanFile(m_scanner, path, "needle", 0), 0);
+    EXPECT_EQ(m_messages.Texts,
+              std::vector<std::string>{m_tree.Path("two\\nlines\\x1b[2J.bin") +
+                                       ": Not a text file.\n Search not possible!"});
+}
+
 TEST_F(ScanFileTest, LongIncompleteLineIsReadAgain) {
     // The first read ends 300 bytes into a line that holds the text across the cut.
     std::string content(limits::TextBufferSize - 300, 'a');

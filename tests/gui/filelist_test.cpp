@@ -237,7 +237,7 @@ void FileListTest::HeldHandlesFollowTheirFiles() {
 }
 
 // A name with a line feed or an escape is one row, its control characters shown as escapes;
-// the record keeps the name's bytes.
+// the record and the clipboard keep the name's bytes.
 void FileListTest::ControlCharactersInNamesAreEscaped() {
     QTemporaryDir dir;
     for (const char* name : {"two\nlines.txt", "esc\x1b[2J.txt"}) {
@@ -261,6 +261,10 @@ void FileListTest::ControlCharactersInNamesAreEscaped() {
     // Lines made again (a change of date format) are shown the same way.
     list->RemakeLines(CurrentIntl(), nullptr);
     QVERIFY(list->Text(1).startsWith(QStringLiteral(" two\\nlines.txt")));
+    w.MAINDLGBOXPROC(ids::CmdCopyFileInfoList);
+    const QString copied = QApplication::clipboard()->text();
+    QVERIFY2(copied.startsWith(QStringLiteral(" esc\x1b[2J.txt")), qPrintable(copied));
+    QVERIFY2(copied.contains(QStringLiteral("\r\n two\nlines.txt")), qPrintable(copied));
 }
 
 // A fill of more lines than a batch shows them all, in table order, each line the one its

@@ -136,6 +136,7 @@ class MainWindowFileOpsTest : public QObject {
     void cleanup() { QCOMPARE(QDir::currentPath(), m_home); }
     void DeleteSelectedGoesToTheTrash();
     void DeleteAllCancelAfterTwo();
+    void QuestionsShowNamesEscaped();
     void CopyAllToADirectoryTypedWithoutSlash();
     void MoveSelectedAndOntoItself();
     void RenameKeepsTheFilesDirectory();
@@ -215,6 +216,29 @@ void MainWindowFileOpsTest::DeleteAllCancelAfterTwo() {
     QCOMPARE(Field(w, ids::CtlFoundCount), QStringLiteral("002"));
     QCOMPARE(Field(w, ids::CtlSelectionIndex), QStringLiteral("002"));
     QVERIFY(script.Boxes.empty());
+}
+
+// A line feed or an escape in a name is shown escaped in the question, which keeps its one line
+// for the name; the file deleted is the one of that name.
+void MainWindowFileOpsTest::QuestionsShowNamesEscaped() {
+    Tree tree;
+    tree.Write("a\nb\x1b[2J.txt", "odd");
+    tree.Write("plain.txt", "plain");
+    MainFixture f;
+    MainWindow& w = *f.Window;
+    AnswerScript script;
+    Search(w, script, tree.Root);
+    Select(w, QStringLiteral("a\nb\x1b[2J.txt"));
+    Scope(script, false, true);
+    script.Answers.push_back(ids::IdYes);
+    Choose(w, ids::CmdDeleteFiles);
+    QCOMPARE(script.Boxes.size(), std::size_t(1));
+    QCOMPARE(script.Boxes[0].Request.Text,
+             QString::fromStdString("Delete " + tree.Root + "/a\\nb\\x1b[2J.txt?"));
+    QVERIFY(!fs::exists(tree.Path("a\nb\x1b[2J.txt")));
+    QCOMPARE(Read(tree.Trash("files/a\nb\x1b[2J.txt")), std::string("odd"));
+    QCOMPARE(Read(tree.Path("plain.txt")), std::string("plain"));
+    QCOMPARE(Names(w), QStringList{QStringLiteral("plain.txt")});
 }
 
 // The destination is relative to the current directory (the one searched), names an existing

@@ -24,6 +24,7 @@
 #include "platform/editfile.h"
 #include "platform/filesteps.h"
 #include "platform/paths.h"
+#include "platform/shownname.h"
 #include "platform/temprecord.h"
 #include "platform/textfile.h"
 
@@ -38,7 +39,7 @@ struct VisitedFile {
     int Number = 0;         // in the run, as the journal numbers it
     std::string Path;       // as listed
     std::string FinalPath;  // what a save replaces: a symbolic link's target
-    std::string Name;       // as messages name it
+    std::string Name;       // as messages show it, escaped (DisplayName): never a path
     FileIdentity Read;      // the version read, or saved last
     FileIdentity Copy;      // the temporary copy, while it has one
     std::string NewDigest;  // of the new content
@@ -157,7 +158,7 @@ VisitedFile Run::Visit(int entry) {
     file.Entry = entry;
     file.Number = static_cast<int>(m_files.size());
     file.Path = JoinPath(record->Directory, record->FileName);
-    file.Name = NameShared(entry) ? file.Path : record->FileName;
+    file.Name = DisplayName(NameShared(entry) ? file.Path : record->FileName);
     // A link whose target cannot be resolved is written as a link: the save then fails.
     if (FinalPath(file.Path, file.FinalPath) != 0) file.FinalPath = file.Path;
     return file;
@@ -340,7 +341,7 @@ Step Run::AfterSave(const VisitedFile& file, Saved saved) {
 template <typename Attempt>
 Saved Run::Save(const VisitedFile& file, Attempt attempt) {
     for (;;) {
-        m_host.SetStatus("Saving " + file.Path + "...");
+        m_host.SetStatus("Saving " + DisplayName(file.Path) + "...");
         const std::string failure = attempt();
         if (failure.empty() || m_journalError != 0) {
             m_host.SetStatus("");
@@ -597,8 +598,8 @@ void Run::EndJournal() {
 }
 
 void Run::ReportJournalFailure() {
-    std::string text = "Unable to keep the journal for Undo in " + m_host.JournalStore() + "!\n" +
-                       std::strerror(m_journalError);
+    std::string text = "Unable to keep the journal for Undo in " +
+                       DisplayName(m_host.JournalStore()) + "!\n" + std::strerror(m_journalError);
     if (!m_anyPlaced) text += "\nNo file was changed.";
     m_host.Ask(text, RunButtons::Ok, BoxIcon::Exclamation);
 }

@@ -10,6 +10,7 @@
 #include "platform/digest.h"
 #include "platform/editfile.h"
 #include "platform/filesteps.h"
+#include "platform/shownname.h"
 #include "search/editbuffer.h"
 
 namespace {
@@ -223,7 +224,7 @@ bool ReviewComputation::Next(ReviewedFile& file, std::string* text) {
     file = ReviewedFile{};
     file.Entry = entry.Entry;
     file.Path = entry.Path;
-    file.Name = entry.Name;
+    file.Name = DisplayName(entry.Name);
     file.Start = entry.Start;
     // A link whose target cannot be resolved is written as a link: the write then fails.
     if (FinalPath(file.Path, file.FinalPath) != 0) file.FinalPath = file.Path;

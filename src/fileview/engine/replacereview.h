@@ -30,7 +30,7 @@ struct ReviewedFile {
     int Entry = -1;         // in the File Info List
     std::string Path;       // as listed
     std::string FinalPath;  // what a write replaces: a symbolic link's target
-    std::string Name;       // as messages name it
+    std::string Name;       // as messages show it, escaped (DisplayName): never a path
     bool Start = false;     // the start file: its text is the editor's, not the disk's
     FileIdentity Identity;  // of the version read from disk
     std::string Digest;     // of the text the changes were computed on
@@ -49,7 +49,7 @@ struct ReviewedFile {
 struct ReviewEntry {
     int Entry = -1;
     std::string Path;
-    std::string Name;
+    std::string Name;  // the listed file name, its own bytes
     bool Start = false;
     std::string Text;  // the start file only
     TextFormat Format;

@@ -14,6 +14,7 @@
 #include "platform/fd.h"
 #include "platform/filesteps.h"
 #include "platform/paths.h"
+#include "platform/shownname.h"
 #include "platform/temprecord.h"
 
 namespace {
@@ -71,7 +72,7 @@ std::string Restore(const JournalRun& run, const JournalFile& file) {
 }
 
 std::string Failure(const std::string& path, const std::string& reason) {
-    return path + ": " + reason;
+    return DisplayName(path) + ": " + reason;
 }
 
 void AddNames(const char* head, const std::vector<std::string>& names, std::string& text) {
@@ -137,7 +138,9 @@ std::string UndoCounts(const UndoResult& result) {
 
 std::string UndoSummary(const UndoResult& result) {
     std::string text = UndoCounts(result);
-    AddNames("", result.ChangedSince, text);
+    std::vector<std::string> left;
+    for (const std::string& path : result.ChangedSince) left.push_back(DisplayName(path));
+    AddNames("", left, text);
     AddNames("\nNot restored:", result.Failed, text);
     return text;
 }
