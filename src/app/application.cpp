@@ -3,10 +3,14 @@
 // FileView asks for.
 #include "app/application.h"
 
+#include <set>
+
 #include <QFontDatabase>
 #include <QPrinter>
 
 #include "app/mainwindow.h"
+#include "fileview/fileview.h"
+#include "platform/filesteps.h"
 #include "review/reviewwindow.h"
 #include "ui/displaytext.h"
 #include "ui/errorbox.h"
@@ -77,7 +81,19 @@ int Application::SaveSettings() {
 }
 
 void Application::NoteFilesChanged(const std::string& directory) {
-    if (m_main) m_main->RefreshChangedEntries(directory);
+    if (!m_main) return;
+    if (directory.empty())
+        m_main->RefreshChangedEntries();
+    else
+        m_main->RefreshChangedEntries({directory});
+}
+
+std::string Application::FilesRestored(const std::vector<std::string>& paths) {
+    std::set<std::string> directories;
+    for (const std::string& path : paths) directories.insert(DirectoryOf(path));
+    if (m_main) m_main->RefreshChangedEntries(std::move(directories));
+    auto* view = qobject_cast<::FileView*>(FileView());
+    return view ? view->TakeRestoredFiles(paths) : std::string();
 }
 
 MainWindow* Application::Main() const {

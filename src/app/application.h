@@ -67,6 +67,7 @@ class Application : public Shell {
     void SetLastOpenedFile(std::string name) { m_lastOpenedFile = std::move(name); }
 
     void NoteFilesChanged(const std::string& directory) override;
+    std::string FilesRestored(const std::vector<std::string>& paths) override;
 
     // The main window, from its construction to its destruction.
     MainWindow* Main() const;

@@ -67,9 +67,9 @@ class MainWindow : public CommandWindow, public SearchHost {
     int FocusControl() const { return m_focusControl; }
 
     bool SearchRunning() const { return m_searchRunning; }
-    // Takes the changes waiting in the watched directories, and directory's when one is named
-    // (a file just saved there), and remakes the entries of the directories changed.
-    void RefreshChangedEntries(const std::string& directory = std::string());
+    // Takes the changes waiting in the watched directories, and those of directories when any
+    // are named (files just written there), and remakes the entries of the directories changed.
+    void RefreshChangedEntries(std::set<std::string> directories = {});
     void AbortSearch() { m_abortRequested = true; }
     // How long a search runs between two looks at the window's events (10 ms: with the work
     // between two looks, the window goes no longer than 20 ms without its events).

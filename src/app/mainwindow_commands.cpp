@@ -146,7 +146,7 @@ int MainWindow::MAINDLGBOXPROC(int id, int code, int lParam) {
             SortList();
             break;
         case ids::CmdUndoReplaceAllFiles:
-            UndoReplaceAllFiles(this);
+            UndoReplaceAllFiles(this, m_app);
             break;
         default:
             return CommonCommand(id, lParam);

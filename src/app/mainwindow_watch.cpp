@@ -44,8 +44,8 @@ void MainWindow::WatchListedDirectories() {
     if (m_watch) m_watch->Watch(directories);
 }
 
-void MainWindow::RefreshChangedEntries(const std::string& directory) {
-    if (!directory.empty()) m_changedDirectories.insert(directory);
+void MainWindow::RefreshChangedEntries(std::set<std::string> directories) {
+    m_changedDirectories.merge(directories);
     if (m_watch) m_changedDirectories.merge(m_watch->TakeChanges());
     // A search fills the table now; its own entries are as new as they can be.
     if (m_searchRunning) {

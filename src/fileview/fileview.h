@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <QPointer>
 
@@ -86,6 +87,11 @@ class FileView : public CommandWindow, public ErrorReporter, private ReviewTarge
 
     // Fills LineView and EditView for the file, with the text options of the last search.
     void SetUpFileView(int textOptions);
+    // Files put back by Undo Replace All Files: when one of paths is the file shown, LineView
+    // and EditView are filled again from it as after opening it, unless EditView holds unsaved
+    // changes, which stay (a later Save then asks, as the file changed under them). Returns the
+    // file's name in that case, else "".
+    std::string TakeRestoredFiles(const std::vector<std::string>& paths);
 
     // The window procedure's command half: returns what the command answers (1 or 0 for Save).
     int DISPLAYDLGPROC(int id, int code = 0, int lParam = 0);
@@ -149,6 +155,7 @@ class FileView : public CommandWindow, public ErrorReporter, private ReviewTarge
 
     // LineView and EditView.
     void ApplyViewerFont();
+    void ShowFile(int textOptions);  // the Line List filled, the chosen line shown
     void FillLineView(int textOptions);
     void ShowFoundLine();
     bool Editable() const;  // a whole file, not read-only, in EditView

@@ -75,7 +75,7 @@ int FileView::DISPLAYDLGPROC(int id, int code, int lParam) {
             Find(id);
             break;
         case ids::CmdFvUndoReplaceAllFiles:
-            UndoReplaceAllFiles(this);
+            UndoReplaceAllFiles(this, m_app);
             break;
         case ids::CmdFvFocusEditView:
             if (m_editView) m_editView->setFocus();

@@ -2,6 +2,7 @@
 // line shown in the whole file or in an excerpt around it, and the window's size.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <QApplication>
@@ -45,12 +46,7 @@ void FileView::SetUpFileView(int textOptions) {
     }
     ApplyViewerFont();
     m_lineView->SetTabLength(m_app.AppSettings().TabLength);
-    FillLineView(textOptions);
-    ShowFoundLine();
-    if (m_state.MatchCount != 0) {
-        SetField(ids::CtlFvMatchCount, QString::asprintf("%3llu", qulonglong(m_state.MatchCount)));
-        SetField(ids::CtlFvLinePosition, QStringLiteral("001"));
-    }
+    ShowFile(textOptions);
     const WindowRect& rect = m_app.AppSettings().WindowSize;
     if (rect.Width > 0 && rect.Height > 0) {
         // A size kept from a larger screen is cut to this one's.
@@ -70,6 +66,38 @@ void FileView::SetUpFileView(int textOptions) {
     m_noteOnFocus = true;
     NameControls(*this, [this](int id) { return AccessibleNameOf(id, MenuItem(id)); });
     m_lineView->setFocus();
+}
+
+void FileView::ShowFile(int textOptions) {
+    FillLineView(textOptions);
+    ShowFoundLine();
+    if (m_state.MatchCount != 0) {
+        SetField(ids::CtlFvMatchCount, QString::asprintf("%3llu", qulonglong(m_state.MatchCount)));
+        SetField(ids::CtlFvLinePosition, QStringLiteral("001"));
+    }
+}
+
+std::string FileView::TakeRestoredFiles(const std::vector<std::string>& paths) {
+    // The file shown is one of them when it is the same file, whatever name reaches it.
+    struct stat shown {};
+    if (::stat(m_file.FilePath.c_str(), &shown) != 0) return {};
+    const bool restored = std::any_of(paths.begin(), paths.end(), [&](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 && st.st_dev == shown.st_dev &&
+               st.st_ino == shown.st_ino;
+    });
+    if (!restored) return {};
+    if (m_state.Modified) return m_file.FileName;
+    if (S_ISREG(shown.st_mode)) m_file.FileSize = std::uint64_t(shown.st_size);
+    m_lineView->clear();
+    m_state.FileLoaded = false;
+    m_note.clear();
+    SetField(ids::CtlFvMatchCount, QString());
+    SetField(ids::CtlFvLinePosition, QString());
+    ShowFile(m_app.Session().Criteria.TextOptions);
+    SetField(ids::CtlFvPrompt, m_note);
+    UpdateToolbar();
+    return {};
 }
 
 // EditView between the toolbar and the splitter bar, with the editor's limit and the tab

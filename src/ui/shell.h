@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <QPointer>
 #include <QWidget>
@@ -43,6 +44,11 @@ class Shell {
     // A file in directory was just written (a save, a replace; "" for files the watched
     // directories tell of): the File Info List's entries take their files' changes now.
     virtual void NoteFilesChanged(const std::string& directory) = 0;
+    // Undo Replace All Files put the files at paths back: their File Info List entries take the
+    // change, and FileView, when it shows one of them, shows it again as it now is. When
+    // FileView holds unsaved changes to it, nothing is loaded over them and the name FileView
+    // gives the file is returned; "" otherwise.
+    virtual std::string FilesRestored(const std::vector<std::string>& paths) = 0;
     // Opens the review window of Replace All Files, owned by owner and modal to it and the
     // windows above it, which starts computing setup at once. target hears of its end and must
     // outlive it.

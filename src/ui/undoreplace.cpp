@@ -7,12 +7,20 @@
 #include "platform/qt/msgbox.h"
 #include "ui/displaytext.h"
 #include "ui/errorbox.h"
+#include "ui/shell.h"
 #include "vaskor_ids.h"
 
 namespace {
 
-void ShowSummary(QWidget* owner, const UndoResult& result) {
-    MessageBox(owner, DecodeText(UndoSummary(result)), AppCaption(), mb::Ok | mb::IconExclamation);
+// keptName: the file FileView still shows with unsaved changes, "" for none.
+void ShowSummary(QWidget* owner, const UndoResult& result, const std::string& keptName = {}) {
+    QString text = DecodeText(UndoSummary(result));
+    if (!keptName.empty())
+        text += QStringLiteral("\nFileView still shows your unsaved changes to %1.")
+                    .arg(DecodeName(keptName));
+    const bool whole = result.ChangedSince.empty() && result.Failed.empty();
+    MessageBox(owner, text, AppCaption(),
+               mb::Ok | (whole ? mb::IconInformation : mb::IconExclamation));
 }
 
 }  // namespace
@@ -21,7 +29,7 @@ bool ReplaceRunKept() {
     return HasRunToUndo(ReplaceJournalStore());
 }
 
-void UndoReplaceAllFiles(QWidget* owner) {
+void UndoReplaceAllFiles(QWidget* owner, Shell& shell) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const UndoResult result = UndoLastRun(ReplaceJournalStore());
     QApplication::restoreOverrideCursor();
@@ -30,7 +38,7 @@ void UndoReplaceAllFiles(QWidget* owner) {
                    AppCaption(), mb::Ok | mb::IconExclamation);
         return;
     }
-    ShowSummary(owner, result);
+    ShowSummary(owner, result, shell.FilesRestored(result.Restored));
 }
 
 void FinishCutShortRuns(QWidget* owner) {

@@ -138,6 +138,21 @@ inline void CloseAndWait(QWidget* window) {
     QApplication::processEvents();
 }
 
+// Opens the Replace dialog over v with the texts and options of a run, and presses Replace All
+// Files. Returns the dialog.
+inline FindReplaceDialog* RunAllFiles(FileView* v, const QString& find, const QString& replace,
+                                      bool confirm, bool regular = false) {
+    v->DISPLAYDLGPROC(ids::CmdFvReplace);
+    FindReplaceDialog* d = v->OpenDialog();
+    if (!d) return nullptr;
+    static_cast<QComboBox*>(d->Control(ids::CtlFindWhat))->setEditText(find);
+    static_cast<QComboBox*>(d->Control(ids::CtlReplaceWith))->setEditText(replace);
+    static_cast<QCheckBox*>(d->Control(ids::CtlConfirmEverySave))->setChecked(confirm);
+    static_cast<QCheckBox*>(d->Control(ids::CtlReplaceRegular))->setChecked(regular);
+    static_cast<QPushButton*>(d->Control(ids::CtlReplaceAllFiles))->click();
+    return d;  // a dialog the run closed goes with the next deferred deletes
+}
+
 // Opens the Replace dialog over v with the texts of a run, checks Review Changes First and
 // presses Replace All Files. Returns the review window, which has the keyboard and computes.
 inline ReviewWindow* OpenReview(FileView* v, const QString& find, const QString& replace) {

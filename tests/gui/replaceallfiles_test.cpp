@@ -24,21 +24,6 @@ QByteArray Contents(Fixture& f, const QString& name) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Opens the Replace dialog over v with the texts and options of a run, and presses Replace All
-// Files. Returns the dialog.
-FindReplaceDialog* RunAllFiles(FileView* v, const QString& find, const QString& replace,
-                               bool confirm, bool regular = false) {
-    v->DISPLAYDLGPROC(ids::CmdFvReplace);
-    FindReplaceDialog* d = v->OpenDialog();
-    if (!d) return nullptr;
-    static_cast<QComboBox*>(d->Control(ids::CtlFindWhat))->setEditText(find);
-    static_cast<QComboBox*>(d->Control(ids::CtlReplaceWith))->setEditText(replace);
-    static_cast<QCheckBox*>(d->Control(ids::CtlConfirmEverySave))->setChecked(confirm);
-    static_cast<QCheckBox*>(d->Control(ids::CtlReplaceRegular))->setChecked(regular);
-    static_cast<QPushButton*>(d->Control(ids::CtlReplaceAllFiles))->click();
-    return d;  // a dialog the run closed goes with the next deferred deletes
-}
-
 QStringList TempFiles(Fixture& f) {
     return QDir(f.Files.path()).entryList({QStringLiteral("tmp*")}, QDir::Files | QDir::Hidden);
 }

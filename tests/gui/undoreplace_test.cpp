@@ -1,6 +1,6 @@
-// Undo Replace All Files in the main window: the Edit menu's item grayed until a run is kept,
-// a run of vaskor-find taken back with the summary box, and the start's question about a run
-// cut short.
+// Undo Replace All Files: the main window's Edit menu item grayed until a run is kept, a run of
+// vaskor-find taken back with the summary box, the start's question about a run cut short, and
+// FileView and the File Info List after an Undo of a run made in FileView.
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "fileview/engine/replacejournal.h"
+#include "fileview_support.h"
 #include "gui_support.h"
 #include "platform/digest.h"
 #include "support/env_scope.h"
@@ -30,6 +31,21 @@ void Write(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+// a.txt and b.txt found by "needle", which Replace All Files from FileView over a.txt makes "pin"
+// (Yes to Save all files?); FileView then opened again on a.txt as the run left it.
+FileView* ReplacedAndOpenedAgain(Fixture& f) {
+    f.Write(QStringLiteral("a.txt"), "one needle\nneedle two\n");
+    f.Write(QStringLiteral("b.txt"), "b needle\n");
+    FileView* v = f.SearchAndOpen(QStringLiteral("a.txt"), QStringLiteral("needle"));
+    if (!v) return nullptr;
+    f.Script.Answers = {ids::IdYes};
+    RunAllFiles(v, QStringLiteral("needle"), QStringLiteral("pin"), false);
+    CloseAndWait(v);
+    return f.Open(QStringLiteral("a.txt"));
+}
+
+const QString kAllRestored = QStringLiteral("2 files restored, 0 changed since, left as they are");
+
 }  // namespace
 
 class UndoReplaceTest : public QObject {
@@ -37,6 +53,8 @@ class UndoReplaceTest : public QObject {
   private slots:
     void UndoTakesBackTheToolsRun();
     void RunCutShortIsAskedAboutAtTheStart();
+    void FileViewAndTheListShowTheFilesRestored();
+    void UnsavedChangesInFileViewStay();
 };
 
 void UndoReplaceTest::UndoTakesBackTheToolsRun() {
@@ -103,6 +121,63 @@ void UndoReplaceTest::RunCutShortIsAskedAboutAtTheStart() {
              QStringLiteral("1 files restored, 0 changed since, left as they are"));
     QCOMPARE(Read(a), QByteArray("old needle\n"));
     QVERIFY(!ReplaceRunKept());
+}
+
+// FileView, unmodified, shows the file restored as after opening it (its text, the Line List
+// and the first occurrence selected), and Save takes that version for the one on disk; the
+// entry's size in the File Info List is the file's again. Every file back: information icon.
+void UndoReplaceTest::FileViewAndTheListShowTheFilesRestored() {
+    QTemporaryDir state;
+    const EnvScope stateHome("XDG_STATE_HOME", state.path().toUtf8().constData());
+    Fixture f;
+    FileView* v = ReplacedAndOpenedAgain(f);
+    QVERIFY(v);
+    QCOMPARE(v->EditViewPane()->toPlainText(), QStringLiteral("one pin\npin two\n"));
+    QCOMPARE(v->LineViewPane()->count(), 0);
+    const FoundFileRecord* a =
+        f.Window().FileInfoListControl()->Record(f.Row(QStringLiteral("a.txt")));
+    QCOMPARE(a->Size, 16u);
+    const std::size_t asked = f.Script.Boxes.size();
+    v->DISPLAYDLGPROC(ids::CmdFvUndoReplaceAllFiles);
+    QCOMPARE(f.Script.Boxes.size(), asked + 1);
+    QCOMPARE(f.Script.LastText(), kAllRestored);
+    QCOMPARE(f.Script.Boxes.back().Request.Icon, BoxIcon::Information);
+    QCOMPARE(v->EditViewPane()->toPlainText(), QStringLiteral("one needle\nneedle two\n"));
+    QCOMPARE(v->LineViewPane()->count(), 2);
+    QCOMPARE(Field(v, ids::CtlFvMatchCount), QStringLiteral("  2"));
+    QCOMPARE(Selected(v), QStringLiteral("needle"));
+    QVERIFY(!v->State().Modified);
+    QCOMPARE(a->Size, 22u);
+    v->EditViewPane()->setFocus();
+    QTest::keyClicks(v->EditViewPane(), QStringLiteral("x"));
+    QCOMPARE(v->DISPLAYDLGPROC(ids::CmdFvSave), 1);
+    QCOMPARE(f.Script.Boxes.size(), asked + 1);
+}
+
+// FileView with unsaved changes keeps them; the summary says so. A later Save asks, as over any
+// change by another program, and No leaves the file restored.
+void UndoReplaceTest::UnsavedChangesInFileViewStay() {
+    QTemporaryDir state;
+    const EnvScope stateHome("XDG_STATE_HOME", state.path().toUtf8().constData());
+    Fixture f;
+    FileView* v = ReplacedAndOpenedAgain(f);
+    QVERIFY(v);
+    v->EditViewPane()->setFocus();
+    v->EditViewPane()->PlaceCaret(0);
+    QTest::keyClicks(v->EditViewPane(), QStringLiteral("typed "));
+    QVERIFY(v->State().Modified);
+    v->DISPLAYDLGPROC(ids::CmdFvUndoReplaceAllFiles);
+    QCOMPARE(
+        f.Script.LastText(),
+        kAllRestored + QStringLiteral("\nFileView still shows your unsaved changes to a.txt."));
+    QCOMPARE(v->EditViewPane()->toPlainText(), QStringLiteral("typed one pin\npin two\n"));
+    QVERIFY(v->State().Modified);
+    QCOMPARE(Read(f.Path(QStringLiteral("a.txt"))), QByteArray("one needle\nneedle two\n"));
+    f.Script.Answers = {ids::IdNo};
+    QCOMPARE(v->DISPLAYDLGPROC(ids::CmdFvSave), 0);
+    QCOMPARE(f.Script.LastText(), QStringLiteral("File a.txt\nwas changed by another program "
+                                                 "since it was opened.\nOverwrite it?"));
+    QCOMPARE(Read(f.Path(QStringLiteral("a.txt"))), QByteArray("one needle\nneedle two\n"));
 }
 
 QTEST_MAIN(UndoReplaceTest)
