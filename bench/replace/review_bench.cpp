@@ -114,8 +114,13 @@ int main() {
         std::vector<ReviewEntry> entries;
         for (int n = 0; n < kFiles; ++n)
             entries.push_back(
-                {n, JoinPath(records[std::size_t(n)].Directory, records[std::size_t(n)].FileName),
-                 records[std::size_t(n)].FileName});
+                {n,
+                 JoinPath(records[std::size_t(n)].Directory, records[std::size_t(n)].FileName),
+                 records[std::size_t(n)].FileName,
+                 false,
+                 {},
+                 {},
+                 {}});
         const auto start = Clock::now();
         ReviewComputation computation(std::move(entries), {"needle", "pinned", true, false, false},
                                       false);

@@ -280,7 +280,9 @@ TEST(UndoReplaceAllFilesCrash, KilledRunsAreAlwaysTakenBackToTheOriginalTree) {
             // A run killed once every file was journalled is finished whole.
             const bool whole = unfinished.back().Files.size() == 50;
             ASSERT_TRUE(FinishRun(unfinished.back()).Failed.empty()) << "round " << round;
-            if (whole) ASSERT_EQ(Snapshot(f.Tree.Root()), replaced) << "round " << round;
+            if (whole) {
+                ASSERT_EQ(Snapshot(f.Tree.Root()), replaced) << "round " << round;
+            }
             ++finished;
             completed += whole;
         }
