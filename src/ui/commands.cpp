@@ -20,7 +20,7 @@ constexpr CommandRow kCommands[] = {
      "Searches for all files matching search criteria.", Refused},
     {ids::CmdOpenSelectedFile, P::MainFile, "&Open Selected File\tF4",
      "Opens the selected File Info's file in FileView.", Grayed | Refused, when::EntrySelected},
-    {ids::CmdShowInFolder, P::MainFile, "Show in Fol&der",
+    {ids::CmdShowInFolder, P::MainFile, "&Show in Folder",
      "Shows the selected file in the desktop's file manager.", Grayed, when::EntrySelected},
     {ids::CmdBrowseDirectories, P::MainFile, "&Browse Directories...\tCtrl-D",
      "Opens the Browse Directories dialog.", Separator | Refused},

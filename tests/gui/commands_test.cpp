@@ -2,6 +2,7 @@
 // every menu row in a popup that a window's menu shows, with a text to show.
 #include <QtTest>
 
+#include <map>
 #include <set>
 
 #include "ui/commands.h"
@@ -10,6 +11,7 @@ class CommandsTest : public QObject {
     Q_OBJECT
   private slots:
     void EveryRowIsReachable();
+    void NoTwoItemsOfAPopupShareAMnemonic();
 };
 
 void CommandsTest::EveryRowIsReachable() {
@@ -28,6 +30,21 @@ void CommandsTest::EveryRowIsReachable() {
         if (row.Menu == Popup::None) continue;
         QVERIFY2(shown.count(row.Menu), what + " stands in a popup no menu shows");
         QVERIFY2(row.Text && *row.Text, what + " has no menu text");
+    }
+}
+
+// Alt and a letter in an open popup must run one item: two items of one letter only take turns
+// in the selection, and neither runs.
+void CommandsTest::NoTwoItemsOfAPopupShareAMnemonic() {
+    std::map<std::pair<Popup, QChar>, const char*> taken;
+    for (const CommandRow& row : CommandTable()) {
+        if (row.Menu == Popup::None || !row.Text) continue;
+        const QString text = QString::fromUtf8(row.Text).section(QLatin1Char('\t'), 0, 0);
+        const qsizetype amp = text.indexOf(QLatin1Char('&'));
+        if (amp < 0 || amp + 1 >= text.size()) continue;
+        const auto key = std::make_pair(row.Menu, text[amp + 1].toLower());
+        const auto [at, fresh] = taken.emplace(key, row.Text);
+        QVERIFY2(fresh, QByteArray(row.Text) + " shares its mnemonic with " + at->second);
     }
 }
 
