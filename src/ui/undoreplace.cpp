@@ -43,15 +43,16 @@ void UndoReplaceAllFiles(QWidget* owner, Shell& shell) {
 
 void FinishCutShortRuns(QWidget* owner) {
     for (const JournalRun& run : UnfinishedRuns(ReplaceJournalStore())) {
-        if (ReplacedFiles(run) == 0) {
-            FinishRun(run);
-            continue;
-        }
-        const int answer = MessageBox(owner, DecodeText(CutShortQuestion(run)), AppCaption(),
-                                      mb::YesNoCancel | mb::IconQuestion);
-        if (answer == ids::IdYes)
-            FinishRun(run);
-        else if (answer == ids::IdNo)
+        int answer = ids::IdYes;
+        if (ReplacedFiles(run) != 0)
+            answer = MessageBox(owner, DecodeText(CutShortQuestion(run)), AppCaption(),
+                                mb::YesNoCancel | mb::IconQuestion);
+        if (answer == ids::IdNo) {
             ShowSummary(owner, UndoRun(run));
+        } else if (answer == ids::IdYes) {
+            // A file that could not be put in place is said, not passed over in silence.
+            if (const std::string left = FinishSummary(FinishRun(run)); !left.empty())
+                MessageBox(owner, DecodeText(left), AppCaption(), mb::Ok | mb::IconExclamation);
+        }
     }
 }

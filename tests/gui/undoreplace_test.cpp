@@ -14,6 +14,7 @@
 #include "fileview_support.h"
 #include "gui_support.h"
 #include "platform/digest.h"
+#include "platform/filefaults.h"
 #include "support/env_scope.h"
 #include "ui/undoreplace.h"
 #include "vaskor_ids.h"
@@ -53,6 +54,7 @@ class UndoReplaceTest : public QObject {
   private slots:
     void UndoTakesBackTheToolsRun();
     void RunCutShortIsAskedAboutAtTheStart();
+    void AFileTheFinishCannotReplaceIsSaid();
     void FileViewAndTheListShowTheFilesRestored();
     void UnsavedChangesInFileViewStay();
 };
@@ -121,6 +123,39 @@ void UndoReplaceTest::RunCutShortIsAskedAboutAtTheStart() {
              QStringLiteral("1 files restored, 0 changed since, left as they are"));
     QCOMPARE(Read(a), QByteArray("old needle\n"));
     QVERIFY(!ReplaceRunKept());
+}
+
+// A run killed after every file was journalled and its copy written, before the first rename,
+// is finished at the next start without a question; a copy that cannot be renamed into place
+// is said, with the file and the reason, and the file keeps its old content.
+void UndoReplaceTest::AFileTheFinishCannotReplaceIsSaid() {
+    QTemporaryDir state, files;
+    const EnvScope stateHome("XDG_STATE_HOME", state.path().toUtf8().constData());
+    const QString a = files.filePath(QStringLiteral("a.txt"));
+    const QString copy = files.filePath(QStringLiteral(".a.txt.new"));
+    Write(a, "old needle\n");
+    Write(copy, "old pin\n");
+    {
+        ReplaceJournal journal(ReplaceJournalStore(), "window", "needle", "pin");
+        FileIdentity now;
+        QCOMPARE(journal.NoteTemporary(0, copy.toStdString()), 0);
+        QCOMPARE(journal.Keep(0, a.toStdString(), {}, DigestOf("old pin\n"), true, now), 0);
+        QCOMPARE(journal.Sync(), 0);
+    }
+    AnswerScript script;
+    {
+        const FileStepHook refused(
+            [](FileStep step) { return step == FileStep::Rename ? EACCES : 0; });
+        FinishCutShortRuns(nullptr);
+    }
+    QCOMPARE(script.Boxes.size(), std::size_t(1));
+    QCOMPARE(script.Boxes[0].Request.Text,
+             QStringLiteral("The run was finished: 0 files replaced.\nNot replaced, their old "
+                            "content kept:\n") +
+                 a + QStringLiteral(": Permission denied"));
+    QCOMPARE(script.Boxes[0].Request.Icon, BoxIcon::Exclamation);
+    QCOMPARE(Read(a), QByteArray("old needle\n"));
+    QVERIFY(!QFile::exists(copy));
 }
 
 // FileView, unmodified, shows the file restored as after opening it (its text, the Line List

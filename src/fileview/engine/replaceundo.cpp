@@ -136,6 +136,14 @@ std::string UndoCounts(const UndoResult& result) {
            std::to_string(result.ChangedSince.size()) + " changed since, left as they are";
 }
 
+std::string FinishSummary(const FinishResult& result) {
+    if (result.Failed.empty()) return "";
+    std::string text =
+        "The run was finished: " + std::to_string(result.Replaced.size()) + " files replaced.";
+    AddNames("\nNot replaced, their old content kept:", result.Failed, text);
+    return text;
+}
+
 std::string UndoSummary(const UndoResult& result) {
     std::string text = UndoCounts(result);
     std::vector<std::string> left;

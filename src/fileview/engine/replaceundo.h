@@ -50,3 +50,6 @@ struct FinishResult {
 // file's old permission bits); every other copy is removed, and the run's end is recorded (a
 // run that replaced nothing leaves the store).
 FinishResult FinishRun(const JournalRun& run);
+// What is said after a run was finished: "" when every file it could put in place was put
+// there; else how many were, and each file left with its old content, with the reason.
+std::string FinishSummary(const FinishResult& result);
