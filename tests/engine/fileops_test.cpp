@@ -419,7 +419,7 @@ TEST(CopyOneFile, FailuresGiveTheirMessagesAndLeaveNoTemporary) {
     const std::string missing = f.Tree.Path("no/such/dir/a.txt");
     const FileOpResult noDirectory = CopyOneFile(source, missing, host);
     EXPECT_EQ(noDirectory.Result, -1);
-    // The design's text, and the system's reason as the last line.
+    // Vaskor's own text, and the system's reason as the last line.
     EXPECT_EQ(noDirectory.Messages,
               (std::vector<std::string>{"File " + missing +
                                         "\nin use or too many files open.\nNo such file or "
@@ -734,7 +734,7 @@ TEST(RenameFile, ABareNameStaysInTheFilesDirectory) {
     }
 }
 
-// The refusal names the system's reason under the design's text; an empty name has none.
+// The refusal names the system's reason under Vaskor's own text; an empty name has none.
 TEST(RenameFile, NeverReplacesAndAnEmptyNameFails) {
     Fixture f;
     const std::string a = f.Tree.Write("a.txt", "alpha"), b = f.Tree.Write("b.txt", "beta");

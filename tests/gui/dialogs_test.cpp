@@ -91,7 +91,7 @@ void DialogsTest::MessageBoxTellsEscFromOk() {
 }
 
 // In each of Vaskor's dialogs an Alt+letter reaches one control only, except where the
-// design's own texts share a letter.
+// File Copy dialog's own long-standing texts share a letter.
 void DialogsTest::EveryMnemonicReachesOneControl() {
     int tabLength = 4, above = 5, below = 5;
     FindReplaceState state;
@@ -118,7 +118,7 @@ void DialogsTest::EveryMnemonicReachesOneControl() {
     QStringList clashes;
     for (const auto& d : dialogs)
         for (const QString& clash : MnemonicClashes(*d)) clashes << d->windowTitle() + ": " + clash;
-    // The one pair left is the design's own texts, which stay as they are.
+    // The one pair left is the File Copy dialog's own texts, which stay as they are.
     QCOMPARE(clashes, QStringList{QStringLiteral(
                           "File Copy: c: &Copy Selected File in File List / &Confirm File Copy")});
 }

@@ -81,7 +81,7 @@ void PlatformQtTest::HitMarksReadInEveryPalette() {
         const QColor mark = HitMarkColour(palette);
         QVERIFY2(ContrastRatio(mark, palette.color(QPalette::Text)) >= HitMarkContrast, name);
     }
-    // On the light palette the mark is the design's pale yellow.
+    // On the light palette the mark is Vaskor's own pale yellow.
     QCOMPARE(HitMarkColour(QApplication::style()->standardPalette()), QColor(255, 236, 140));
     QVERIFY(!IsDarkPalette(QApplication::style()->standardPalette()));
     QVERIFY(IsDarkPalette(DarkPalette()));

@@ -331,7 +331,7 @@ void PrintingTest::OptionsAndSelection() {
                                     std::size_t(text.indexOf(QStringLiteral("delta")))});
     f.AnswerPrint([](QDialog& d) {
         QCOMPARE(d.windowTitle(), QStringLiteral("Print"));
-        // Qt's "Output &file" gives way to the design's "&File Edit": each letter one control.
+        // Qt's "Output &file" gives way to Vaskor's own "&File Edit": each letter one control.
         QCOMPARE(Button(d, ids::CtlPrintFileEdit)->text(), QStringLiteral("&File Edit"));
         QVERIFY2(MnemonicClashes(d).isEmpty(), qPrintable(MnemonicClashes(d).join(QLatin1Char(','))));
         QVERIFY(Button(d, ids::CtlPrintFileEdit)->isChecked());
