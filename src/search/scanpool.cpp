@@ -57,21 +57,35 @@ class ScanPool::AbortCheck : public StopCheck {
 class ScanPool::Worker {
   public:
     // Its scans give up once the pool aborts, or on interrupt's word when it has one.
-    Worker(const std::atomic<bool>& abort, StopCheck* interrupt) : m_abort(abort) {
+    Worker(const std::atomic<bool>& abort, StopCheck* interrupt, bool fewCores)
+        : m_abort(abort), m_fewCores(fewCores) {
         Scan.Mode = ScanMode::Search;
         Scan.Errors = &Errors;
         Scan.Interrupt = interrupt != nullptr ? interrupt : &m_abort;
     }
-    FileBatch* Batch() {
+    // The batch reader for the next jobs, or nullptr for plain reads. On many cores a batch
+    // always pays: it keeps the threads off the descriptor table's lock. On a few (fewCores)
+    // the threads seldom meet there, and a batch pays only where its files fit their first
+    // read, a longer file taking a round trip of its own: after a batch of mostly longer files
+    // the worker reads the next PlainStretch files one at a time, then tries a batch again.
+    FileBatch* BatchIfItPays() {
+        if (m_plainLeft > 0) return nullptr;
         if (!m_batch) m_batch = std::make_unique<FileBatch>(BatchBytes);
         return m_batch->Valid() ? m_batch.get() : nullptr;
+    }
+    void ReadPlain(std::size_t files) { m_plainLeft -= std::min(files, m_plainLeft); }
+    void ReadInBatch(std::size_t files, std::size_t longer) {
+        if (m_fewCores && 2 * longer > files) m_plainLeft = PlainStretch;
     }
     CollectedErrors Errors;
     Scanner Scan;
 
   private:
+    static constexpr std::size_t PlainStretch = 32 * FileBatch::MostFiles;
     AbortCheck m_abort;
+    const bool m_fewCores;
     std::unique_ptr<FileBatch> m_batch;
+    std::size_t m_plainLeft = 0;
 };
 
 // The split of a large file across the workers, when there are several.
@@ -92,8 +106,10 @@ class ScanPool::SplitLarge : public ExamineHooks {
     const std::size_t m_chunkSize;
 };
 
-ScanPool::ScanPool(int workers, const SearchCriteria& criteria, WalkDirectories directories)
-    : m_text(criteria.SearchText),
+ScanPool::ScanPool(int workers, const SearchCriteria& criteria, WalkDirectories directories,
+                   int cores)
+    : m_fewCores(cores > 0 && cores <= FewCores),
+      m_text(criteria.SearchText),
       m_options(criteria.TextOptions),
       m_from(criteria.DateFrom),
       m_to(criteria.DateTo),
@@ -178,7 +194,7 @@ void ScanPool::Submit(std::vector<std::unique_ptr<ScanJob>>& jobs) {
 }
 
 void ScanPool::RunHere() {
-    if (!m_here) m_here = std::make_unique<Worker>(m_abort, m_callerStop);
+    if (!m_here) m_here = std::make_unique<Worker>(m_abort, m_callerStop, m_fewCores);
     for (;;) {
         std::vector<ScanJob*> jobs;
         {
@@ -308,8 +324,9 @@ void ScanPool::Scan(Scanner& scanner, ScanJob& job, std::vector<ScanJobMessage>&
 }
 
 void ScanPool::ScanBatch(Worker& worker, const std::vector<ScanJob*>& jobs) {
-    FileBatch* batch = m_text.empty() || m_test.DateFirst ? nullptr : worker.Batch();
+    FileBatch* batch = m_text.empty() || m_test.DateFirst ? nullptr : worker.BatchIfItPays();
     if (batch == nullptr) {
+        worker.ReadPlain(jobs.size());
         for (ScanJob* job : jobs) {
             worker.Errors.Messages.clear();
             Scan(worker.Scan, *job, worker.Errors.Messages);
@@ -328,10 +345,12 @@ void ScanPool::ScanBatch(Worker& worker, const std::vector<ScanJob*>& jobs) {
         }
         if (!m_abort.load(std::memory_order_relaxed)) batch->Read();
     }
+    std::size_t longer = 0;
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         ScanJob& job = *jobs[i];
         worker.Errors.Messages.clear();
         const FileBatch::File file = index[i] != NotRead ? batch->Get(index[i]) : FileBatch::File{};
+        if (index[i] != NotRead && (!file.Whole || file.Size > FileBatch::SlotBytes)) ++longer;
         if (!file.Whole) {
             Scan(worker.Scan, job, worker.Errors.Messages);
             continue;
@@ -354,6 +373,7 @@ void ScanPool::ScanBatch(Worker& worker, const std::vector<ScanJob*>& jobs) {
         job.Count = count;
         job.Messages = std::move(worker.Errors.Messages);
     }
+    worker.ReadInBatch(jobs.size(), longer);
 }
 
 std::int64_t ScanPool::ScanSplit(Scanner& scanner, const CandidateFile& file,
@@ -390,7 +410,7 @@ void ScanPool::Withdraw(const std::shared_ptr<SplitScan>& split) {
 void ScanPool::Work() {
     // A thread whose memory ran out ends: the walk's thread then ends the run.
     (void)Guarded([this] {
-        Worker worker(m_abort, nullptr);
+        Worker worker(m_abort, nullptr, m_fewCores);
         Serve(worker);
     });
 }

@@ -57,7 +57,10 @@ class ScanPool {
     // first, up to workers as the work needs them (a batch of jobs waits for more threads than
     // there are, a large file is split). Jobs too few for a thread the caller runs itself
     // when it waits for them.
-    ScanPool(int workers, const SearchCriteria& criteria, WalkDirectories directories);
+    // cores: those the process may run on (0: not known), which tells how its threads read
+    // small files (see Worker).
+    ScanPool(int workers, const SearchCriteria& criteria, WalkDirectories directories,
+             int cores = 0);
     ~ScanPool();
     ScanPool(const ScanPool&) = delete;
     ScanPool& operator=(const ScanPool&) = delete;
@@ -122,6 +125,10 @@ class ScanPool {
     void QueueChildren(DirNode& node);
     bool CanListAhead() const;
 
+    // Up to this many cores, the threads read small files in batches only where the files fit
+    // a batch's first read.
+    static constexpr int FewCores = 4;
+    const bool m_fewCores;
     const std::string m_text;
     const int m_options;
     const SearchDate m_from;

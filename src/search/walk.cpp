@@ -55,11 +55,11 @@ std::unique_ptr<ScanPool> ScanThreadsFor(const SearchSession& session,
     const SearchWork work =
         session.Criteria.SearchText.empty() ? SearchWork::Stats : SearchWork::Contents;
     // --jobs 1 is the walk alone, as is the plan for a single core.
-    const int threads = session.Jobs == 1  ? 0
-                        : session.Jobs > 1 ? session.Jobs
-                                           : PlanScanners(work, MachineShareNow());
+    if (session.Jobs == 1) return nullptr;
+    const MachineShare share = MachineShareNow();
+    const int threads = session.Jobs > 1 ? session.Jobs : PlanScanners(work, share);
     if (threads == 0) return nullptr;
-    return std::make_unique<ScanPool>(threads, session.Criteria, directories);
+    return std::make_unique<ScanPool>(threads, session.Criteria, directories, share.Cores);
 }
 
 // One run, from the first pattern to the last: what it has recorded, the scanner of its own

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <linux/magic.h>
 #include <sys/resource.h>
 #include <sys/statfs.h>
@@ -315,6 +316,34 @@ TEST_P(Walk, RefusedThreadsGiveTheOneThreadResult) {
             return Find("*.txt", DepthAll, "0", "needle") == one ? 0 : 1;
         },
         true);
+    EXPECT_EQ(result, 0);
+}
+
+// On two cores the threads read files in batches while the files fit a batch's first read, and
+// one at a time after a batch of longer ones: the same files found as by one thread, in order.
+TEST_P(Walk, OnTwoCoresTheReadsChosenGiveTheOneThreadResult) {
+    const std::string longer(20000, 'x');
+    for (int d = 0; d < 4; ++d)
+        for (int f = 0; f < 60; ++f) {
+            const bool big = (f / 12) % 2 == 1;  // runs of short files, then of longer ones
+            const std::string body = (big ? longer : "short") + (f % 5 == 0 ? " needle\n" : "\n");
+            tree.Write("d" + std::to_string(d) + "/f" + std::to_string(f) + ".txt", body);
+        }
+    session.Jobs = 1;
+    const std::vector<std::string> one = Find("*.txt", DepthAll, "0", "needle");
+    ASSERT_EQ(one.size(), 48u);
+    const int result = RunInChild(
+        [&] {
+            cpu_set_t two;
+            CPU_ZERO(&two);
+            CPU_SET(0, &two);
+            CPU_SET(1, &two);
+            if (::sched_setaffinity(0, sizeof two, &two) != 0) return 2;
+            session.Jobs = GetParam() > 1 ? GetParam() : 0;  // 0: the plan for two cores
+            list = RecordingList();
+            return Find("*.txt", DepthAll, "0", "needle") == one ? 0 : 1;
+        },
+        false);
     EXPECT_EQ(result, 0);
 }
 
