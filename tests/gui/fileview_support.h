@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QListWidget>
 #include <QPushButton>
 #include <QtTest>
@@ -45,6 +46,15 @@ struct Fixture {
         : Main(std::make_unique<MainFixture>(ini)) {}
     MainWindow& Window() { return *Main->Window; }
     QString Path(const QString& name) const { return Files.filePath(name); }
+    // The bytes of the file name in the tree, empty when it cannot be read.
+    QByteArray Contents(const QString& name) const {
+        QFile file(Path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The temporary copies a replace left beside the files.
+    QStringList TempFiles() const {
+        return QDir(Files.path()).entryList({QStringLiteral("tmp*")}, QDir::Files | QDir::Hidden);
+    }
 
     void Write(const QString& name, const QByteArray& bytes) {
         QFile file(Path(name));

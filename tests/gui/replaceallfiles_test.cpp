@@ -19,15 +19,6 @@
 
 namespace {
 
-QByteArray Contents(Fixture& f, const QString& name) {
-    QFile file(f.Path(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList TempFiles(Fixture& f) {
-    return QDir(f.Files.path()).entryList({QStringLiteral("tmp*")}, QDir::Files | QDir::Hidden);
-}
-
 const QString kSaveAll = QStringLiteral("Save all files?");
 
 QString SaveQuestion(const QString& name) {
@@ -78,10 +69,10 @@ void ReplaceAllTest::WithConfirmation() {
     }
     QVERIFY(!v->OpenDialog());
     QCOMPARE(v->HelpContext(), 0u);
-    QCOMPARE(Contents(f, QStringLiteral("a.txt")), QByteArray("a pin\n"));
-    QCOMPARE(Contents(f, QStringLiteral("b.txt")), QByteArray("b pin\n"));
-    QCOMPARE(Contents(f, QStringLiteral("c.txt")), QByteArray("c needle\n"));
-    QCOMPARE(Contents(f, QStringLiteral("d.txt")), QByteArray("d needle\n"));
+    QCOMPARE(f.Contents(QStringLiteral("a.txt")), QByteArray("a pin\n"));
+    QCOMPARE(f.Contents(QStringLiteral("b.txt")), QByteArray("b pin\n"));
+    QCOMPARE(f.Contents(QStringLiteral("c.txt")), QByteArray("c needle\n"));
+    QCOMPARE(f.Contents(QStringLiteral("d.txt")), QByteArray("d needle\n"));
     QCOMPARE(v->EditViewPane()->toPlainText(), QStringLiteral("b pin\n"));
     QVERIFY(!v->State().Modified);
     QVERIFY(f.Main->App->FindReplace().FindHistory.front() == "n??dle");
@@ -109,17 +100,17 @@ void ReplaceAllTest::WithoutConfirmation() {
     QCOMPARE(box.Icon, BoxIcon::Question);
     QCOMPARE(box.Owner, v);
     QVERIFY(!v->OpenDialog());
-    QCOMPARE(Contents(f, QStringLiteral("a.txt")), QByteArray("a \xC3\xBC"
-                                                              "ber\r\n"));
-    QCOMPARE(Contents(f, QStringLiteral("b.txt")), QByteArray("b caf\xE9 \xFC"
-                                                              "ber\n"));
+    QCOMPARE(f.Contents(QStringLiteral("a.txt")), QByteArray("a \xC3\xBC"
+                                                             "ber\r\n"));
+    QCOMPARE(f.Contents(QStringLiteral("b.txt")), QByteArray("b caf\xE9 \xFC"
+                                                             "ber\n"));
     QVERIFY(!v->State().Modified);
-    QVERIFY(TempFiles(f).isEmpty());
+    QVERIFY(f.TempFiles().isEmpty());
     // The entries of the files replaced show their new sizes at once.
     const FileInfoListBox* list = f.Window().FileInfoListControl();
     for (const char* name : {"a.txt", "b.txt"})
         QCOMPARE(list->Record(f.Row(QString::fromLatin1(name)))->Size,
-                 std::uint64_t(Contents(f, QString::fromLatin1(name)).size()));
+                 std::uint64_t(f.Contents(QString::fromLatin1(name)).size()));
     QCOMPARE(v->DISPLAYDLGPROC(ids::CmdFvSave), 1);
     QCOMPARE(f.Script.Boxes.size(), std::size_t(1));
 }
@@ -136,9 +127,9 @@ void ReplaceAllTest::NoForTheStartFileIsOneUndo() {
     QVERIFY(RunAllFiles(v, QStringLiteral("needle"), QStringLiteral("pin"), true));
     QCOMPARE(v->EditViewPane()->toPlainText(), QStringLiteral("pin one\npin two\n"));
     QVERIFY(v->State().Modified);
-    QCOMPARE(Contents(f, QStringLiteral("a.txt")), QByteArray("needle one\nneedle two\n"));
-    QCOMPARE(Contents(f, QStringLiteral("b.txt")), QByteArray("b pin\n"));
-    QVERIFY(TempFiles(f).isEmpty());
+    QCOMPARE(f.Contents(QStringLiteral("a.txt")), QByteArray("needle one\nneedle two\n"));
+    QCOMPARE(f.Contents(QStringLiteral("b.txt")), QByteArray("b pin\n"));
+    QVERIFY(f.TempFiles().isEmpty());
     v->DISPLAYDLGPROC(ids::CmdFvUndo);
     QCOMPARE(v->EditViewPane()->toPlainText(), QStringLiteral("needle one\nneedle two\n"));
 }
@@ -161,7 +152,7 @@ void ReplaceAllTest::CancelKeepsTheUsersEdits() {
     QVERIFY(!v->OpenDialog());
     QCOMPARE(v->EditViewPane()->toPlainText(), QStringLiteral("typed a needle\n"));
     QVERIFY(v->State().Modified);
-    QCOMPARE(Contents(f, QStringLiteral("b.txt")), QByteArray("b needle\n"));
+    QCOMPARE(f.Contents(QStringLiteral("b.txt")), QByteArray("b needle\n"));
     // Once saved, the same Cancel leaves EditView as the file on disk, unmodified.
     QCOMPARE(v->DISPLAYDLGPROC(ids::CmdFvSave), 1);
     f.Script.Answers = {ids::IdCancel};
@@ -201,9 +192,9 @@ void ReplaceAllTest::NotFoundAndReadErrors() {
     QVERIFY(RunAllFiles(v, QStringLiteral("needle"), QStringLiteral("pin"), false));
     QCOMPARE(f.Script.Boxes.size(), std::size_t(2));
     QCOMPARE(f.Script.Boxes[1].Request.Text, kSaveAll);
-    QCOMPARE(Contents(f, QStringLiteral("a.txt")), QByteArray("a pin\n"));
-    QCOMPARE(Contents(f, QStringLiteral("c.txt")), QByteArray("c needle\n"));
-    QVERIFY(TempFiles(f).isEmpty());
+    QCOMPARE(f.Contents(QStringLiteral("a.txt")), QByteArray("a pin\n"));
+    QCOMPARE(f.Contents(QStringLiteral("c.txt")), QByteArray("c needle\n"));
+    QVERIFY(f.TempFiles().isEmpty());
 }
 
 // No to "Save all files?" declines every change of the run, the start file's in EditView too:
@@ -219,9 +210,9 @@ void ReplaceAllTest::NoToSaveAllFilesTakesTheStartFileBack() {
     QCOMPARE(f.Script.LastText(), kSaveAll);
     QCOMPARE(v->EditViewPane()->toPlainText(), QStringLiteral("a needle\n"));
     QVERIFY(!v->State().Modified);
-    QCOMPARE(Contents(f, QStringLiteral("a.txt")), QByteArray("a needle\n"));
-    QCOMPARE(Contents(f, QStringLiteral("b.txt")), QByteArray("b needle\n"));
-    QVERIFY(TempFiles(f).isEmpty());
+    QCOMPARE(f.Contents(QStringLiteral("a.txt")), QByteArray("a needle\n"));
+    QCOMPARE(f.Contents(QStringLiteral("b.txt")), QByteArray("b needle\n"));
+    QVERIFY(f.TempFiles().isEmpty());
     CloseAndWait(v);
     QCOMPARE(f.Script.Boxes.size(), std::size_t(1));  // no "Save current changes" question
 }
@@ -281,7 +272,7 @@ void ReplaceAllTest::AfterSaveAsTheStatusLineSaysWhy() {
     QCOMPARE(static_cast<QLabel*>(d->Control(ids::CtlReplaceStatus))->text(),
              QStringLiteral("copy.txt is not in the File Info List."));
     QVERIFY(f.Script.Boxes.empty());
-    QCOMPARE(Contents(f, QStringLiteral("copy.txt")), QByteArray("a needle\n"));
+    QCOMPARE(f.Contents(QStringLiteral("copy.txt")), QByteArray("a needle\n"));
     QCOMPARE(v->EditViewPane()->toPlainText(), QStringLiteral("a needle\n"));
 }
 

@@ -24,15 +24,6 @@
 
 namespace {
 
-QByteArray Contents(Fixture& f, const QString& name) {
-    QFile file(f.Path(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList TempFiles(Fixture& f) {
-    return QDir(f.Files.path()).entryList({QStringLiteral("tmp*")}, QDir::Files | QDir::Hidden);
-}
-
 // The row of the file listed under name, or -1.
 int FileRow(ReviewWindow* w, const QString& name) {
     for (int i = 0; i < w->Model()->rowCount(); ++i)
@@ -149,9 +140,8 @@ void ReviewTest::ReplaceWritesExactlyTheCheckedChanges() {
     QVERIFY(!v->findChild<ReviewWindow*>());
     QCOMPARE(f.Script.Boxes.size(), std::size_t(1));
     QCOMPARE(f.Script.Boxes[0].Request.Text, QStringLiteral("Unable to save f.txt!"));
-    for (const auto& file : files)
-        QCOMPARE(Contents(f, QString::fromLatin1(file.Name)), file.After);
-    QVERIFY(TempFiles(f).isEmpty());
+    for (const auto& file : files) QCOMPARE(f.Contents(QString::fromLatin1(file.Name)), file.After);
+    QVERIFY(f.TempFiles().isEmpty());
     QVERIFY(!v->OpenDialog());
     QCOMPARE(v->EditViewPane()->toPlainText(), QStringLiteral("p\u00EFn one\nneedle two\n"));
     QVERIFY(!v->State().Modified);
@@ -180,8 +170,8 @@ void ReviewTest::UnencodableFileIsListedUnchecked() {
     QCOMPARE(m->data(m->FileIndex(row), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     QVERIFY(w->LinesPane()->toPlainText().startsWith(QStringLiteral("Not replaced: ")));
     static_cast<QPushButton*>(w->Control(ids::CmdRvReplace))->click();
-    QCOMPARE(Contents(f, QStringLiteral("a.txt")), QByteArray("a \xE2\x86\x92\n"));
-    QCOMPARE(Contents(f, QStringLiteral("b.txt")), QByteArray("caf\xE9 needle\n"));
+    QCOMPARE(f.Contents(QStringLiteral("a.txt")), QByteArray("a \xE2\x86\x92\n"));
+    QCOMPARE(f.Contents(QStringLiteral("b.txt")), QByteArray("caf\xE9 needle\n"));
     QVERIFY(f.Script.Boxes.empty());
 }
 
@@ -203,9 +193,9 @@ void ReviewTest::CancelWritesNothing() {
             static_cast<QPushButton*>(w->Control(ids::CmdRvCancel))->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!v->findChild<ReviewWindow*>());
-        QCOMPARE(Contents(f, QStringLiteral("a.txt")), QByteArray("a needle\n"));
-        QCOMPARE(Contents(f, QStringLiteral("b.txt")), QByteArray("b needle\r\n"));
-        QVERIFY(TempFiles(f).isEmpty());
+        QCOMPARE(f.Contents(QStringLiteral("a.txt")), QByteArray("a needle\n"));
+        QCOMPARE(f.Contents(QStringLiteral("b.txt")), QByteArray("b needle\r\n"));
+        QVERIFY(f.TempFiles().isEmpty());
         QVERIFY(f.Script.Boxes.empty());
         QVERIFY(v->OpenDialog() && v->OpenDialog()->isVisible());
         QCOMPARE(v->EditViewPane()->toPlainText(), QStringLiteral("a needle\n"));
@@ -241,7 +231,7 @@ void ReviewTest::EscStopsTheComputing() {
     static_cast<QPushButton*>(w->Control(ids::CmdRvReplace))->click();
     int replaced = 0;
     for (int i = 0; i < 10; ++i)
-        replaced += Contents(f, QStringLiteral("f%1.txt").arg(i)) == "a pin\n";
+        replaced += f.Contents(QStringLiteral("f%1.txt").arg(i)) == "a pin\n";
     QCOMPARE(replaced, 3);
 }
 
@@ -289,7 +279,7 @@ void ReviewTest::CheckBoxIsASettingAndOffKeepsTheRun() {
     QVERIFY(!v->findChild<ReviewWindow*>());
     QCOMPARE(f.Script.Boxes.size(), std::size_t(1));
     QCOMPARE(f.Script.Boxes[0].Request.Text, QStringLiteral("Save all files?"));
-    QCOMPARE(Contents(f, QStringLiteral("a.txt")), QByteArray("a pin\n"));
+    QCOMPARE(f.Contents(QStringLiteral("a.txt")), QByteArray("a pin\n"));
 }
 
 // F1 gives help on the pane with the focus; Shift+F1 and a click give help on the button
@@ -328,7 +318,7 @@ void ReviewTest::HelpOnWhatHasTheFocus() {
     QVERIFY(ActiveHelpWindow());
     QCOMPARE(helpShown(), unsigned(ids::CmdRvReplace));
     QVERIFY(w->isVisible());
-    QCOMPARE(Contents(f, QStringLiteral("a.txt")), QByteArray("a needle\n"));
+    QCOMPARE(f.Contents(QStringLiteral("a.txt")), QByteArray("a needle\n"));
     Key(w, Qt::Key_F1, Qt::ShiftModifier);
     QVERIFY(f.Main->App->HelpMode());
     Key(w, Qt::Key_Escape);
