@@ -37,11 +37,17 @@ int RunAsUser(const std::function<int()>& body, uid_t uid, gid_t gid,
     return code == 255 ? -1 : code;
 }
 
+void ChildTemporaryDirectory::Enter() const { ::setenv("TMPDIR", m_tree.Root().c_str(), 1); }
+
 int RunInChild(const std::function<int()>& body, bool asNobody) {
     if (!asNobody) {
+        const ChildTemporaryDirectory temporary;
         const pid_t pid = ::fork();
         if (pid < 0) return -1;
-        if (pid == 0) ::_exit(body());
+        if (pid == 0) {
+            temporary.Enter();
+            ::_exit(body());
+        }
         int status = 0;
         if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
         const int code = WEXITSTATUS(status);

@@ -11,6 +11,19 @@
 #include <type_traits>
 #include <vector>
 
+#include "support/temp_tree.h"
+
+// A temporary directory for a forked child, made before the fork and removed with whatever is
+// in it once the object goes: what the child makes under TMPDIR (a test's TempTree) does not
+// outlive a child killed before its destructors ran.
+class ChildTemporaryDirectory {
+  public:
+    void Enter() const;  // in the child: TMPDIR names the directory
+
+  private:
+    TempTree m_tree;
+};
+
 // Runs body in a forked child that exits with body's result. With asNobody, the child first
 // gives up root for user and group 65534 when it has root. Returns the child's exit status, or
 // -1 when it did not exit normally or could not drop root.

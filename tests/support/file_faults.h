@@ -19,12 +19,15 @@
 
 #include "platform/filefaults.h"
 #include "platform/filesteps.h"
+#include "support/child_process.h"
 
 // Runs work in a child process and kills the child with SIGKILL after delay. Returns true when
 // the kill came before the work was done.
 inline bool RunAndKill(const std::function<void()>& work, std::chrono::microseconds delay) {
+    const ChildTemporaryDirectory temporary;
     const pid_t pid = ::fork();
     if (pid == 0) {
+        temporary.Enter();
         work();
         ::_exit(0);
     }
@@ -37,9 +40,11 @@ inline bool RunAndKill(const std::function<void()>& work, std::chrono::microseco
 
 // How long work takes in a child process that is let finish.
 inline std::chrono::microseconds TimeInChild(const std::function<void()>& work) {
+    const ChildTemporaryDirectory temporary;
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
+        temporary.Enter();
         work();
         ::_exit(0);
     }
