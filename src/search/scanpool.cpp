@@ -186,10 +186,10 @@ void ScanPool::Submit(std::vector<std::unique_ptr<ScanJob>>& jobs) {
         const auto idle = static_cast<std::size_t>(m_idle);
         const std::size_t awake = m_started > idle ? m_started - idle : 0;
         const std::size_t takes = (m_waiting.size() + m_takeMost - 1) / m_takeMost;
-        wake = std::min(takes > awake ? takes - awake : 0, idle);
+        wake = OweWakes(std::min(takes > awake ? takes - awake : 0, idle));
     }
     jobs.clear();
-    for (std::size_t i = 0; i < wake; ++i) m_workReady.notify_one();
+    if (wake) m_workReady.notify_one();
     Grow();
 }
 
@@ -234,6 +234,20 @@ std::size_t ScanPool::TakeDone(std::vector<std::unique_ptr<ScanJob>>& done, bool
     return m_ordered.size();
 }
 
+bool ScanPool::OweWakes(std::size_t wakes) {
+    if (wakes == 0) return false;
+    m_owedWakes = std::max(m_owedWakes, wakes - 1);
+    return true;
+}
+
+bool ScanPool::TakeListedAhead(const DirNode& node) {
+    if (!node.ListedAhead) return false;
+    // The workers stop listing ahead at the budget and are woken again once the walk has taken
+    // a quarter of it: woken for every directory taken, they cost the walk a wake-up each.
+    const std::size_t resume = m_budget.ListedAhead - m_budget.ListedAhead / 4;
+    return m_listedAhead.fetch_sub(1) == resume;
+}
+
 bool ScanPool::CanListAhead() const {
     return !m_toList.empty() && m_listedAhead < m_budget.ListedAhead;
 }
@@ -253,8 +267,7 @@ void ScanPool::ListAhead(DirNode& root) {
 
 void ScanPool::AwaitListing(DirNode& node) {
     if (node.Progress.load(std::memory_order_acquire) == DirNode::State::Listed) {
-        if (node.ListedAhead && m_listedAhead.fetch_sub(1) == m_budget.ListedAhead) {
-            // A worker may be waiting for room to list further ahead.
+        if (TakeListedAhead(node)) {
             std::lock_guard lock(m_mutex);
             m_workReady.notify_one();
         }
@@ -274,16 +287,16 @@ void ScanPool::AwaitListing(DirNode& node) {
         QueueChildren(node);
         // As many sleeping workers as there are directories to list now: waking them all for
         // a directory of one sub-directory (a deep tree has thousands) kept them busy waking.
-        const std::size_t wake = std::min(node.Children.size(), static_cast<std::size_t>(m_idle));
+        const bool wake =
+            OweWakes(std::min(node.Children.size(), static_cast<std::size_t>(m_idle)));
         lock.unlock();
-        for (std::size_t i = 0; i < wake; ++i) m_workReady.notify_one();
+        if (wake) m_workReady.notify_one();
         return;
     }
     m_callerWaits = true;
     m_jobDone.wait(lock, [&] { return node.Progress == DirNode::State::Listed; });
     m_callerWaits = false;
-    if (node.ListedAhead && m_listedAhead.fetch_sub(1) == m_budget.ListedAhead)
-        m_workReady.notify_one();
+    if (TakeListedAhead(node)) m_workReady.notify_one();
     lock.unlock();
     ThrowIfOutOfMemory();
 }
@@ -421,6 +434,7 @@ void ScanPool::Serve(Worker& worker) {
     for (;;) {
         DirNode* node = nullptr;
         std::shared_ptr<SplitScan> split;
+        bool passWake = false;
         {
             std::unique_lock lock(m_mutex);
             // The jobs just scanned are done under the lock the next take takes anyway.
@@ -451,7 +465,12 @@ void ScanPool::Serve(Worker& worker) {
                 jobs.assign(m_waiting.begin(), m_waiting.begin() + static_cast<long>(take));
                 m_waiting.erase(m_waiting.begin(), m_waiting.begin() + static_cast<long>(take));
             }
+            // The next wake-up owed, while there is work left for it.
+            if (m_waiting.empty() && !CanListAhead()) m_owedWakes = 0;
+            passWake = m_owedWakes > 0 && m_idle > 0;
+            if (passWake) --m_owedWakes;
         }
+        if (passWake) m_workReady.notify_one();
         if (node) {
             // The node is marked listed whatever becomes of the listing: the walk waits for it.
             if (!Guarded([&] { ListNode(*node, m_directories); })) node->Children.clear();

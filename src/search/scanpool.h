@@ -124,6 +124,13 @@ class ScanPool {
     // Under the lock: queues node's children so that the first is taken next.
     void QueueChildren(DirNode& node);
     bool CanListAhead() const;
+    // The walk has taken node: one listing fewer ahead of it. Returns whether a worker should
+    // be woken to list further ahead.
+    bool TakeListedAhead(const DirNode& node);
+    // Under the lock: the caller wakes one sleeping worker for wakes, and each worker woken
+    // wakes the next while any are owed, so that the walk's thread, which feeds them all, makes
+    // one wake-up, not one for each. Returns whether the caller wakes one.
+    bool OweWakes(std::size_t wakes);
 
     // Up to this many cores, the threads read small files in batches only where the files fit
     // a batch's first read.
@@ -150,6 +157,7 @@ class ScanPool {
     bool m_stopping = false;
     bool m_callerWaits = false;    // the caller waits for the oldest job
     int m_idle = 0;                // workers waiting for work
+    std::size_t m_owedWakes = 0;   // wake-ups a woken worker passes on
     const int m_planned;           // the most threads the run may start
     const std::size_t m_takeMost;  // jobs a worker takes at once
     bool m_wantThreads = false;    // a split wants the caller to start the threads not yet started
