@@ -17,7 +17,7 @@ namespace {
 // No more threads than this, whatever the machine: beyond it the walk's own thread, which
 // hands out the files and takes back their results in order, cannot keep more busy.
 constexpr int MostThreads = 16;
-constexpr int MostStatThreads = 4;
+constexpr int MostStatThreads = 8;
 
 std::string ReadLine(const std::string& path) {
     std::ifstream in(path);
@@ -121,8 +121,10 @@ int PlanScanners(SearchWork work, const MachineShare& share) {
     // holds the lock they share, or with the walk that feeds them all.
     const int threads = std::min(cores - 1, static_cast<int>(std::lround(shared)));
     // Without a text each file costs about what handing it out and taking its answer back
-    // costs the walk: a few threads keep up with the walk, more only wait for it, and fewer
-    // than three leave the listings and the sizes to one.
+    // costs the walk: the threads list the directories ahead of it and ask for the sizes, and
+    // up to eight keep up with it (the sizes of 200,000 files in 10,000 directories took 248 ms
+    // with eight, 294 with four), more only wait for it, and fewer than three leave the
+    // listings and the sizes to one.
     if (work == SearchWork::Stats) return std::clamp(threads, 3, MostStatThreads);
     // Reading and searching a file takes many times what handing it out does: a thread for
     // each core but the walk's, and on two to four cores two for each (while one waits for the

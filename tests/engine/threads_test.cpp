@@ -34,10 +34,11 @@ TEST(PlanScanners, FollowsTheSearchAndTheShare) {
         {SearchWork::Contents, 15, 40, 4},
         {SearchWork::Contents, 8, 40, 4},
         {SearchWork::Contents, 2, 6, 4},
-        // Sizes and dates only: three or four threads.
+        // Sizes and dates only: three to eight threads.
         {SearchWork::Stats, 2, 0, 3},
         {SearchWork::Stats, 3, 0, 3},
-        {SearchWork::Stats, 15, 0, 4},
+        {SearchWork::Stats, 6, 0, 5},
+        {SearchWork::Stats, 15, 0, 8},
         {SearchWork::Stats, 15, 40, 4},
         {SearchWork::Stats, 4, 40, 3},
     };
