@@ -153,7 +153,8 @@ void ScanPool::Grow() {
         if (spawned >= static_cast<std::size_t>(m_planned) || m_stopping || m_refused) return;
         if (!m_splits.empty())
             spawn = m_planned - static_cast<int>(spawned);  // a large file: every thread planned
-        else if (m_waiting.size() > m_takeMost * spawned && m_waiting.size() >= BatchSize())
+        else if (m_waiting.size() > m_takeMost * spawned && m_waiting.size() >= BatchSize() &&
+                 (spawned < SmallDirectoryThreads || !SmallDirectories()))
             spawn = 1;  // more waiting than the threads there are take at once
     }
     while (spawn-- > 0 && Spawn()) {
@@ -178,6 +179,7 @@ void ScanPool::Submit(std::vector<std::unique_ptr<ScanJob>>& jobs) {
                 job->Done = true;
             else
                 m_waiting.push_back(job.get());
+            m_filesSeen += job->DirectoryEnd ? 0 : 1;
             m_ordered.push_back(std::move(job));
         }
         // Wake only as many sleeping workers as the waiting jobs need beyond the workers
@@ -266,6 +268,7 @@ void ScanPool::ListAhead(DirNode& root) {
 }
 
 void ScanPool::AwaitListing(DirNode& node) {
+    m_directoriesSeen.fetch_add(1, std::memory_order_relaxed);
     if (node.Progress.load(std::memory_order_acquire) == DirNode::State::Listed) {
         if (TakeListedAhead(node)) {
             std::lock_guard lock(m_mutex);

@@ -104,6 +104,10 @@ class ScanPool {
     // On the caller's thread: starts one more thread when more jobs wait than the threads take
     // at once, or every thread planned when a large file is split.
     void Grow();
+    // Under the lock: whether the directories entered so far hold few files on average.
+    bool SmallDirectories() const {
+        return m_filesSeen < SmallDirectoryFiles * m_directoriesSeen.load(std::memory_order_relaxed);
+    }
     bool Spawn();
     void RunHere();
     // Runs a worker's step; false when it ran out of memory (or the system refused it a lock),
@@ -135,6 +139,11 @@ class ScanPool {
     // Up to this many cores, the threads read small files in batches only where the files fit
     // a batch's first read.
     static constexpr int FewCores = 4;
+    // Directories of fewer files than this on average keep the walk listing more than the
+    // threads read: beyond SmallDirectoryThreads, more threads only take turns with it (20,000
+    // files in 4,000 directories 40 deep: 57 ms with at most eight, 73 with fourteen).
+    static constexpr std::size_t SmallDirectoryFiles = 8;
+    static constexpr std::size_t SmallDirectoryThreads = 8;
     const bool m_fewCores;
     const std::string m_text;
     const int m_options;
@@ -163,6 +172,8 @@ class ScanPool {
     bool m_wantThreads = false;    // a split wants the caller to start the threads not yet started
     std::vector<std::thread> m_workers;  // started by the caller's thread only
     std::size_t m_started = 0;           // threads started or about to be
+    std::size_t m_filesSeen = 0;         // files handed out by the walk
+    std::atomic<std::size_t> m_directoriesSeen = 0;  // directories the walk has entered
     bool m_refused = false;              // the system refused a thread: no more are tried
     std::unique_ptr<Worker> m_here;      // the caller's, for the jobs it runs itself
     StopCheck* m_callerStop = nullptr;
