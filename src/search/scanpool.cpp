@@ -268,7 +268,7 @@ void ScanPool::ListAhead(DirNode& root) {
 }
 
 void ScanPool::AwaitListing(DirNode& node) {
-    m_directoriesSeen.fetch_add(1, std::memory_order_relaxed);
+    ++m_directoriesSeen;
     if (node.Progress.load(std::memory_order_acquire) == DirNode::State::Listed) {
         if (TakeListedAhead(node)) {
             std::lock_guard lock(m_mutex);

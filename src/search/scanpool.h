@@ -104,10 +104,8 @@ class ScanPool {
     // On the caller's thread: starts one more thread when more jobs wait than the threads take
     // at once, or every thread planned when a large file is split.
     void Grow();
-    // Under the lock: whether the directories entered so far hold few files on average.
-    bool SmallDirectories() const {
-        return m_filesSeen < SmallDirectoryFiles * m_directoriesSeen.load(std::memory_order_relaxed);
-    }
+    // Whether the directories entered so far hold few files on average.
+    bool SmallDirectories() const { return m_filesSeen < SmallDirectoryFiles * m_directoriesSeen; }
     bool Spawn();
     void RunHere();
     // Runs a worker's step; false when it ran out of memory (or the system refused it a lock),
@@ -172,10 +170,11 @@ class ScanPool {
     bool m_wantThreads = false;    // a split wants the caller to start the threads not yet started
     std::vector<std::thread> m_workers;  // started by the caller's thread only
     std::size_t m_started = 0;           // threads started or about to be
-    std::size_t m_filesSeen = 0;         // files handed out by the walk
-    std::atomic<std::size_t> m_directoriesSeen = 0;  // directories the walk has entered
-    bool m_refused = false;              // the system refused a thread: no more are tried
-    std::unique_ptr<Worker> m_here;      // the caller's, for the jobs it runs itself
+    // The caller's alone: the files it handed out and the directories it entered.
+    std::size_t m_filesSeen = 0;
+    std::size_t m_directoriesSeen = 0;
+    bool m_refused = false;          // the system refused a thread: no more are tried
+    std::unique_ptr<Worker> m_here;  // the caller's, for the jobs it runs itself
     StopCheck* m_callerStop = nullptr;
     const std::thread::id m_caller = std::this_thread::get_id();
 };
