@@ -165,8 +165,31 @@ hyper() {  # cpus json runs warmup (-n name command)...
         --export-json "$json" "$@" 2>> "$out/hyperfine-warnings.log" > /dev/null
 }
 
+# The same, round by round: each round runs every command once, in turn, so that a drift of the
+# machine's speed (other tenants, the load's ebb and flow) falls on all of them alike; one run
+# after another of each command let the default and a --jobs value that run the same threads
+# differ by a fifth. Writes what hyperfine's export holds for median_ms: each command's
+# median over the rounds after the warm-up ones.
+hyper_rounds() {  # cpus json runs warmup (-n name command)...
+    local cpus=$1 json=$2 r=$3 w=$4 round
+    shift 4
+    local times=$json.times
+    : > "$times"
+    for ((round = 1; round <= w + r; round++)); do
+        hyper "$cpus" "$json.round" 1 0 "$@"
+        [ "$round" -gt "$w" ] &&
+            jq -r '.results[] | "\(.command) \(.times[0])"' "$json.round" >> "$times"
+    done
+    jq -R -s 'split("\n") | map(select(length > 0) | split(" ") | {c: .[0], t: (.[1] | tonumber)})
+        | group_by(.c) | map({command: .[0].c, times: (map(.t) | sort)})
+        | map(. + {median: (.times | if length % 2 == 1 then .[length / 2 | floor]
+                                      else (.[length / 2 - 1] + .[length / 2]) / 2 end)})
+        | {results: .}' "$times" > "$json"
+    rm -f "$json.round" "$times"
+}
+
 # Times a case: the --jobs values first three runs each, then the default, the two best of them
-# and the peer with the full runs. Leaves a line of figures in $out/rows.
+# and the peer with the full runs, round by round. Leaves a line of figures in $out/rows.
 time_case() {  # case
     local c=$1 f=$out/${1//\//.} cpus=${c_cpus[$c]} k=$cores
     [ -n "$cpus" ] && k=$(taskset -c "$cpus" nproc)
@@ -183,7 +206,7 @@ time_case() {  # case
         for j in $best; do args+=(-n "$j" "$VF --jobs ${j#j} ${c_vf[$c]}"); done
     fi
     args+=(-n "${c_peer[$c]}" "${c_peercmd[$c]}")
-    hyper "$cpus" "$f.json" "$runs" "$warmup" "${args[@]}"
+    hyper_rounds "$cpus" "$f.json" "$runs" "$warmup" "${args[@]}"
     local d p bj="" bm=""
     d=$(median_ms "$f.json" default)
     p=$(median_ms "$f.json" "${c_peer[$c]}")
@@ -265,7 +288,8 @@ verdict() {  # ratio bound
     echo "$cores cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -1); corpus scale" \
         "$scale; medians of $runs runs after $warmup warm-up runs (hyperfine -N); the best" \
         "--jobs value of $(jobs_for "$cores" | xargs | tr ' ' ',') (on k cores those up to 2k)," \
-        "chosen from 3 runs each, then timed with the others; load average at the start" \
+        "chosen from 3 runs each, then timed with the others, each round running every command" \
+        "once in turn; load average at the start" \
         "$start_loads, at the end $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 minutes);" \
         "$(( $(date +%s) - start )) s"
     echo
