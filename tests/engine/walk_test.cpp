@@ -536,6 +536,7 @@ TEST(ScanPoolListings, ForgottenNodesAreNeverListedAgain) {
         for (int e = 0; e < 24; ++e) tree.Mkdir("d" + std::to_string(d) + "/e" + std::to_string(e));
     SearchCriteria criteria;
     criteria.SearchText = "x";
+    int roundsListedAhead = 0;  // the rounds in which the workers listed some node
     for (int round = 0; round < 200; ++round) {
         ScanPool pool(8, criteria, StartWalkDirectories());
         DirNode root;
@@ -543,6 +544,17 @@ TEST(ScanPoolListings, ForgottenNodesAreNeverListedAgain) {
         root.DepthLimit = DepthLimitAll;
         pool.ListAhead(root);
         pool.AwaitListing(root);
+        // Threads start as jobs wait for them: scans of names that are not there, a few
+        // batches of them, start the workers that go on to list the children.
+        for (int batch = 0; batch < 4; ++batch) {
+            std::vector<std::unique_ptr<ScanJob>> jobs;
+            for (std::size_t i = 0; i < 2 * pool.BatchSize(); ++i) {
+                jobs.push_back(std::make_unique<ScanJob>());
+                jobs.back()->Dir = root.Listing;
+                jobs.back()->Info.Name = "missing" + std::to_string(i);
+            }
+            pool.Submit(jobs);
+        }
         // Let the workers start on the children, then stop them mid-way.
         for (int spin = 0; spin < round * 50; ++spin)
             std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -556,7 +568,10 @@ TEST(ScanPoolListings, ForgottenNodesAreNeverListedAgain) {
         NodeStates later;
         CollectStates(root, later);
         ASSERT_EQ(later, forgotten) << "a forgotten node was listed in round " << round;
+        roundsListedAhead += std::any_of(root.Children.begin(), root.Children.end(),
+                                         [](const auto& child) { return child->ListedAhead; });
     }
+    EXPECT_GT(roundsListedAhead, 0);
 }
 
 namespace {
