@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::string& pattern : *options.ExcludeList)
             Check(!pattern.empty() && pattern.size() <= limits::ExcludePatternMax);
     }
-    Check(options.Jobs >= 1 && options.Jobs <= 256);
+    Check(options.Jobs >= 0 && options.Jobs <= 256);  // 0: the search and the machine choose
     Check(options.NamesGiven || options.Fields.FileNames.empty());
     return 0;
 }

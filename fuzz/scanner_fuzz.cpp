@@ -33,9 +33,13 @@ class Pane : public EditViewSink {
     }
 };
 
+// The file each input is written to, removed when the fuzzer ends.
 const std::string& FilePath() {
-    static const std::string path = "/tmp/vaskor-scanner-fuzz-" + std::to_string(getpid());
-    return path;
+    static const struct Scratch {
+        std::string Path = "/tmp/vaskor-scanner-fuzz-" + std::to_string(getpid());
+        ~Scratch() { ::unlink(Path.c_str()); }
+    } scratch;
+    return scratch.Path;
 }
 
 bool WriteFile(const std::string& bytes) {
