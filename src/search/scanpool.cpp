@@ -175,11 +175,12 @@ void ScanPool::Submit(std::vector<std::unique_ptr<ScanJob>>& jobs) {
     {
         std::lock_guard lock(m_mutex);
         for (std::unique_ptr<ScanJob>& job : jobs) {
-            if (job->DirectoryEnd)
+            if (job->DirectoryEnd) {
                 job->Done = true;
-            else
+            } else {
                 m_waiting.push_back(job.get());
-            m_filesSeen += job->DirectoryEnd ? 0 : 1;
+                ++m_filesSeen;
+            }
             m_ordered.push_back(std::move(job));
         }
         // Wake only as many sleeping workers as the waiting jobs need beyond the workers
